@@ -1,0 +1,15 @@
+include(GoogleTest)
+
+# mirendo_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# One executable per test group; every case becomes its own ctest test and
+# so runs in its own process (the application object and modal boxes are
+# process-wide). Widget tests run headless.
+function(mirendo_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE mirendo_testsupport ${ARG_LIBS} GTest::gtest)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRENDO_TEST=1" TIMEOUT 240)
+endfunction()

@@ -1,0 +1,145 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string TemporaryNameBeside(const std::string& path) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%d-%08llx", static_cast<int>(::getpid()),
+                  static_cast<unsigned long long>(rng() & 0xffffffffULL));
+    std::string folder = ParentOf(path);
+    std::string name = "." + FileNameOf(path) + suffix;
+    return folder.empty() ? name : JoinPath(folder, name);
+}
+
+bool WriteAllAndSync(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+void SyncFolderOf(const std::string& path) {
+    std::string folder = ParentOf(path);
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+bool WriteTemporary(const std::string& temp, std::string_view bytes) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAllAndSync(fd, bytes);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+bool SyncExistingFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// link() fails with EEXIST instead of replacing, which gives the
+// never-overwrite rule even against a concurrent creator.
+CreateOutcome PublishWithoutReplacing(const std::string& temp, const std::string& path) {
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        SyncFolderOf(path);
+        return CreateOutcome::Created;
+    }
+    int err = errno;
+    ::unlink(temp.c_str());
+    return err == EEXIST ? CreateOutcome::AlreadyExists : CreateOutcome::Failed;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    std::string temp = TemporaryNameBeside(path);
+    if (!WriteTemporary(temp, bytes))
+        return false;
+    // Keep the permissions of the file being replaced.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        ::chmod(temp.c_str(), st.st_mode & 07777);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolderOf(path);
+    return true;
+}
+
+CreateOutcome CreateFileExclusively(const std::string& path, std::string_view bytes) {
+    if (FileExists(path))
+        return CreateOutcome::AlreadyExists;
+    std::string temp = TemporaryNameBeside(path);
+    if (!WriteTemporary(temp, bytes))
+        return CreateOutcome::Failed;
+    return PublishWithoutReplacing(temp, path);
+}
+
+CreateOutcome CreateFileExclusivelyWith(const std::string& path,
+                                        const std::function<bool(const std::string&)>& fill) {
+    if (FileExists(path))
+        return CreateOutcome::AlreadyExists;
+    std::string temp = TemporaryNameBeside(path);
+    if (!fill(temp) || !SyncExistingFile(temp)) {
+        ::unlink(temp.c_str());
+        return CreateOutcome::Failed;
+    }
+    return PublishWithoutReplacing(temp, path);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace platform

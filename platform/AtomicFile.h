@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file writes that a crash can never leave half done: the bytes go to
+// a temporary file beside the target, are flushed to disk, and only then
+// take the target's name.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Replaces (or creates) `path` with `bytes`. False when anything failed; the
+// old file is then untouched.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+enum class CreateOutcome { Created, AlreadyExists, Failed };
+
+// Creates `path` holding `bytes` only when no file of that name exists, and
+// never replaces one, even when another process creates it meanwhile.
+CreateOutcome CreateFileExclusively(const std::string& path, std::string_view bytes);
+
+// As above, but the content is produced by `fill`, which writes a complete
+// file at the temporary path it is given and returns true on success (used
+// for files made by a library, such as a database built from a script).
+CreateOutcome CreateFileExclusivelyWith(const std::string& path,
+                                        const std::function<bool(const std::string&)>& fill);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+
+} // namespace platform

@@ -1,0 +1,124 @@
+#include "platform/IniProfile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/Utf8.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    long long mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct CachedFile {
+    FileStamp stamp;
+    std::shared_ptr<const IniDocument> doc;
+};
+
+std::mutex cacheMutex;
+std::map<std::string, CachedFile> cache;
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size,
+                     static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// Null when the file does not exist or cannot be read.
+std::shared_ptr<const IniDocument> Cached(const std::string& path) {
+    auto stamp = StampOf(path);
+    std::lock_guard lock(cacheMutex);
+    if (!stamp) {
+        cache.erase(path);
+        return nullptr;
+    }
+    if (auto it = cache.find(path); it != cache.end() && it->second.stamp == *stamp)
+        return it->second.doc;
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        cache.erase(path);
+        return nullptr;
+    }
+    auto doc = std::make_shared<const IniDocument>(IniDocument::Parse(text));
+    cache[path] = CachedFile{*stamp, doc};
+    return doc;
+}
+
+template <typename Edit> bool EditFile(const std::string& path, Edit edit) {
+    std::string text;
+    ReadWholeFile(path, text); // a missing file starts empty
+    IniDocument doc = IniDocument::Parse(text);
+    edit(doc);
+    if (!WriteFileAtomically(path, doc.Serialize()))
+        return false;
+    std::lock_guard lock(cacheMutex);
+    cache.erase(path);
+    return true;
+}
+
+} // namespace
+
+IniDocument LoadIniDocument(const std::string& path, bool* exists) {
+    auto doc = Cached(path);
+    if (exists)
+        *exists = doc != nullptr;
+    return doc ? *doc : IniDocument{};
+}
+
+std::string ReadIniString(const std::string& path, std::string_view section, std::string_view key,
+                          std::string_view defaultValue, size_t bufferSize) {
+    std::optional<std::string> value;
+    if (auto doc = Cached(path))
+        value = doc->Get(section, key);
+    return CutToBuffer(value ? std::string_view(*value) : defaultValue, bufferSize);
+}
+
+int ReadIniInt(const std::string& path, std::string_view section, std::string_view key,
+               int defaultValue) {
+    std::optional<std::string> value;
+    if (auto doc = Cached(path))
+        value = doc->Get(section, key);
+    if (!value)
+        return defaultValue;
+    const char* p = value->c_str();
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    long long n = 0;
+    while (*p >= '0' && *p <= '9') {
+        n = n * 10 + (*p++ - '0');
+        if (n > 0x7fffffffLL)
+            n = 0x7fffffffLL;
+    }
+    return static_cast<int>(negative ? -n : n);
+}
+
+bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
+                    std::optional<std::string_view> value) {
+    return EditFile(path, [&](IniDocument& doc) {
+        if (value)
+            doc.Set(section, key, *value);
+        else
+            doc.RemoveKey(section, key);
+    });
+}
+
+bool RemoveIniSection(const std::string& path, std::string_view section) {
+    return EditFile(path, [&](IniDocument& doc) { doc.RemoveSection(section); });
+}
+
+} // namespace platform

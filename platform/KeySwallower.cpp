@@ -1,0 +1,65 @@
+#include "platform/KeySwallower.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kSwallowProperty = "mirendoSwallowsEnterEscape";
+
+// One application-wide filter: key events go to the focus widget first, so
+// filtering on the window alone would miss a focused button or edit.
+class EnterEscapeFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->window()->property(kSwallowProperty).toBool())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if (k == Qt::Key_Escape)
+            return event->type() == QEvent::KeyPress;
+        if (k != Qt::Key_Return && k != Qt::Key_Enter)
+            return false;
+        if (IsMultiLineEditor(widget))
+            return false;
+        return event->type() == QEvent::KeyPress;
+    }
+
+private:
+    static bool IsMultiLineEditor(QWidget* w) {
+        for (; w; w = w->parentWidget()) {
+            if (auto* te = qobject_cast<QTextEdit*>(w))
+                return !te->isReadOnly();
+            if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
+                return !pe->isReadOnly();
+            if (w->isWindow())
+                break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SwallowEnterAndEscape(QWidget* window) {
+    static EnterEscapeFilter* filter = [] {
+        auto* f = new EnterEscapeFilter(qApp);
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    (void)filter;
+    window->setProperty(kSwallowProperty, true);
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#include "tests/support/TestDataFolder.h"
+
+#include "app/Boxes.h"
+#include "app/Fonts.h"
+#include "app/Language.h"
+#include "app/VelarixApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+
+TestDataFolder::TestDataFolder(int languageIndex) {
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    path_ = dir_.path().toStdString();
+    SetTipDurationMs(50);
+    theApp = CVelarixApp{};
+    NetCameraActive = 0;
+    UsbCameraActive = 0;
+    CurrentExamWindow = nullptr;
+    CurrentStartPage = nullptr;
+    theApp.PrepareProgramFolder(path_);
+    if (languageIndex >= -1 && languageIndex < kLanguageCount) {
+        theApp.LanguageIndex = languageIndex;
+        MakeFonts(languageIndex);
+        theApp.LanguageFile = LanguageFilePath(languageIndex);
+    }
+}
+
+TestDataFolder::~TestDataFolder() = default;
+
+std::string TestDataFolder::File(const std::string& relative) const {
+    return platform::JoinPath(path_, relative);
+}
+
+void TestDataFolder::WriteFile(const std::string& relative, const std::string& content) const {
+    std::string full = File(relative);
+    platform::MakeDirectories(platform::ParentOf(full));
+    if (!platform::WriteFileAtomically(full, content))
+        throw std::runtime_error("cannot write " + full);
+}
+
+std::string TestDataFolder::ReadFile(const std::string& relative) const {
+    std::string out;
+    platform::ReadWholeFile(File(relative), out);
+    return out;
+}
+
+std::string BuiltFile(const std::string& name) {
+    return platform::JoinPath(MIRENDO_BIN_DIR, name);
+}
