@@ -1,0 +1,90 @@
+#include "app/Language.h"
+
+#include "app/Boxes.h"
+#include "app/VelarixApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+#include <string>
+
+namespace {
+
+constexpr size_t kLanguageTextBuffer = 1000;
+constexpr const char* kNotFound = "Not found";
+
+constexpr LanguageRow kRows[] = {
+    {"简体中文", "简体中文.ini", ":/lang/简体中文.ini", "所选语言包丢失，请重新安装本程序！"},
+    {"繁體中文", "繁體中文.ini", ":/lang/繁體中文.ini", "所選語言包丟失，請重新安裝本程序！"},
+    {"English", "English.ini", ":/lang/English.ini",
+     "Language packs is missing, Please reinstall the Program!"},
+    {"한국어", "Korean.ini", ":/lang/Korean.ini",
+     "선택한 언어 팩이 없습니다. 프로그램을 다시 설치해 주십시오!"},
+    // No selection: the English file, and no message when it is missing.
+    {"", "English.ini", ":/lang/English.ini", nullptr},
+};
+
+} // namespace
+
+const LanguageRow& LanguageRowFor(int index) {
+    if (index < 0 || index >= kLanguageCount)
+        return kRows[kLanguageCount];
+    return kRows[index];
+}
+
+std::string GetLangTextUtf8(std::string_view key) {
+    std::string text = platform::ReadIniString(theApp.LanguageFile, "Setting", key, kNotFound,
+                                               kLanguageTextBuffer);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+QString GetLangText(std::string_view key) {
+    return QString::fromStdString(GetLangTextUtf8(key));
+}
+
+std::string LanguageFilePath(int index) {
+    return platform::JoinPath(theApp.LanguageFolder(), LanguageRowFor(index).fileName);
+}
+
+void ResolveLanguageFile() {
+    theApp.LanguageFile = LanguageFilePath(theApp.LanguageIndex);
+    const LanguageRow& row = LanguageRowFor(theApp.LanguageIndex);
+    if (!platform::IsRegularFile(theApp.LanguageFile) && row.missingMessage)
+        ShowTip(QString::fromUtf8(row.missingMessage));
+}
+
+void InstallShippedLanguageFiles(const std::string& languageFolder) {
+    if (platform::IsDirectory(languageFolder) || !platform::MakeDirectory(languageFolder))
+        return;
+    for (int i = 0; i < kLanguageCount; ++i) {
+        const LanguageRow& row = kRows[i];
+        QFile shipped(QString::fromUtf8(row.resourceName));
+        if (!shipped.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = shipped.readAll();
+        platform::CreateFileExclusively(platform::JoinPath(languageFolder, row.fileName),
+                                        std::string_view(bytes.constData(), bytes.size()));
+    }
+}
+
+int ReadSavedLanguageIndex() {
+    std::string path = theApp.SetupIniPath();
+    if (!platform::IsRegularFile(path))
+        return 0;
+    return platform::ReadIniInt(path, "setup", "language", 0);
+}
+
+void SaveLanguageIndex(int index) {
+    platform::WriteIniString(theApp.SetupIniPath(), "setup", "language", std::to_string(index));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Language texts: every visible text is looked up by its key, at the moment
+// it is shown, in the language file chosen on the start page.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+inline constexpr int kLanguageCount = 4;
+inline constexpr int kNoLanguageSelected = -1;
+
+struct LanguageRow {
+    const char* listName;       // shown in the language list
+    const char* fileName;       // in the folder "Language"
+    const char* resourceName;   // the shipped copy, ":/lang/<name>"
+    const char* missingMessage; // nullptr: nothing is shown
+};
+
+// The row of `index`; every index outside 0..3 gives the no-selection row.
+const LanguageRow& LanguageRowFor(int index);
+
+// The text of `key` in section "Setting" of the current language file:
+// at most 999 bytes, "\n" turned into a line break, "Not found" for a
+// missing key or file.
+QString GetLangText(std::string_view key);
+std::string GetLangTextUtf8(std::string_view key);
+
+// Full path of the language file for `index` in the program's language
+// folder.
+std::string LanguageFilePath(int index);
+
+// Sets theApp.LanguageFile for theApp.LanguageIndex; when that file does
+// not exist, shows the row's missing-file message (if it has one).
+void ResolveLanguageFile();
+
+// Copies the shipped language files into `languageFolder` when the folder
+// does not exist yet, so an operator can edit them there.
+void InstallShippedLanguageFiles(const std::string& languageFolder);
+
+// The index saved in Setup.ini (section "setup", key "language"); 0 when
+// Setup.ini does not exist.
+int ReadSavedLanguageIndex();
+// Writes the index to Setup.ini, creating the file when missing. Failures
+// are silent: the choice then holds for this run only.
+void SaveLanguageIndex(int index);

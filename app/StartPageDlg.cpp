@@ -1,0 +1,231 @@
+#include "app/StartPageDlg.h"
+
+#include "app/Fonts.h"
+#include "app/Language.h"
+#include "app/ProcessExit.h"
+#include "app/VelarixApp.h"
+#include "platform/KeySwallower.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+#include "resources/ResourceTable.h"
+
+#include <QComboBox>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QLabel>
+
+namespace {
+
+const QColor kTitleColour(82, 186, 255);
+
+// Caption height of the page's large buttons; the English face is drawn
+// a fifth larger, as for every image button.
+QFont StartButtonFont(int languageIndex) {
+    const int height = 26;
+    return LanguageFont(languageIndex, languageIndex == 2 ? height * 6 / 5 : height);
+}
+
+QPushButton* MakeStartButton(int id, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("startButton%1").arg(id));
+    b->setProperty("controlId", id);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(
+        "QPushButton { color: white; border: 1px solid rgba(140, 210, 255, 150);"
+        " border-radius: 12px; padding: 0 18px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 rgba(62, 150, 222, 235), stop:1 rgba(22, 92, 168, 235)); }"
+        "QPushButton:hover { border-color: rgba(190, 232, 255, 230);"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 rgba(84, 172, 240, 245), stop:1 rgba(34, 112, 190, 245)); }"
+        "QPushButton:pressed { padding-top: 2px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 rgba(30, 104, 178, 245), stop:1 rgba(18, 76, 140, 245)); }");
+    return b;
+}
+
+} // namespace
+
+CStartPageDlg::CStartPageDlg(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
+    CurrentStartPage = this;
+    setFixedSize(kWidth, kHeight);
+    setupIniPath_ = theApp.SetupIniPath();
+    platform::SwallowEnterAndEscape(this);
+    background_ = ResourcePixmap(kResStartBackground);
+
+    title_ = new QLabel(this);
+    title_->setObjectName("title");
+    title_->setGeometry(560, 64, 440, 84);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title_->setWordWrap(true);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, kTitleColour);
+    title_->setPalette(titlePalette);
+    title_->setAttribute(Qt::WA_TranslucentBackground);
+
+    languageList_ = new QComboBox(this);
+    languageList_->setObjectName("languageList");
+    languageList_->setGeometry(kWidth - 196, 20, 176, 34);
+    languageList_->setView(new QListView(languageList_));
+    languageList_->setStyleSheet(
+        "QComboBox { background: white; color: #17324d; border: 1px solid #8fc9f2;"
+        " border-radius: 6px; padding: 2px 10px; }"
+        "QComboBox::drop-down { border: none; width: 24px; }"
+        "QComboBox QAbstractItemView { background: white; color: #17324d;"
+        " selection-background-color: #d4ebfb; selection-color: #0d2c48; }");
+
+    member_ = MakeStartButton(IDC_MEMBER, this);
+    startDetect_ = MakeStartButton(IDC_START_DETECT, this);
+    product_ = MakeStartButton(IDC_PRODUCT, this);
+    settings_ = MakeStartButton(IDC_SETTINGS, this);
+    close_ = MakeStartButton(IDC_CLOSE, this);
+    const int x = 560, width = 360, height = 64, gap = 18;
+    int y = 178;
+    for (QPushButton* b : {member_, startDetect_, product_, settings_, close_}) {
+        b->setGeometry(x, y, width, height);
+        y += height + gap;
+    }
+
+    connect(member_, &QPushButton::clicked, this, &CStartPageDlg::OnMemberManage);
+    connect(startDetect_, &QPushButton::clicked, this, &CStartPageDlg::OnStartDetect);
+    connect(product_, &QPushButton::clicked, this, &CStartPageDlg::OnProductManage);
+    connect(settings_, &QPushButton::clicked, this, &CStartPageDlg::OnSettings);
+    connect(close_, &QPushButton::clicked, this, &CStartPageDlg::OnClose);
+
+    LoadLanguage();
+    connect(languageList_, &QComboBox::activated, this, &CStartPageDlg::SetLanguage);
+}
+
+CStartPageDlg::~CStartPageDlg() {
+    if (CurrentStartPage == this)
+        CurrentStartPage = nullptr;
+}
+
+QPushButton* CStartPageDlg::Button(int id) const {
+    switch (id) {
+    case IDC_MEMBER:
+        return member_;
+    case IDC_START_DETECT:
+        return startDetect_;
+    case IDC_PRODUCT:
+        return product_;
+    case IDC_SETTINGS:
+        return settings_;
+    case IDC_CLOSE:
+        return close_;
+    default:
+        return nullptr;
+    }
+}
+
+void CStartPageDlg::LoadLanguage() {
+    languageList_->clear();
+    for (int i = 0; i < kLanguageCount; ++i)
+        languageList_->addItem(QString::fromUtf8(LanguageRowFor(i).listName));
+    languageList_->setCurrentIndex(0);
+    if (platform::IsRegularFile(setupIniPath_)) {
+        int saved = ReadSavedLanguageIndex();
+        // An index without an entry leaves the list without a selection.
+        languageList_->setCurrentIndex(saved >= 0 && saved < kLanguageCount ? saved : -1);
+    }
+    theApp.LanguageIndex = languageList_->currentIndex();
+    languageIndex_ = theApp.LanguageIndex;
+    MakeFonts(theApp.LanguageIndex);
+    ResolveLanguageFile();
+    ApplyTexts();
+}
+
+void CStartPageDlg::SetLanguage(int index) {
+    theApp.LanguageIndex = index;
+    languageIndex_ = index;
+    MakeFonts(index);
+    SaveLanguageIndex(index);
+    ResolveLanguageFile();
+    ApplyTexts();
+}
+
+void CStartPageDlg::ApplyTexts() {
+    const QString appName = GetLangText("IDS_APP_NAME");
+    setWindowTitle(appName);
+    title_->setFont(theApp.TitleFont);
+    title_->setText(appName);
+    languageList_->setFont(theApp.LabelFont);
+    const QFont buttonFont = StartButtonFont(theApp.LanguageIndex);
+    const std::pair<QPushButton*, const char*> captions[] = {
+        {member_, "IDS_MEMBER_MANAGE"}, {startDetect_, "IDS_STARTDETECT"},
+        {product_, "IDS_PRODUCT_MANAGE"}, {settings_, "IDS_SETTINGS"}, {close_, "IDS_CLOSE"}};
+    for (auto [button, key] : captions) {
+        button->setFont(buttonFont);
+        button->setText(GetLangText(key));
+    }
+    update();
+}
+
+void CStartPageDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!background_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), background_);
+    } else {
+        p.fillRect(rect(), QColor(12, 32, 54));
+    }
+}
+
+void CStartPageDlg::mousePressEvent(QMouseEvent* event) {
+    // The page has no title bar: it is moved by dragging its background.
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CStartPageDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - dragOffset_);
+    QDialog::mouseMoveEvent(event);
+}
+
+void CStartPageDlg::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CStartPageDlg::OnMemberManage() {
+    showMinimized();
+    // The customer register opens here; when it starts an examination it has
+    // filled the current customer and set the chosen flag.
+    chosenFlag_ = 0;
+    showNormal();
+}
+
+void CStartPageDlg::OnStartDetect() {
+    showMinimized();
+    theApp.SelectedPicture.clear();
+    currentCustomer_.Name = GetLangTextUtf8("IDS_MEMBER_DEFAULT_CUSTOMER");
+    currentCustomer_.Age = "25";
+    currentCustomer_.Sex = GetLangTextUtf8("IDS_MEMBER_SEX_WOMEN");
+    chosenFlag_ = 0;
+    RunExamination();
+    chosenFlag_ = 0;
+    showNormal();
+}
+
+void CStartPageDlg::RunExamination() {
+    // The examination window runs here.
+}
+
+void CStartPageDlg::OnProductManage() {
+    // The product catalogue runs here.
+}
+
+void CStartPageDlg::OnSettings() {
+    // The settings window runs here.
+}
+
+void CStartPageDlg::OnClose() { EndProcessNow(0); }

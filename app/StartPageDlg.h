@@ -1,0 +1,79 @@
+#pragma once
+
+#include "records/CustomerRecord.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The program's main window: title, language list and the five buttons
+// that lead to every top-level window. Holds the current customer.
+class CStartPageDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CStartPageDlg(QWidget* parent = nullptr);
+    ~CStartPageDlg() override;
+
+    // Control ids of the page, for tests and the skin.
+    enum ControlId {
+        IDC_TITLE = 1098,
+        IDC_LANGUAGE = 1075,
+        IDC_MEMBER = 1002,
+        IDC_START_DETECT = 1003,
+        IDC_PRODUCT = 1005,
+        IDC_SETTINGS = 1006,
+        IDC_CLOSE = 1004,
+    };
+    QPushButton* Button(int id) const;
+    QComboBox* LanguageList() const { return languageList_; }
+    QLabel* Title() const { return title_; }
+
+    CustomerRecord& CurrentCustomer() { return currentCustomer_; }
+    int& ChosenFlag() { return chosenFlag_; }
+
+    // The user picks a language (also what the list's change does).
+    void SetLanguage(int index);
+
+    void OnMemberManage();
+    void OnStartDetect();
+    void OnProductManage();
+    void OnSettings();
+    void OnClose();
+
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 640;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void LoadLanguage();
+    void ApplyTexts();
+    // Runs the examination window for the current customer.
+    void RunExamination();
+
+    std::string setupIniPath_;
+    QLabel* title_ = nullptr;
+    QComboBox* languageList_ = nullptr;
+    QPushButton* member_ = nullptr;
+    QPushButton* startDetect_ = nullptr;
+    QPushButton* product_ = nullptr;
+    QPushButton* settings_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QPixmap background_;
+
+    CustomerRecord currentCustomer_;
+    int chosenFlag_ = 0;
+    int languageIndex_ = 0;
+
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

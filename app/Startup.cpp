@@ -1,0 +1,48 @@
+// The start-up sequence of the program.
+#include "app/VelarixApp.h"
+
+#include "app/Boxes.h"
+#include "app/SingleInstance.h"
+#include "app/StartPageDlg.h"
+#include "platform/Paths.h"
+
+#include <QString>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+std::optional<std::string> DataDirOption(int argc, char** argv) {
+    constexpr std::string_view kOption = "--data-dir";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == kOption && i + 1 < argc)
+            return std::string(argv[i + 1]);
+        if (arg.substr(0, kOption.size() + 1) == "--data-dir=")
+            return std::string(arg.substr(kOption.size() + 1));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int CVelarixApp::InitInstance(int argc, char** argv) {
+    const std::string folder = platform::ResolveProgramFolder(DataDirOption(argc, argv));
+    platform::MakeDirectories(folder);
+
+    // Lives as long as the process; the kernel releases it at the end.
+    static SingleInstanceLock instanceLock;
+    if (!instanceLock.Acquire(platform::JoinPath(folder, kSingleInstanceLockName))) {
+        ShowTip(QString::fromUtf8(kAlreadyRunningText));
+        return 0;
+    }
+
+    PrepareProgramFolder(folder);
+    ExamFindings.Clear();
+
+    {
+        CStartPageDlg startPage;
+        startPage.exec();
+    }
+    return ExitInstance();
+}
