@@ -4,7 +4,9 @@
 #include "app/Fonts.h"
 #include "app/Language.h"
 #include "app/VelarixApp.h"
+#include "capture/CameraSettings.h"
 #include "platform/AtomicFile.h"
+#include "platform/IniProfile.h"
 #include "platform/Paths.h"
 
 TestDataFolder::TestDataFolder(int languageIndex) {
@@ -18,6 +20,12 @@ TestDataFolder::TestDataFolder(int languageIndex) {
     CurrentExamWindow = nullptr;
     CurrentStartPage = nullptr;
     theApp.PrepareProgramFolder(path_);
+    // No test may ever reach for a camera's factory address: every data
+    // folder starts with cameras on a loopback address where nothing listens.
+    // Tests that run a simulator write their own 127.x.y.z address.
+    const std::string setup = theApp.SetupIniPath();
+    platform::WriteIniString(setup, kCameraSection, kWifiAddressKey, kUnusedLoopbackCamera);
+    platform::WriteIniString(setup, kCameraSection, kHttpAddressKey, kUnusedLoopbackCamera);
     if (languageIndex >= -1 && languageIndex < kLanguageCount) {
         theApp.LanguageIndex = languageIndex;
         MakeFonts(languageIndex);

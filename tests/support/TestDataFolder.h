@@ -1,11 +1,15 @@
 #pragma once
 // Each test runs against a data folder of its own: a fresh temporary
 // folder set up as the program's folder, with its own copy of the shipped
-// language files, and short tip boxes.
+// language files, a Setup.ini whose camera addresses are loopback, and
+// short tip boxes.
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
+
+// Where every test's cameras point unless the test says otherwise.
+inline constexpr const char* kUnusedLoopbackCamera = "127.0.9.9";
 
 class TestDataFolder {
 public:

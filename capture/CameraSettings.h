@@ -1,0 +1,30 @@
+#pragma once
+// Where the network cameras are: section "camera" of Setup.ini, with the
+// factory values as defaults. The camera's access point hands out these
+// addresses; a clinic whose camera was reconfigured sets them here.
+
+#include <string>
+
+struct CameraSettings {
+    std::string DefaultCameraAddress; // Wi-Fi camera (datagram link)
+    std::string MjpegCameraAddress;   // HTTP camera (probe, control, stream)
+    std::string Greeting;             // three letters the HTTP camera sends first
+};
+
+inline constexpr const char* kCameraSection = "camera";
+inline constexpr const char* kWifiAddressKey = "wifi_address";
+inline constexpr const char* kHttpAddressKey = "http_address";
+inline constexpr const char* kHttpGreetingKey = "http_greeting";
+
+// Factory values of the cameras' firmware.
+inline constexpr const char* kFactoryWifiAddress = "192.168.1.1";
+inline constexpr const char* kFactoryHttpAddress = "192.168.1.1";
+inline constexpr const char* kFactoryGreeting = "MJP";
+
+// Reads the settings from theApp's Setup.ini; missing keys give the
+// factory values.
+CameraSettings LoadCameraSettings();
+
+// Writes all three keys to theApp's Setup.ini. False when it cannot be
+// written.
+bool SaveCameraSettings(const CameraSettings& settings);
