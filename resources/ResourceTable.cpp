@@ -1,7 +1,7 @@
 #include "resources/ResourceTable.h"
 
-#include <QFile>
-#include <iterator>
+#include <QImage>
+#include <QImageReader>
 
 namespace {
 struct ResourceEntry {
@@ -10,11 +10,35 @@ struct ResourceEntry {
 };
 
 constexpr ResourceEntry kResources[] = {
+    {kResAppIcon, ":/art/icon_256.png"},
+    {kResExamBackground, ":/art/exam_background.svg"},
+    {kResExamTitleBar, ":/art/exam_titlebar.svg"},
+    {kResFullScreenButton, ":/art/button_fullscreen.svg"},
+    {kResSnapButton, ":/art/button_snap.svg"},
+    {kResScaleOffButton, ":/art/button_scale_off.svg"},
+    {kResPauseButton, ":/art/button_pause.svg"},
+    {kResScaleOnButton, ":/art/button_scale_on.svg"},
     {kResShutterSound, ":/sounds/shutter.wav"},
+    {kResRetryButton, ":/art/button_retry.svg"},
+    {kResPlayButton, ":/art/button_play.svg"},
+    {kResOpenFolderButton, ":/art/button_folder.svg"},
+    {kResMagnificationButton, ":/art/button_magnification.svg"},
+    {kResCreditsBanner, ":/art/credits_banner.svg"},
+    {kResCreditsPicture, ":/art/credits_picture.svg"},
+    {kResLiveFrame, ":/art/live_frame.svg"},
+    {kResLogo, ":/art/logo.svg"},
+    {kResReportButton, ":/art/button_report.svg"},
     {kResStartBackground, ":/art/start_background.svg"},
     {kResConfirmButtonSkin, ":/art/button_green.svg"},
     {kResStartButtonSkin, ":/art/button_start.svg"},
+    {kResConnectFailPicture, ":/art/connect_fail.svg"},
+    {kResSideButtonSkin, ":/art/button_side.svg"},
+    {kResConnectingGif, ":/art/connecting.gif"},
     {kResLoadingGif, ":/art/loading.gif"},
+    {kResBackButton, ":/art/button_back.svg"},
+    {kResCloseButton, ":/art/button_close.svg"},
+    {kResMinimiseButton, ":/art/button_minimise.svg"},
+    {kResHandCursor, ":/art/cursor_hand.png"},
 };
 } // namespace
 
@@ -28,4 +52,20 @@ QString ResourcePath(int id) {
 QPixmap ResourcePixmap(int id) {
     QString path = ResourcePath(id);
     return path.isEmpty() ? QPixmap() : QPixmap(path);
+}
+
+QPixmap ResourcePixmap(int id, const QSize& size) {
+    QString path = ResourcePath(id);
+    if (path.isEmpty() || size.isEmpty())
+        return {};
+    // The reader renders vector pictures straight at the scaled size and
+    // scales bitmaps smoothly, never keeping the aspect ratio.
+    QImageReader reader(path);
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image);
 }

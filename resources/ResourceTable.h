@@ -1,20 +1,56 @@
 #pragma once
 // The pictures, animations and sounds the program carries, addressed by
-// their numeric resource ids. One table maps each id to its Qt resource.
+// their numeric resource ids. One table maps each id to its Qt resource;
+// docs/artwork.md lists sizes and roles.
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 enum ResourceId : int {
-    kResShutterSound = 162,     // WAVE, played on every snapshot
-    kResStartBackground = 268,  // start page background
-    kResConfirmButtonSkin = 276,
-    kResStartButtonSkin = 280,
-    kResLoadingGif = 348,       // loading animation
+    kResAppIcon = 128,             // program icon, 256 x 256
+    kResExamBackground = 129,      // examination window background, stretched over the work area
+    kResExamTitleBar = 130,        // examination window title bar, stretched to W x 42
+    kResFullScreenButton = 137,    // bottom row: full screen
+    kResSnapButton = 138,          // bottom row: snapshot
+    kResScaleOffButton = 139,      // bottom row: scale toggle, scale off
+    kResPauseButton = 140,         // bottom row: play/stop toggle while live (pause icon)
+    kResScaleOnButton = 148,       // bottom row: scale toggle, scale on
+    kResShutterSound = 162,        // WAVE, played on every snapshot
+    kResRetryButton = 164,         // connect-failure panel: retry
+    kResPlayButton = 166,          // bottom row: play/stop toggle while frozen (play icon)
+    kResOpenFolderButton = 173,    // bottom row: open the customer's folder
+    kResMagnificationButton = 215, // opens the magnification menu over the live picture
+    kResCreditsBanner = 221,       // credits box, upper picture
+    kResCreditsPicture = 222,      // credits box, lower picture
+    kResLiveFrame = 231,           // bezel around the live picture, stretched
+    kResLogo = 232,                // logo, 145 x 34
+    kResReportButton = 245,        // bottom row: overall report
+    kResStartBackground = 268,     // start page background
+    kResConfirmButtonSkin = 276,   // confirmation box buttons
+    kResStartButtonSkin = 280,     // start page buttons
+    kResConnectFailPicture = 298,  // connect-failure panel picture, on black
+    kResSideButtonSkin = 299,      // the ten side buttons of the examination window
+    kResConnectingGif = 346,       // searching for a camera, 400 x 300 on black
+    kResLoadingGif = 348,          // loading animation, 144 x 144
+    kResBackButton = 350,          // title bar: back, 38 x 38
+    kResCloseButton = 351,         // title bar and image viewer: close, 38 x 38
+    kResMinimiseButton = 352,      // title bar: minimise, 38 x 38
+    kResHandCursor = 359,          // dragging cursor, 32 x 32; hot spot kHandCursorHotSpot
 };
+
+// The hot spot of kResHandCursor: the middle of the palm.
+inline constexpr int kHandCursorHotSpotX = 15;
+inline constexpr int kHandCursorHotSpotY = 15;
 
 // The Qt resource path of `id`, or an empty string for an unknown id.
 QString ResourcePath(int id);
 
-// The picture of `id`, or a null pixmap when it is missing or not a picture.
+// The picture of `id` at its own size, or a null pixmap when it is missing
+// or not a picture.
 QPixmap ResourcePixmap(int id);
+
+// The picture of `id` stretched to `size` (aspect ratio not kept). Vector
+// pictures are drawn at that size, so they stay sharp; bitmaps are scaled
+// smoothly. Null when missing, not a picture, or `size` is empty.
+QPixmap ResourcePixmap(int id, const QSize& size);
