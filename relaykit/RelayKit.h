@@ -1,0 +1,53 @@
+#pragma once
+// RelayKit: the bridge between the program and the Wi-Fi camera stream
+// library. It loads libstreamkit.so at run time (from its own folder first,
+// then by name) and passes connect, disconnect and the activity query
+// through. Plain C++, no dependency beyond the C++ library.
+
+#include <string>
+
+#if defined(RELAYKIT_BUILDING)
+#define RELAYKIT_API __attribute__((visibility("default")))
+#else
+#define RELAYKIT_API
+#endif
+
+class RELAYKIT_API CRelayKit {
+public:
+    // Called once per complete JPEG picture on a stream thread; data is valid
+    // only during the call. Must return promptly and never call stopConnect.
+    typedef void (*FrameCallback)(unsigned char* data, int length, long frameNumber,
+                                  unsigned char quality);
+    // Called for each camera control message on a stream thread; code is the
+    // first byte of the message (0xA1 = the camera's picture button).
+    typedef void (*MessageCallback)(int code, int length, long sequence);
+
+    CRelayKit();
+    CRelayKit(const CRelayKit& other);
+    CRelayKit& operator=(const CRelayKit& other);
+    ~CRelayKit();
+
+    // Starts the stream session towards the camera at `address` (dotted
+    // text). 0 when started; -1 when the stream library or its start function
+    // is missing, or the session cannot be created (or one already exists).
+    int startConnect(const char* address, FrameCallback frameCallback,
+                     MessageCallback messageCallback);
+    // Stops and destroys the session (waits for its threads). 0 when done or
+    // when there was none; -1 when the library or its stop function is missing.
+    int stopConnect();
+    // 1 while a session exists, else 0 (also when the library is missing).
+    int isActive();
+
+private:
+    typedef int (*StartFn)(const char*, FrameCallback, MessageCallback);
+    typedef int (*PlainFn)();
+
+    void load(const std::string& path);
+    void release();
+
+    std::string m_libraryPath; // what was loaded, so that copies load it again
+    void* m_module = nullptr;
+    StartFn m_start = nullptr;
+    PlainFn m_isActive = nullptr;
+    PlainFn m_stop = nullptr;
+};

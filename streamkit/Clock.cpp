@@ -1,0 +1,27 @@
+#include "streamkit/Clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace streamkit {
+
+timeval MonotonicNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    timeval tv{};
+    tv.tv_sec = ts.tv_sec;
+    tv.tv_usec = ts.tv_nsec / 1000;
+    return tv;
+}
+
+void SleepUs(unsigned us) {
+    timespec req{time_t(us / 1000000), long(us % 1000000) * 1000};
+    while (nanosleep(&req, &req) != 0 && errno == EINTR) {
+    }
+}
+
+void SleepMs(unsigned ms) {
+    SleepUs(ms * 1000u);
+}
+
+} // namespace streamkit

@@ -1,0 +1,376 @@
+// One stream session: its record, its three threads and the stream reset.
+#include "streamkit/Session.h"
+#include "streamkit/Clock.h"
+#include "streamkit/Debug.h"
+#include "streamkit/Wire.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <unistd.h>
+
+using namespace streamkit;
+
+namespace streamkit {
+namespace {
+
+// How long the receive thread waits for a datagram before it looks at its
+// flags again: short enough that quit and enabled are noticed promptly.
+constexpr int kReceivePollMs = 100;
+
+uint8_t LoadQuit(const stream_ctx* ctx) {
+    return LoadByte(ctx->quit);
+}
+
+void* TimerThread(void* arg) {
+    auto* ctx = static_cast<stream_ctx*>(arg);
+    while (!LoadQuit(ctx)) {
+        if (LoadFlag(ctx->enabled) == 0) {
+            SleepMs(100);
+            continue;
+        }
+        SleepMs(1);
+        const timeval now = MonotonicNow();
+
+        pthread_mutex_lock(&ctx->slot_lock);
+        const uint32_t linkUp = LoadFlag(ctx->link_up);
+        const timeval lastFrag = ctx->last_frag_time;
+        const int lastSlot = ctx->last_frag_slot;
+        pthread_mutex_unlock(&ctx->slot_lock);
+
+        if (linkUp == 0 && time_interval_ms(&ctx->probe_time, &now) > 100) {
+            StreamReset(ctx, false);
+            ctx->probe_time = now;
+            uint8_t probe[4];
+            SendToCamera(ctx, probe, BuildProbe(probe));
+        } else if (linkUp == 1 && time_interval_ms(&lastFrag, &now) > 1000) {
+            StreamReset(ctx, true);
+        } else if (linkUp == 1 && time_interval_ms(&ctx->ack_time, &now) > 24) {
+            const int skip = time_interval_ms(&lastFrag, &now) > 19 ? -2 : lastSlot;
+            build_send_ack(ctx, skip);
+            ctx->ack_time = now;
+        }
+    }
+    return nullptr;
+}
+
+void DeliverOne(stream_ctx* ctx) {
+    frame_entry& e = ctx->queue[ctx->queue_read];
+    ctx->queue_count -= 1;
+    frame_info info{};
+    info.frame_id = e.frame_id;
+    info.quality = e.quality;
+    if (mjpeg_frame_cb cb = LoadCallback(ctx->frame_callback)) {
+        try {
+            cb(e.jpeg, e.jpeg_len, e.side, e.side_len, &info);
+        } catch (...) {
+        }
+    }
+    ctx->queue_read = (ctx->queue_read + 1) % STREAMKIT_QUEUE_ENTRIES;
+}
+
+void* ReceiveThread(void* arg) {
+    auto* ctx = static_cast<stream_ctx*>(arg);
+    DebugLine("thread_recv called\n");
+    uint8_t buf[kDatagramMax];
+    while (!LoadQuit(ctx)) {
+        if (LoadFlag(ctx->enabled) == 0) {
+            SleepMs(100);
+            DebugLine("thread_recv ctx->enabled == 0\n");
+            continue;
+        }
+        // Wait for a datagram instead of reading the empty socket in a
+        // tight loop, which would burn a whole core for nothing.
+        pollfd pfd{ctx->sock, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, kReceivePollMs);
+        if (ready <= 0)
+            continue;
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        const ssize_t n = ::recvfrom(ctx->sock, buf, sizeof buf, MSG_TRUNC,
+                                     reinterpret_cast<sockaddr*>(&from), &fromLen);
+        // Only the camera may feed the session.
+        const bool fromCamera = n >= 0 && ctx->mcu_addr.sin_family == AF_INET &&
+                                from.sin_family == AF_INET &&
+                                from.sin_addr.s_addr == ctx->mcu_addr.sin_addr.s_addr;
+        if (!fromCamera) {
+            DebugLine("thread_recv magic_num != MCU_MSG_MAGIC_NUM\n");
+            continue;
+        }
+        // A datagram longer than the buffer was cut by the read: drop it.
+        if (n > long(sizeof buf)) {
+            DebugLine("thread_recv magic_num != MCU_MSG_MAGIC_NUM\n");
+            continue;
+        }
+        DispatchDatagram(ctx, buf, long(n));
+    }
+    return nullptr;
+}
+
+void* DeliveryThread(void* arg) {
+    return thread_ctl(arg);
+}
+
+void ResetStreamState(stream_ctx* ctx, const timeval& now) {
+    StoreFlag(ctx->link_up, 0);
+    ctx->cmd_seq = 0;
+    ctx->cmd_len = 0;
+    std::memset(ctx->cmd_data, 0, sizeof ctx->cmd_data);
+    ctx->cmd_user = 0;
+    ctx->cmd_acked = 0;
+    ctx->cmd_cb_arg = 0;
+    ctx->cmd_callback = nullptr;
+    ctx->ctlmsg_last_seq = 0;
+    std::memset(ctx->slots, 0, sizeof ctx->slots);
+    ctx->queue_read = 0;
+    ctx->queue_write = 0;
+    ctx->queue_count = 0;
+    ctx->floor_id = 0;
+    ctx->next_deliver_id = 1;
+    ctx->max_frame_id = 0;
+    ctx->next_deliver_slot = 0;
+    ctx->last_frag_slot = 0;
+    ctx->probe_time = now;
+    ctx->ack_time = now;
+}
+
+} // namespace
+
+void StreamReset(stream_ctx* ctx, bool linkLost) {
+    pthread_mutex_lock(&ctx->run_lock);
+    const uint32_t generation = ctx->run_generation;
+    StoreFlag(ctx->enabled, 0);
+    pthread_mutex_unlock(&ctx->run_lock);
+    SleepUs(300);
+
+    pthread_mutex_lock(&ctx->slot_lock);
+    pthread_mutex_lock(&ctx->queue_lock);
+    ResetStreamState(ctx, MonotonicNow());
+    pthread_mutex_unlock(&ctx->queue_lock);
+    pthread_mutex_unlock(&ctx->slot_lock);
+
+    pthread_mutex_lock(&ctx->param_lock);
+    ctx->q_min = 0;
+    ctx->q_max = 0;
+    ctx->range_low = 20;
+    ctx->range_high = 45;
+    if (linkLost)
+        ctx->camera_index = 0;
+    pthread_mutex_unlock(&ctx->param_lock);
+
+    // Switch back on, unless the owner stopped the session meanwhile.
+    pthread_mutex_lock(&ctx->run_lock);
+    if (ctx->run_generation == generation)
+        StoreFlag(ctx->enabled, 1);
+    pthread_mutex_unlock(&ctx->run_lock);
+}
+
+} // namespace streamkit
+
+extern "C" {
+
+STREAMKIT_API int time_interval_ms(const struct timeval* t0, const struct timeval* t1) {
+    if (t0 == nullptr || t1 == nullptr)
+        return 0;
+    const double ms =
+        double(t1->tv_sec - t0->tv_sec) * 1000.0 + double(t1->tv_usec - t0->tv_usec) / 1000.0;
+    return int(ms);
+}
+
+STREAMKIT_API void* thread_ctl(void* arg) {
+    auto* ctx = static_cast<stream_ctx*>(arg);
+    if (ctx == nullptr)
+        return nullptr;
+    DebugLine("thread_ctl.\n");
+    while (!LoadQuit(ctx)) {
+        if (LoadFlag(ctx->enabled) == 0 || LoadFlag(ctx->link_up) == 0) {
+            SleepMs(100);
+            continue;
+        }
+        SleepMs(38);
+        pthread_mutex_lock(&ctx->queue_lock);
+        if (ctx->queue_count > 0) {
+            DebugLine("ctx->frame_callback 11 called.\n");
+            DeliverOne(ctx);
+        } else {
+            pthread_mutex_unlock(&ctx->queue_lock);
+            SleepMs(19);
+            pthread_mutex_lock(&ctx->queue_lock);
+            if (ctx->queue_count > 0) {
+                DebugLine("ctx->frame_callback 22 called.\n");
+                DeliverOne(ctx);
+            } else {
+                DebugLine("\n[Deliver Hungry]\n");
+            }
+        }
+        pthread_mutex_unlock(&ctx->queue_lock);
+    }
+    return nullptr;
+}
+
+STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char* service) {
+    auto* ctx = static_cast<stream_ctx*>(std::calloc(1, sizeof(stream_ctx)));
+    if (ctx == nullptr)
+        return nullptr;
+    pthread_mutex_init(&ctx->slot_lock, nullptr);
+    pthread_mutex_init(&ctx->queue_lock, nullptr);
+    const timeval now = MonotonicNow();
+    ctx->tag = tag;
+    ctx->sock = -1;
+    ctx->next_deliver_slot = 0;
+    ctx->link_up = 0;
+    ctx->next_deliver_id = 1;
+    ctx->probe_time = now;
+    ctx->ack_time = now;
+    ctx->last_frag_slot = 0;
+    ctx->q_min = 0;
+    ctx->q_max = 0;
+    ctx->range_low = 20;
+    ctx->range_high = 45;
+    ctx->camera_index = 0;
+    ctx->quit = 0;
+    pthread_mutex_init(&ctx->param_lock, nullptr);
+    pthread_mutex_init(&ctx->run_lock, nullptr);
+
+    auto fail = [ctx](int sock) -> stream_ctx* {
+        if (sock >= 0)
+            ::close(sock);
+        pthread_mutex_destroy(&ctx->run_lock);
+        pthread_mutex_destroy(&ctx->param_lock);
+        pthread_mutex_destroy(&ctx->queue_lock);
+        pthread_mutex_destroy(&ctx->slot_lock);
+        std::free(ctx);
+        return nullptr;
+    };
+
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_PASSIVE;
+    addrinfo* local = nullptr;
+    if (getaddrinfo(nullptr, "0", &hints, &local) != 0 || local == nullptr)
+        return fail(-1);
+    const int sock =
+        ::socket(local->ai_family, local->ai_socktype | SOCK_CLOEXEC, local->ai_protocol);
+    if (sock < 0) {
+        freeaddrinfo(local);
+        return fail(-1);
+    }
+    const int flags = ::fcntl(sock, F_GETFL, 0);
+    if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        ::bind(sock, local->ai_addr, local->ai_addrlen) != 0) {
+        freeaddrinfo(local);
+        return fail(sock);
+    }
+    freeaddrinfo(local);
+    ctx->sock = sock;
+    set_mcu_sock_addr(host, service, &ctx->mcu_addr);
+
+    if (pthread_create(&ctx->th_timer, nullptr, TimerThread, ctx) != 0)
+        return fail(sock);
+    if (pthread_create(&ctx->th_ctrl, nullptr, DeliveryThread, ctx) != 0) {
+        __atomic_store_n(&ctx->quit, 1, __ATOMIC_RELEASE);
+        pthread_join(ctx->th_timer, nullptr);
+        return fail(sock);
+    }
+    if (pthread_create(&ctx->th_recv, nullptr, ReceiveThread, ctx) != 0) {
+        __atomic_store_n(&ctx->quit, 1, __ATOMIC_RELEASE);
+        pthread_join(ctx->th_timer, nullptr);
+        pthread_join(ctx->th_ctrl, nullptr);
+        return fail(sock);
+    }
+    return ctx;
+}
+
+STREAMKIT_API void destroy_instance(stream_ctx* ctx) {
+    if (ctx == nullptr)
+        return;
+    __atomic_store_n(&ctx->quit, 1, __ATOMIC_RELEASE);
+    DebugLine("start pthread_join ctx->th_timer.\n");
+    pthread_join(ctx->th_timer, nullptr);
+    DebugLine("start pthread_join ctx->th_ctrl.\n");
+    pthread_join(ctx->th_ctrl, nullptr);
+    DebugLine("start pthread_join ctx->th_recv.\n");
+    pthread_join(ctx->th_recv, nullptr);
+    DebugLine("stop done.\n");
+    ::close(ctx->sock);
+    pthread_mutex_destroy(&ctx->run_lock);
+    pthread_mutex_destroy(&ctx->param_lock);
+    pthread_mutex_destroy(&ctx->queue_lock);
+    pthread_mutex_destroy(&ctx->slot_lock);
+    std::free(ctx);
+}
+
+STREAMKIT_API int mjpeg_ndk_start(stream_ctx* ctx) {
+    if (ctx == nullptr)
+        return -1;
+    pthread_mutex_lock(&ctx->run_lock);
+    ctx->run_generation += 1;
+    StoreFlag(ctx->enabled, 1);
+    pthread_mutex_unlock(&ctx->run_lock);
+    return 0;
+}
+
+STREAMKIT_API int mjpeg_ndk_stop(stream_ctx* ctx) {
+    if (ctx == nullptr)
+        return -1;
+    pthread_mutex_lock(&ctx->run_lock);
+    ctx->run_generation += 1;
+    StoreFlag(ctx->enabled, 0);
+    pthread_mutex_unlock(&ctx->run_lock);
+    return 0;
+}
+
+STREAMKIT_API void mjpeg_ndk_startup(stream_ctx* ctx) {
+    if (ctx == nullptr)
+        return;
+    mjpeg_ndk_start(ctx);
+    pthread_mutex_lock(&ctx->slot_lock);
+    ctx->ctlmsg_last_seq = 0;
+    pthread_mutex_unlock(&ctx->slot_lock);
+}
+
+STREAMKIT_API int mjpeg_ndk_frame_callback_register(stream_ctx* ctx, mjpeg_frame_cb fn,
+                                                    uint32_t user) {
+    if (ctx == nullptr)
+        return -1;
+    if (fn == nullptr) {
+        DebugLine("mjpeg_ndk_frame_callback_register: fn == NULL.\n");
+        return -1;
+    }
+    DebugLine("mjpeg_ndk_frame_callback_register called.\n");
+    pthread_mutex_lock(&ctx->queue_lock);
+    StoreCallback(ctx->frame_callback, fn);
+    ctx->frame_user = user;
+    pthread_mutex_unlock(&ctx->queue_lock);
+    return 0;
+}
+
+STREAMKIT_API int mjpeg_ndk_frame_callback_unregister(stream_ctx* ctx) {
+    if (ctx == nullptr)
+        return -1;
+    pthread_mutex_lock(&ctx->queue_lock);
+    StoreCallback(ctx->frame_callback, static_cast<mjpeg_frame_cb>(nullptr));
+    ctx->frame_user = 0;
+    pthread_mutex_unlock(&ctx->queue_lock);
+    return 0;
+}
+
+STREAMKIT_API int mjpeg_ndk_ctlmsg_cb_register(stream_ctx* ctx, mjpeg_ctlmsg_cb fn) {
+    if (ctx == nullptr || fn == nullptr)
+        return -1;
+    StoreCallback(ctx->ctlmsg_callback, fn);
+    return 0;
+}
+
+STREAMKIT_API int mjpeg_ndk_ctlmsg_cb_unregister(stream_ctx* ctx) {
+    if (ctx == nullptr)
+        return -1;
+    StoreCallback(ctx->ctlmsg_callback, static_cast<mjpeg_ctlmsg_cb>(nullptr));
+    return 0;
+}
+
+} // extern "C"

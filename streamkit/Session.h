@@ -1,0 +1,43 @@
+#pragma once
+// Internal helpers shared by the session, protocol and reassembly units.
+
+#include "streamkit/streamkit.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace streamkit {
+
+// Words shared between threads without a lock: written whole, read once per pass.
+inline uint32_t LoadFlag(const uint32_t& w) {
+    return __atomic_load_n(&w, __ATOMIC_ACQUIRE);
+}
+inline void StoreFlag(uint32_t& w, uint32_t v) {
+    __atomic_store_n(&w, v, __ATOMIC_RELEASE);
+}
+inline uint8_t LoadByte(const uint8_t& b) {
+    return __atomic_load_n(&b, __ATOMIC_ACQUIRE);
+}
+
+template <typename Fn> Fn LoadCallback(Fn const& fn) {
+    return __atomic_load_n(&fn, __ATOMIC_ACQUIRE);
+}
+template <typename Fn> void StoreCallback(Fn& fn, Fn v) {
+    __atomic_store_n(&fn, v, __ATOMIC_RELEASE);
+}
+
+// Fire-and-forget send to the camera; nothing goes out while the camera's
+// address is unknown.
+void SendToCamera(stream_ctx* ctx, const uint8_t* data, size_t len);
+
+// Checks one received datagram and hands it to its handler.
+void DispatchDatagram(stream_ctx* ctx, const uint8_t* buf, long received);
+
+// Back to the state of a fresh stream. The link-lost form also forgets the
+// camera index.
+void StreamReset(stream_ctx* ctx, bool linkLost);
+
+// Header template for a quality, or null when the quality has none.
+const unsigned char* HeaderTemplateFor(uint8_t quality);
+
+} // namespace streamkit
