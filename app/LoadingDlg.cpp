@@ -9,8 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
-CLoadingDlg::CLoadingDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+CLoadingDlg::CLoadingDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setModal(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kSide, kSide);
@@ -26,13 +25,15 @@ CLoadingDlg::CLoadingDlg(QWidget* parent)
     }
 }
 
-bool CLoadingDlg::IsAnimating() const { return movie_->state() == QMovie::Running; }
+bool CLoadingDlg::IsAnimating() const {
+    return movie_->state() == QMovie::Running;
+}
 
 void CLoadingDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     QWidget* anchor = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area = anchor ? anchor->frameGeometry()
-                        : QGuiApplication::primaryScreen()->availableGeometry();
+    QRect area =
+        anchor ? anchor->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
     QTimer::singleShot(kDurationMs, this, &QDialog::reject);
 }

@@ -87,7 +87,9 @@ void CMessageBoxDLg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CMessageBoxDLg::reject() { done(kCancel); }
+void CMessageBoxDLg::reject() {
+    done(kCancel);
+}
 
 int AskConfirm(const QString& text) {
     CMessageBoxDLg box(text, QApplication::activeWindow());

@@ -10,11 +10,11 @@
 #include "resources/ResourceTable.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QLabel>
 
 namespace {
 
@@ -34,17 +34,16 @@ QPushButton* MakeStartButton(int id, QWidget* parent) {
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        "QPushButton { color: white; border: 1px solid rgba(140, 210, 255, 150);"
-        " border-radius: 12px; padding: 0 18px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 rgba(62, 150, 222, 235), stop:1 rgba(22, 92, 168, 235)); }"
-        "QPushButton:hover { border-color: rgba(190, 232, 255, 230);"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 rgba(84, 172, 240, 245), stop:1 rgba(34, 112, 190, 245)); }"
-        "QPushButton:pressed { padding-top: 2px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 rgba(30, 104, 178, 245), stop:1 rgba(18, 76, 140, 245)); }");
+    b->setStyleSheet("QPushButton { color: white; border: 1px solid rgba(140, 210, 255, 150);"
+                     " border-radius: 12px; padding: 0 18px;"
+                     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                     " stop:0 rgba(62, 150, 222, 235), stop:1 rgba(22, 92, 168, 235)); }"
+                     "QPushButton:hover { border-color: rgba(190, 232, 255, 230);"
+                     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                     " stop:0 rgba(84, 172, 240, 245), stop:1 rgba(34, 112, 190, 245)); }"
+                     "QPushButton:pressed { padding-top: 2px;"
+                     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                     " stop:0 rgba(30, 104, 178, 245), stop:1 rgba(18, 76, 140, 245)); }");
     return b;
 }
 
@@ -156,9 +155,11 @@ void CStartPageDlg::ApplyTexts() {
     title_->setText(appName);
     languageList_->setFont(theApp.LabelFont);
     const QFont buttonFont = StartButtonFont(theApp.LanguageIndex);
-    const std::pair<QPushButton*, const char*> captions[] = {
-        {member_, "IDS_MEMBER_MANAGE"}, {startDetect_, "IDS_STARTDETECT"},
-        {product_, "IDS_PRODUCT_MANAGE"}, {settings_, "IDS_SETTINGS"}, {close_, "IDS_CLOSE"}};
+    const std::pair<QPushButton*, const char*> captions[] = {{member_, "IDS_MEMBER_MANAGE"},
+                                                             {startDetect_, "IDS_STARTDETECT"},
+                                                             {product_, "IDS_PRODUCT_MANAGE"},
+                                                             {settings_, "IDS_SETTINGS"},
+                                                             {close_, "IDS_CLOSE"}};
     for (auto [button, key] : captions) {
         button->setFont(buttonFont);
         button->setText(GetLangText(key));
@@ -228,4 +229,6 @@ void CStartPageDlg::OnSettings() {
     // The settings window runs here.
 }
 
-void CStartPageDlg::OnClose() { EndProcessNow(0); }
+void CStartPageDlg::OnClose() {
+    EndProcessNow(0);
+}

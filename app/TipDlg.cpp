@@ -20,8 +20,12 @@ QFont TipFont(int languageIndex) {
 }
 } // namespace
 
-void SetTipDurationMs(int ms) { tipDurationMs = ms; }
-int TipDurationMs() { return tipDurationMs; }
+void SetTipDurationMs(int ms) {
+    tipDurationMs = ms;
+}
+int TipDurationMs() {
+    return tipDurationMs;
+}
 
 CTipDlg::CTipDlg(const QString& text, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), text_(text) {

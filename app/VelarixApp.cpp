@@ -19,7 +19,9 @@ void CVelarixApp::PrepareProgramFolder(const std::string& programFolder) {
     InstallShippedLanguageFiles(LanguageFolder());
 }
 
-int CVelarixApp::ExitInstance() { return 0; }
+int CVelarixApp::ExitInstance() {
+    return 0;
+}
 
 std::string CVelarixApp::SetupIniPath() const {
     return platform::JoinPath(ProgramFolder, "Setup.ini");

@@ -11,10 +11,18 @@ int MulDivRound(int value, int mul, int div) {
 }
 } // namespace
 
-int DluToPixelsX(int dlu) { return MulDivRound(dlu, kDialogBaseUnitX, 4); }
-int DluToPixelsY(int dlu) { return MulDivRound(dlu, kDialogBaseUnitY, 8); }
-QPoint DluPoint(int x, int y) { return {DluToPixelsX(x), DluToPixelsY(y)}; }
-QSize DluSize(int width, int height) { return {DluToPixelsX(width), DluToPixelsY(height)}; }
+int DluToPixelsX(int dlu) {
+    return MulDivRound(dlu, kDialogBaseUnitX, 4);
+}
+int DluToPixelsY(int dlu) {
+    return MulDivRound(dlu, kDialogBaseUnitY, 8);
+}
+QPoint DluPoint(int x, int y) {
+    return {DluToPixelsX(x), DluToPixelsY(y)};
+}
+QSize DluSize(int width, int height) {
+    return {DluToPixelsX(width), DluToPixelsY(height)};
+}
 QRect DluRect(int x, int y, int width, int height) {
     return {DluPoint(x, y), DluSize(width, height)};
 }

@@ -10,7 +10,9 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && blank(s.back()))
@@ -172,9 +174,9 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
         return out;
     size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Entry &&
-            std::none_of(out.begin(), out.end(),
-                         [&](auto& n) { return EqualNoCase(n, lines_[i].name); }))
+        if (lines_[i].kind == Kind::Entry && std::none_of(out.begin(), out.end(), [&](auto& n) {
+                return EqualNoCase(n, lines_[i].name);
+            }))
             out.push_back(lines_[i].name);
     return out;
 }

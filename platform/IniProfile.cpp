@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace platform {
 
@@ -25,7 +26,20 @@ struct FileStamp {
 struct CachedFile {
     FileStamp stamp;
     std::shared_ptr<const IniDocument> doc;
+    // A file changed shortly before it was read may change again within the
+    // file system's timestamp granularity without its stamp showing it; such
+    // a copy is not trusted and the file is read again next time.
+    bool trusted = false;
 };
+
+// Longer than any file system's timestamp granularity.
+constexpr long long kRacyWindowNs = 2'000'000'000LL;
+
+long long NowRealtimeNs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 std::mutex cacheMutex;
 std::map<std::string, CachedFile> cache;
@@ -46,15 +60,17 @@ std::shared_ptr<const IniDocument> Cached(const std::string& path) {
         cache.erase(path);
         return nullptr;
     }
-    if (auto it = cache.find(path); it != cache.end() && it->second.stamp == *stamp)
+    if (auto it = cache.find(path);
+        it != cache.end() && it->second.trusted && it->second.stamp == *stamp)
         return it->second.doc;
+    const long long readAt = NowRealtimeNs();
     std::string text;
     if (!ReadWholeFile(path, text)) {
         cache.erase(path);
         return nullptr;
     }
     auto doc = std::make_shared<const IniDocument>(IniDocument::Parse(text));
-    cache[path] = CachedFile{*stamp, doc};
+    cache[path] = CachedFile{*stamp, doc, readAt - stamp->mtimeNs > kRacyWindowNs};
     return doc;
 }
 

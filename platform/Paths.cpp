@@ -132,6 +132,12 @@ std::string ExecutableFolder() {
 }
 
 std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption) {
+    std::string exeFolder = ExecutableFolder();
+    return ResolveProgramFolder(dataDirOption, exeFolder, IsWritableDirectory(exeFolder));
+}
+
+std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption,
+                                 const std::string& exeFolder, bool exeFolderWritable) {
     auto tidy = [](std::string p) {
         while (p.size() > 1 && p.back() == '/')
             p.pop_back();
@@ -142,8 +148,7 @@ std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption
         auto abs = stdfs::absolute(stdfs::u8path(*dataDirOption), ec);
         return tidy(ec ? *dataDirOption : abs.lexically_normal().string());
     }
-    std::string exeFolder = ExecutableFolder();
-    if (IsWritableDirectory(exeFolder))
+    if (exeFolderWritable)
         return tidy(exeFolder);
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')

@@ -18,7 +18,7 @@ template <typename... Parts> std::string JoinPath(std::string_view first, Parts&
     return JoinPath({first, std::string_view(rest)...});
 }
 
-bool FileExists(const std::string& path);      // any kind of entry
+bool FileExists(const std::string& path); // any kind of entry
 bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Creates one folder level; true when it exists afterwards.
@@ -29,9 +29,9 @@ bool IsWritableDirectory(const std::string& path);
 // File size in bytes, or nullopt when the file cannot be inspected.
 std::optional<unsigned long long> FileSize(const std::string& path);
 
-std::string FileNameOf(std::string_view path);   // "a/b/c.jpg" -> "c.jpg"
-std::string StemOf(std::string_view path);       // "a/b/c.jpg" -> "c"
-std::string ParentOf(std::string_view path);     // "a/b/c.jpg" -> "a/b"
+std::string FileNameOf(std::string_view path); // "a/b/c.jpg" -> "c.jpg"
+std::string StemOf(std::string_view path);     // "a/b/c.jpg" -> "c"
+std::string ParentOf(std::string_view path);   // "a/b/c.jpg" -> "a/b"
 
 // Regular files in `folder` whose name ends with `suffix` (case-insensitive,
 // e.g. ".bmp"), as full paths sorted by file name.
@@ -44,5 +44,8 @@ std::string ExecutableFolder();
 // given; else the executable's folder when writable; else
 // $XDG_DATA_HOME/mirendo (default ~/.local/share/mirendo). Never ends in "/".
 std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption);
+// The same rule with the executable's folder and its writability given.
+std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption,
+                                 const std::string& exeFolder, bool exeFolderWritable);
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "app/Language.h"
+#include "app/ProcessExit.h"
 #include "app/StartPageDlg.h"
 #include "app/VelarixApp.h"
-#include "platform/IniProfile.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDataFolder.h"
@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(StartPage, ScreenshotsInEveryLanguage) {
@@ -21,5 +22,59 @@ TEST(StartPage, ScreenshotsInEveryLanguage) {
         page.SetLanguage(i);
         EXPECT_TRUE(SaveScreenshot(&page, names[i]));
         EXPECT_NE(page.Title()->text(), "Not found");
+        for (int id :
+             {CStartPageDlg::IDC_MEMBER, CStartPageDlg::IDC_START_DETECT,
+              CStartPageDlg::IDC_PRODUCT, CStartPageDlg::IDC_SETTINGS, CStartPageDlg::IDC_CLOSE}) {
+            QPushButton* b = page.Button(id);
+            EXPECT_NE(b->text(), "Not found");
+            // Captions fit their buttons.
+            EXPECT_LT(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 24) << id;
+        }
     }
+}
+
+TEST(StartPage, EnterAndEscapeDoNotCloseIt) {
+    TestDataFolder data(2);
+    CStartPageDlg page;
+    page.show();
+    QTest::keyClick(&page, Qt::Key_Escape);
+    QTest::keyClick(&page, Qt::Key_Return);
+    QTest::keyClick(page.LanguageList(), Qt::Key_Escape);
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(page.result(), 0);
+}
+
+TEST(StartPage, CloseEndsTheProcessWithCodeZero) {
+    TestDataFolder data(2);
+    std::optional<int> exitCode;
+    SetEndProcessHandlerForTests([&](int code) { exitCode = code; });
+    CStartPageDlg page;
+    page.Button(CStartPageDlg::IDC_CLOSE)->click();
+    SetEndProcessHandlerForTests({});
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST(StartPage, DefaultCustomerExaminationUsesTheLanguageTexts) {
+    TestDataFolder data(2);
+    CStartPageDlg page;
+    page.CurrentCustomer().Name = "Chosen Before";
+    page.CurrentCustomer().Phone = "0123";
+    page.ChosenFlag() = 1;
+    theApp.SelectedPicture = "/some/picture.bmp";
+    page.OnStartDetect();
+    EXPECT_EQ(page.CurrentCustomer().Name, GetLangTextUtf8("IDS_MEMBER_DEFAULT_CUSTOMER"));
+    EXPECT_EQ(page.CurrentCustomer().Age, "25");
+    EXPECT_EQ(page.CurrentCustomer().Sex, GetLangTextUtf8("IDS_MEMBER_SEX_WOMEN"));
+    EXPECT_EQ(page.CurrentCustomer().Phone, "0123"); // other fields keep what they held
+    EXPECT_EQ(page.ChosenFlag(), 0);
+    EXPECT_TRUE(theApp.SelectedPicture.empty());
+}
+
+TEST(StartPage, IsTheCurrentStartPageWhileItLives) {
+    TestDataFolder data(2);
+    {
+        CStartPageDlg page;
+        EXPECT_EQ(CurrentStartPage, &page);
+    }
+    EXPECT_EQ(CurrentStartPage, nullptr);
 }

@@ -30,10 +30,8 @@ void ModalDriver::Poll() {
         if (!w->isVisible())
             continue;
         if (auto* tip = qobject_cast<CTipDlg*>(w)) {
-            if (std::find(seen_.begin(), seen_.end(), w) == seen_.end()) {
-                seen_.push_back(w);
-                tips_.push_back(tip->Text());
-            }
+            // Closing hides it at once, so a box is only ever seen once.
+            tips_.push_back(tip->Text());
             tip->reject();
             continue;
         }

@@ -38,7 +38,6 @@ private:
     std::vector<QString> confirms_;
     std::deque<int> answers_;
     std::vector<std::function<bool(QWidget*)>> handlers_;
-    std::vector<const QWidget*> seen_;
 };
 
 // Runs the event loop until `done` returns true or `timeoutMs` passed.

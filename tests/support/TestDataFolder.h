@@ -11,10 +11,13 @@
 // Where every test's cameras point unless the test says otherwise.
 inline constexpr const char* kUnusedLoopbackCamera = "127.0.9.9";
 
+inline constexpr int kLeaveLanguageUnset = -2;
+
 class TestDataFolder {
 public:
-    // languageIndex: the language the application uses (as if chosen on
-    // the start page); -1 leaves language resolution to the test.
+    // languageIndex: the language the application uses, as if chosen on
+    // the start page (-1: no selection); kLeaveLanguageUnset leaves language
+    // resolution to the test.
     explicit TestDataFolder(int languageIndex = 2);
     ~TestDataFolder();
 

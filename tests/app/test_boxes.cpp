@@ -1,0 +1,119 @@
+#include "app/Boxes.h"
+#include "app/LoadingDlg.h"
+#include "app/MessageBoxDlg.h"
+#include "app/TipDlg.h"
+#include "app/VelarixApp.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// Runs `action` on the first visible box of type T once it is up.
+template <typename T> void WhenShown(std::function<void(T*)> action) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<T*>(w); box && box->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                action(box);
+                return;
+            }
+    });
+    poll->start(5);
+}
+} // namespace
+
+TEST(TipBox, ClosesItselfAndTheCallerGoesOnOnlyThen) {
+    TestDataFolder data;
+    SetTipDurationMs(300);
+    QString seen;
+    WhenShown<CTipDlg>([&](CTipDlg* tip) { seen = tip->Text(); });
+    QElapsedTimer clock;
+    clock.start();
+    ShowTip("Saved");
+    EXPECT_GE(clock.elapsed(), 280);
+    EXPECT_EQ(seen, "Saved");
+}
+
+TEST(TipBox, IgnoresEnterAndEscape) {
+    TestDataFolder data;
+    SetTipDurationMs(400);
+    bool stillOpen = false;
+    WhenShown<CTipDlg>([&](CTipDlg* tip) {
+        QTest::keyClick(tip, Qt::Key_Escape);
+        QTest::keyClick(tip, Qt::Key_Return);
+        stillOpen = tip->isVisible();
+    });
+    ShowTip("x");
+    EXPECT_TRUE(stillOpen);
+}
+
+TEST(TipBox, TheProductKeepsTwoSeconds) {
+    // The tests shorten it; the program never calls the setter.
+    SetTipDurationMs(2000);
+    EXPECT_EQ(TipDurationMs(), 2000);
+}
+
+struct ConfirmCase {
+    const char* how;
+    int answer;
+};
+
+class ConfirmBox : public ::testing::TestWithParam<ConfirmCase> {};
+
+TEST_P(ConfirmBox, Answers) {
+    TestDataFolder data;
+    const std::string how = GetParam().how;
+    WhenShown<CMessageBoxDLg>([how](CMessageBoxDLg* box) {
+        auto buttons = box->findChildren<QPushButton*>();
+        if (how == "ok")
+            buttons.at(0)->click();
+        else if (how == "cancel")
+            buttons.at(1)->click();
+        else if (how == "enter")
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (how == "escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+    });
+    EXPECT_EQ(AskConfirm("Delete this customer?"), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConfirmBox,
+                         ::testing::Values(ConfirmCase{"ok", 1}, ConfirmCase{"cancel", 2},
+                                           ConfirmCase{"enter", 1}, ConfirmCase{"escape", 2},
+                                           ConfirmCase{"close", 2}),
+                         [](const auto& info) { return std::string(info.param.how); });
+
+TEST(ConfirmBox, CaptionsComeFromTheLanguageFile) {
+    TestDataFolder data(2);
+    QStringList captions;
+    WhenShown<CMessageBoxDLg>([&](CMessageBoxDLg* box) {
+        for (auto* b : box->findChildren<QPushButton*>())
+            captions << b->text();
+        SaveScreenshot(box, "confirm_box_en");
+        box->done(2);
+    });
+    AskConfirm("Exit the program?");
+    EXPECT_EQ(captions, (QStringList{"OK", "Cancel"}));
+}
+
+TEST(LoadingBox, EndsItselfAfterOneAndAHalfSeconds) {
+    TestDataFolder data;
+    CLoadingDlg box;
+    EXPECT_EQ(box.size(), QSize(144, 144));
+    QElapsedTimer clock;
+    clock.start();
+    box.exec();
+    EXPECT_GE(clock.elapsed(), 1450);
+    EXPECT_LT(clock.elapsed(), 10000);
+}

@@ -1,0 +1,222 @@
+#include "app/Fonts.h"
+#include "app/Language.h"
+#include "app/StartPageDlg.h"
+#include "app/VelarixApp.h"
+#include "platform/IniProfile.h"
+#include "platform/Paths.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteLanguageFile(const TestDataFolder& data, const char* name, const std::string& body) {
+    data.WriteFile(platform::JoinPath("Language", name), "[Setting]\n" + body);
+}
+
+} // namespace
+
+TEST(LangText, LineBreaksMissingKeysAndMissingFile) {
+    TestDataFolder data(2);
+    WriteLanguageFile(data, "English.ini",
+                      "TWO_LINES=first\\nsecond\nTRAILING=end\\\nPLAIN=Hello, world\n");
+    EXPECT_EQ(GetLangText("TWO_LINES"), "first\nsecond");
+    EXPECT_EQ(GetLangText("TRAILING"), "end\\");
+    EXPECT_EQ(GetLangText("plain"), "Hello, world");
+    EXPECT_EQ(GetLangText("IDS_NO_SUCH_KEY"), "Not found");
+    theApp.LanguageFile = data.File("Language/none.ini");
+    EXPECT_EQ(GetLangText("PLAIN"), "Not found");
+}
+
+TEST(LangText, AtMost999BytesThenLineBreaks) {
+    TestDataFolder data(2);
+    // 1001 bytes: cut to 999 first, so "yz" is lost and the line break kept.
+    WriteLanguageFile(data, "English.ini", "LONG=" + std::string(997, 'x') + "\\nyz\n");
+    EXPECT_EQ(GetLangText("LONG"), QString(997, 'x') + "\n");
+}
+
+TEST(LangText, AChangedFileTakesEffectAtTheNextLookup) {
+    TestDataFolder data(2);
+    WriteLanguageFile(data, "English.ini", "IDS_OK=OK\n");
+    EXPECT_EQ(GetLangText("IDS_OK"), "OK");
+    {
+        std::ofstream f(data.File("Language/English.ini"), std::ios::trunc);
+        f << "[Setting]\nIDS_OK=Go\n";
+    }
+    EXPECT_EQ(GetLangText("IDS_OK"), "Go");
+}
+
+TEST(LanguageFolder, FilledFromTheShippedFilesOnlyWhenMissing) {
+    TestDataFolder data(2);
+    for (int i = 0; i < kLanguageCount; ++i)
+        EXPECT_TRUE(platform::IsRegularFile(LanguageFilePath(i))) << i;
+    // An operator's edit and a deletion both survive the next start.
+    WriteLanguageFile(data, "English.ini", "IDS_OK=Edited\n");
+    ::unlink(LanguageFilePath(3).c_str());
+    theApp.PrepareProgramFolder(data.Path());
+    EXPECT_EQ(GetLangText("IDS_OK"), "Edited");
+    EXPECT_FALSE(platform::IsRegularFile(LanguageFilePath(3)));
+}
+
+// What the start page makes of the index saved in Setup.ini.
+struct ResolutionCase {
+    const char* name;
+    const char* setupIni; // nullptr: no Setup.ini
+    int index;
+    const char* file;
+    const char* firstFace;
+    int titleHeight;
+};
+
+class LanguageResolution : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(LanguageResolution, FromSetupIni) {
+    const ResolutionCase& c = GetParam();
+    TestDataFolder data(kLeaveLanguageUnset);
+    ::unlink(theApp.SetupIniPath().c_str());
+    if (c.setupIni)
+        data.WriteFile("Setup.ini", c.setupIni);
+    ModalDriver boxes;
+    CStartPageDlg page;
+    EXPECT_EQ(theApp.LanguageIndex, c.index);
+    EXPECT_EQ(page.LanguageList()->currentIndex(), c.index);
+    EXPECT_EQ(theApp.LanguageFile, data.File(std::string("Language/") + c.file));
+    EXPECT_EQ(theApp.TitleFont.families().value(0), QString::fromUtf8(c.firstFace));
+    EXPECT_EQ(theApp.TitleFont.pixelSize(), c.titleHeight);
+    EXPECT_TRUE(boxes.Tips().empty());
+    // Reading the index never writes Setup.ini.
+    EXPECT_EQ(platform::FileExists(theApp.SetupIniPath()), c.setupIni != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LanguageResolution,
+    ::testing::Values(
+        ResolutionCase{"NoSetupIni", nullptr, 0, "简体中文.ini", "幼圆", 36},
+        ResolutionCase{"Zero", "[setup]\nlanguage=0\n", 0, "简体中文.ini", "幼圆", 36},
+        ResolutionCase{"One", "[setup]\nlanguage=1\n", 1, "繁體中文.ini", "幼圆", 36},
+        ResolutionCase{"Two", "[setup]\nlanguage=2\n", 2, "English.ini", "微软雅黑", 43},
+        ResolutionCase{"Three", "[setup]\nlanguage=3\n", 3, "Korean.ini", "Batang", 36},
+        ResolutionCase{"UpperCaseNames", "[SETUP]\nLanguage=3\n", 3, "Korean.ini", "Batang", 36},
+        ResolutionCase{"AboveRange", "[setup]\nlanguage=4\n", -1, "English.ini", "幼圆", 36},
+        ResolutionCase{"BelowRange", "[setup]\nlanguage=-1\n", -1, "English.ini", "幼圆", 36},
+        ResolutionCase{"NoSetupSection", "[other]\nx=1\n", 0, "简体中文.ini", "幼圆", 36}));
+
+TEST(LanguageResolution, NoSelectionShowsNoMessageEvenWithoutTheEnglishFile) {
+    TestDataFolder data(kLeaveLanguageUnset);
+    data.WriteFile("Setup.ini", "[setup]\nlanguage=7\n");
+    ::unlink(LanguageFilePath(2).c_str());
+    ModalDriver boxes;
+    CStartPageDlg page;
+    EXPECT_EQ(theApp.LanguageIndex, -1);
+    EXPECT_TRUE(boxes.Tips().empty());
+    EXPECT_EQ(page.Button(CStartPageDlg::IDC_MEMBER)->text(), "Not found");
+}
+
+TEST(LanguageResolution, MissingFileMessagesOncePerChoice) {
+    TestDataFolder data(kLeaveLanguageUnset);
+    ModalDriver boxes;
+    CStartPageDlg page;
+    const char* expected[] = {"所选语言包丢失，请重新安装本程序！",
+                              "所選語言包丟失，請重新安裝本程序！",
+                              "Language packs is missing, Please reinstall the Program!",
+                              "선택한 언어 팩이 없습니다. 프로그램을 다시 설치해 주십시오!"};
+    for (int i = 0; i < kLanguageCount; ++i) {
+        SCOPED_TRACE(i);
+        ::unlink(LanguageFilePath(i).c_str());
+        size_t before = boxes.Tips().size();
+        page.SetLanguage(i);
+        ASSERT_EQ(boxes.Tips().size(), before + 1);
+        EXPECT_EQ(boxes.Tips().back(), QString::fromUtf8(expected[i]));
+        EXPECT_EQ(page.Title()->text(), "Not found");
+    }
+}
+
+TEST(LanguageList, OffersTheFourLanguagesInOrder) {
+    TestDataFolder data(kLeaveLanguageUnset);
+    ModalDriver boxes;
+    CStartPageDlg page;
+    QStringList names;
+    for (int i = 0; i < page.LanguageList()->count(); ++i)
+        names << page.LanguageList()->itemText(i);
+    EXPECT_EQ(names, (QStringList{"简体中文", "繁體中文", "English", "한국어"}));
+}
+
+TEST(LanguageChoice, RecaptionsAtOnceAndPersists) {
+    TestDataFolder data(kLeaveLanguageUnset);
+    ::unlink(theApp.SetupIniPath().c_str());
+    WriteLanguageFile(data, "Korean.ini",
+                      "IDS_APP_NAME=모발 분석\nIDS_MEMBER_MANAGE=고객\nIDS_CLOSE=종료\n");
+    ModalDriver boxes;
+    CStartPageDlg page;
+    EXPECT_FALSE(platform::FileExists(theApp.SetupIniPath()));
+    page.LanguageList()->setCurrentIndex(3);
+    emit page.LanguageList()->activated(3);
+    EXPECT_EQ(theApp.LanguageIndex, 3);
+    EXPECT_EQ(page.Title()->text(), "모발 분석");
+    EXPECT_EQ(page.windowTitle(), "모발 분석");
+    EXPECT_EQ(page.Button(CStartPageDlg::IDC_MEMBER)->text(), "고객");
+    EXPECT_EQ(page.Button(CStartPageDlg::IDC_CLOSE)->text(), "종료");
+    EXPECT_EQ(page.Button(CStartPageDlg::IDC_PRODUCT)->text(), "Not found");
+    EXPECT_EQ(platform::ReadIniInt(theApp.SetupIniPath(), "setup", "language", -9), 3);
+    EXPECT_TRUE(theApp.BoxFont.underline());
+    // The next start comes up in Korean.
+    CStartPageDlg again;
+    EXPECT_EQ(theApp.LanguageIndex, 3);
+    EXPECT_EQ(again.Title()->text(), "모발 분석");
+}
+
+TEST(LanguageChoice, AnUnwritableSetupIniHoldsForThisRunOnly) {
+    TestDataFolder data(kLeaveLanguageUnset);
+    ::unlink(theApp.SetupIniPath().c_str());
+    platform::MakeDirectory(theApp.SetupIniPath()); // a folder in its place cannot be replaced
+    ModalDriver boxes;
+    CStartPageDlg page;
+    page.SetLanguage(2);
+    EXPECT_EQ(theApp.LanguageIndex, 2);
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+struct FontCase {
+    const char* name;
+    int index;
+    int programLanguage;
+    const char* face;
+    int title, report, label, box;
+    bool underlined;
+};
+
+class SharedFonts : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(SharedFonts, FollowTheTable) {
+    const FontCase& c = GetParam();
+    TestDataFolder data(kLeaveLanguageUnset);
+    theApp.LanguageIndex = c.programLanguage;
+    MakeFonts(c.index);
+    EXPECT_EQ(theApp.LabelFont.families().value(0), QString::fromUtf8(c.face));
+    EXPECT_EQ(theApp.TitleFont.pixelSize(), c.title);
+    EXPECT_EQ(theApp.ReportFont.pixelSize(), c.report);
+    EXPECT_EQ(theApp.LabelFont.pixelSize(), c.label);
+    EXPECT_EQ(theApp.BoxFont.pixelSize(), c.box);
+    EXPECT_EQ(theApp.BoxFont.underline(), c.underlined);
+    EXPECT_EQ(theApp.TitleFont.weight(), QFont::Normal);
+    // Every face falls back to an installed one of its script.
+    EXPECT_GE(theApp.LabelFont.families().size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SharedFonts,
+    ::testing::Values(FontCase{"Zero", 0, 0, "幼圆", 36, 30, 16, 20, false},
+                      FontCase{"One", 1, 1, "幼圆", 36, 30, 16, 20, false},
+                      FontCase{"NoSelection", -1, -1, "幼圆", 36, 30, 16, 20, false},
+                      FontCase{"English", 2, 2, "微软雅黑", 43, 36, 19, 24, false},
+                      FontCase{"Korean", 3, 3, "Batang", 36, 30, 16, 20, true},
+                      // heights follow the program's language only
+                      FontCase{"EnglishFaceChineseHeights", 2, 0, "微软雅黑", 36, 30, 16, 20,
+                               false},
+                      FontCase{"ChineseFaceEnglishHeights", 0, 2, "幼圆", 43, 36, 19, 24, false}),
+    [](const auto& info) { return std::string(info.param.name); });
