@@ -186,6 +186,42 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
+int StreamUntil(CameraSocket& cam, const stream_ctx* ctx, const Bytes& scan, int gapMs,
+                const std::function<bool()>& done, int timeoutMs, uint8_t quality) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    uint64_t id = 1;
+    int sent = 0;
+    bool hadLink = false;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        const bool linkUp = __atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE) != 0;
+        if (hadLink && !linkUp)
+            id = 1;
+        hadLink = linkUp;
+        for (const Bytes& f : AllFragments(id, scan, 640, 360, quality))
+            cam.SendToSession(ctx, f);
+        ++id;
+        ++sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        // Before the link is up only frames 1..4 can open a slot.
+        if (!hadLink && id > 4 && __atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE) == 0)
+            id = 1;
+    }
+    return sent;
+}
+
+bool BringUpLink(CameraSocket& cam, const stream_ctx* ctx, int timeoutMs) {
+    const Bytes scan = Pattern(3000);
+    return WaitUntil(
+        [&] {
+            if (__atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE))
+                return true;
+            cam.SendToSession(ctx, Fragment(1, 0, scan));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            return false;
+        },
+        timeoutMs);
+}
+
 std::optional<Ack> ParseAck(const Bytes& bytes) {
     Ack ack;
     streamkit::AckRecord recs[streamkit::kAckMaxRecords];

@@ -74,6 +74,15 @@ private:
     std::vector<std::string> lines_;
 };
 
+// Plays a camera for the session: sends complete frames one every `gapMs`,
+// numbering from 1 again whenever the session has no link (as a camera
+// does after the program probes again), until `done` holds or `timeoutMs`
+// passes. Returns the number of frames sent.
+int StreamUntil(CameraSocket& cam, const stream_ctx* ctx, const Bytes& scan, int gapMs,
+                const std::function<bool()>& done, int timeoutMs, uint8_t quality = 75);
+// Sends fragment 0 of a 3-fragment frame 1 until the session's link is up.
+bool BringUpLink(CameraSocket& cam, const stream_ctx* ctx, int timeoutMs = 2000);
+
 // Polls `done` every few ms until it holds or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 

@@ -21,10 +21,7 @@ constexpr int kNoDatagramMs = 60;
 // with the camera socket drained.
 void BringLinkUp(SessionGuard& s, CameraSocket& cam) {
     mjpeg_ndk_start(s.ctx);
-    // Right after a probe the next reset is 100 ms away.
-    ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
-    cam.SendToSession(s.ctx, Fragment(1, 0, Pattern(3000)));
-    ASSERT_TRUE(WaitUntil([&] { return s.ctx->link_up == 1; }, 1000));
+    ASSERT_TRUE(BringUpLink(cam, s.ctx));
     cam.Drain();
 }
 
