@@ -74,7 +74,9 @@ bool SendAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool SendText(int fd, const std::string& text) { return SendAll(fd, text.data(), text.size()); }
+bool SendText(int fd, const std::string& text) {
+    return SendAll(fd, text.data(), text.size());
+}
 
 // True when the peer closed (or broke) the connection; readable data is
 // read and thrown away.
@@ -118,7 +120,9 @@ std::string WrongGreeting(const std::string& greeting) {
 CameraSim::CameraSim(SimOptions options)
     : options_(std::move(options)), picture_(cv::Size(options_.width, options_.height)) {}
 
-CameraSim::~CameraSim() { CloseAll(); }
+CameraSim::~CameraSim() {
+    CloseAll();
+}
 
 bool CameraSim::Open() {
     if (!options_.image.empty() && !picture_.LoadFile(options_.image)) {
@@ -132,9 +136,13 @@ bool CameraSim::Open() {
             return false;
     }
     controlListen_ = Listen(options_.address, kControlPort);
-    streamListen_ = Listen(options_.address, kStreamPort);
-    if (controlListen_ < 0 || streamListen_ < 0)
+    if (controlListen_ < 0)
         return false;
+    if (options_.stream) {
+        streamListen_ = Listen(options_.address, kStreamPort);
+        if (streamListen_ < 0)
+            return false;
+    }
     Log("ready on %s: probe %d, control %d, stream %d %s", options_.address.c_str(), kProbePort,
         kControlPort, kStreamPort, kStreamPath);
     return true;
@@ -290,7 +298,9 @@ void CameraSim::ServeControl(Clock::time_point now) {
     }
 }
 
-void CameraSim::Press() { SendToControl("0"); }
+void CameraSim::Press() {
+    SendToControl("0");
+}
 
 void CameraSim::SendToControl(const std::string& text) {
     int sent = 0;
@@ -389,9 +399,10 @@ void CameraSim::SendFrame() {
     cv::flip(upright, sent, -1); // the camera's sensor is mounted upside down
     std::vector<uchar> jpeg;
     cv::imencode(".jpg", sent, jpeg, {cv::IMWRITE_JPEG_QUALITY, options_.quality});
-    const std::string head = std::string("--") + kBoundary +
-                             "\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                             std::to_string(jpeg.size()) + "\r\n\r\n";
+    const std::string head =
+        std::string("--") + kBoundary +
+        "\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(jpeg.size()) +
+        "\r\n\r\n";
     for (StreamConn& c : streams_) {
         if (c.fd < 0 || !c.streaming)
             continue;

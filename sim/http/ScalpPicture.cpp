@@ -29,10 +29,11 @@ void DrawHair(cv::Mat& img, cv::RNG& rng) {
     }
     cv::ellipse(img, cv::Point(root), cv::Size(thickness + 3, thickness + 1), angle * 180 / CV_PI,
                 0, 360, cv::Scalar(90, 105, 150), cv::FILLED, cv::LINE_AA);
-    cv::polylines(img, pts, false, cv::Scalar(shade, shade + 8, shade + 20), thickness, cv::LINE_AA);
+    cv::polylines(img, pts, false, cv::Scalar(shade, shade + 8, shade + 20), thickness,
+                  cv::LINE_AA);
     // Light catching the shaft.
-    cv::polylines(img, pts, false, cv::Scalar(shade + 60, shade + 70, shade + 85),
-                  std::max(1, thickness / 4), cv::LINE_AA);
+    cv::polylines(img, pts, false, cv::Scalar(shade + 28, shade + 34, shade + 45),
+                  std::max(1, thickness / 5), cv::LINE_AA);
 }
 
 } // namespace

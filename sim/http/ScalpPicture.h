@@ -6,11 +6,11 @@
 // top-left corner of the upright picture, so a receiver can check that it
 // turned the camera's upside-down frames the right way up.
 
-#include <opencv2/core.hpp>
 #include <algorithm>
+#include <opencv2/core.hpp>
 #include <string>
 
-inline constexpr int kMarkerDivisor = 8;        // square side = min(w, h) / 8
+inline constexpr int kMarkerDivisor = 8;          // square side = min(w, h) / 8
 inline const cv::Scalar kMarkerColour{0, 200, 0}; // BGR
 
 // The marker's rectangle in an upright picture of the given size.

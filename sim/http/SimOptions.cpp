@@ -27,6 +27,7 @@ Pictures are sent upside down, as the real camera sends them.
   --fps F              frames per second                                      [15]
   --size WxH           picture size                                      [640x480]
   --quality Q          JPEG quality 1..100                                    [80]
+  --no-stream          do not serve the stream port (connections are refused)
   --stop-after-frames N  close the stream after N frames and refuse new streams
   --vanish-after-ms N  after N ms close every port (the camera disappears)
   --duration S         exit after S seconds                                  [600]
@@ -73,11 +74,21 @@ std::string UnescapeText(const std::string& text) {
             continue;
         }
         switch (text[++i]) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case '0': out += '\0'; break;
-        default: out += text[i]; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '0':
+            out += '\0';
+            break;
+        default:
+            out += text[i];
+            break;
         }
     }
     return out;
@@ -97,6 +108,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, int& exitCode) 
             std::fputs(kUsage, stdout);
             exitCode = 0;
             return std::nullopt;
+        }
+        if (opt == "--no-stream") {
+            o.stream = false;
+            continue;
         }
         if (i + 1 >= argc)
             return fail("missing value for " + opt);
@@ -146,8 +161,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, int& exitCode) 
         } else if (opt == "--size") {
             int w = 0, h = 0;
             char tail = 0;
-            if (std::sscanf(value, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 ||
-                w > 4096 || h > 4096)
+            if (std::sscanf(value, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 4096 ||
+                h > 4096)
                 return fail("bad --size (WxH, 16 to 4096)");
             o.width = w;
             o.height = h;

@@ -18,16 +18,17 @@ struct SimOptions {
     std::string greeting;
     ProbeMode probe = ProbeMode::Greet;
     int greetAfterMs = 0;
-    int pressEveryMs = 0;             // 0: no periodic presses
-    std::vector<std::string> texts;   // sent in order to each control client
+    int pressEveryMs = 0;           // 0: no periodic presses
+    std::vector<std::string> texts; // sent in order to each control client
     int textGapMs = 300;
-    std::string image;                // empty: the synthetic scalp
+    std::string image; // empty: the synthetic scalp
     double fps = 15.0;
     int width = 640;
     int height = 480;
     int quality = 80;
-    long stopAfterFrames = 0;         // 0: stream forever
-    int vanishAfterMs = 0;            // 0: never vanish
+    bool stream = true;       // false: the stream port is not served
+    long stopAfterFrames = 0; // 0: stream forever
+    int vanishAfterMs = 0;    // 0: never vanish
     double durationSeconds = 600.0;
 };
 

@@ -12,8 +12,12 @@ namespace {
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_presses{0};
 
-void OnStop(int) { g_stop = true; }
-void OnPress(int) { g_presses.fetch_add(1); }
+void OnStop(int) {
+    g_stop = true;
+}
+void OnPress(int) {
+    g_presses.fetch_add(1);
+}
 
 void Install(int sig, void (*handler)(int)) {
     struct sigaction sa {};
@@ -34,6 +38,9 @@ int main(int argc, char** argv) {
     Install(SIGINT, OnStop);
     Install(SIGUSR1, OnPress);
     std::signal(SIGPIPE, SIG_IGN);
+    // Started in the background from a terminal: reading the terminal then
+    // fails instead of stopping the simulator.
+    std::signal(SIGTTIN, SIG_IGN);
 
     CameraSim sim(*options);
     if (!sim.Open())
