@@ -1,0 +1,52 @@
+#pragma once
+// What the HTTP microscope camera speaks, and how long we wait for it.
+
+#include <chrono>
+#include <string>
+
+namespace httpcam {
+
+using namespace std::chrono_literals;
+
+inline constexpr int kProbePort = 15006;
+inline constexpr int kControlPort = 15002;
+inline constexpr int kStreamPort = 8196;
+inline constexpr const char* kStreamPath = "/?.mjpg";
+
+// Window messages of the camera's threads (delivered as queued calls).
+inline constexpr int kMsgProbeResult = 0x41E; // parameter 0: greeted, 1: no camera
+inline constexpr int kMsgStreamOpen = 0x420;
+inline constexpr int kProbeGreeted = 0;
+inline constexpr int kProbeFailed = 1;
+
+// Probe: two failed attempts in the probe thread's life end it.
+inline constexpr int kProbeAttemptsAllowedToFail = 2;
+inline constexpr auto kProbeConnectLimit = 2s;
+// A peer that accepts but does not greet within this time is not the camera.
+inline constexpr auto kGreetingLimit = 5s;
+inline constexpr auto kGreetingPoll = 50ms;
+inline constexpr auto kAfterGreetingPause = 50ms;
+inline constexpr auto kProbeInterval = 1000ms;
+// Size of one receive on the probe and control ports.
+inline constexpr int kReceiveBuffer = 2048;
+
+// Control link.
+inline constexpr auto kControlConnectLimit = 5s;
+inline constexpr auto kControlPoll = 50ms;
+inline constexpr const char* kButtonPressed = "0";
+
+// Stream: bounds on the decoder's network waits, so that stopping the
+// capture thread never waits long on a silent camera.
+inline constexpr auto kStreamOpenLimit = 4s;
+inline constexpr auto kStreamReadLimit = 2s;
+// Back-off between failed reads, and how long reads may fail before the
+// stream counts as gone.
+inline constexpr auto kReadRetryFirst = 10ms;
+inline constexpr auto kReadRetryMax = 200ms;
+inline constexpr auto kDeadStreamLimit = 5s;
+
+inline std::string StreamUrl(const std::string& address) {
+    return "http://" + address + ":" + std::to_string(kStreamPort) + kStreamPath;
+}
+
+} // namespace httpcam

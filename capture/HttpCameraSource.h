@@ -1,0 +1,68 @@
+#pragma once
+// The HTTP microscope camera: a probe thread looks for it, then a capture
+// thread reads its MJPEG stream and a control thread listens for its
+// picture button. Owned by the examination window, lives on its thread;
+// the signals are always delivered on that thread.
+//
+// Stopping never deadlocks: the threads' waits for the window (the
+// probe's result, the stream-open notice) end as soon as a stop is
+// requested, and a message still queued then is dropped.
+
+#include "capture/CameraSettings.h"
+#include "capture/SyncHandOver.h"
+
+#include <QObject>
+#include <opencv2/core.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class HttpCameraSource : public QObject {
+    Q_OBJECT
+public:
+    // frameSink runs on the capture thread.
+    explicit HttpCameraSource(CameraSettings settings,
+                              std::function<void(const cv::Mat&)> frameSink,
+                              QObject* parent = nullptr);
+    ~HttpCameraSource() override;
+
+    // Starts a new probe thread. One still running from before keeps
+    // running and reports too.
+    void StartProbe();
+    // The camera greeted (after NetCameraActive was set): starts the
+    // capture and control threads, replacing any from before.
+    void StartStreaming();
+    // No HTTP camera: the control link receives nothing more.
+    void CutControlLink();
+    // Tells every probe thread to stop and waits at most waitMs for them;
+    // one that has not ended by then is joined later.
+    void StopProbe(int waitMs);
+    // Stops and joins every thread.
+    void StopAll();
+
+    bool IsProbing() const;
+    bool IsCapturing() const;
+    bool IsControlLinkOpen() const;
+    // Threads now waiting for this object's thread to handle a message.
+    int ThreadsWaitingForUi() const { return waitingForUi_.load(); }
+
+signals:
+    void probeResult(int param); // 0: the camera greeted; 1: the probe failed twice
+    void streamOpened();
+    void liveToggleRequested(); // the camera's picture button
+
+private:
+    bool Report(const std::shared_ptr<WorkerState>& state, std::function<void()> call);
+    void Retire(std::unique_ptr<CameraThread> thread);
+    void ReapFinished();
+
+    CameraSettings settings_;
+    std::function<void(const cv::Mat&)> frameSink_;
+    std::vector<std::unique_ptr<CameraThread>> probes_; // the last one is the one kept
+    std::unique_ptr<CameraThread> capture_;
+    std::unique_ptr<CameraThread> control_;
+    std::vector<std::unique_ptr<CameraThread>> retired_; // told to stop, not yet joined
+    std::atomic<int> waitingForUi_{0};
+};

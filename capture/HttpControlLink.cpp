@@ -1,0 +1,38 @@
+#include "capture/HttpControlLink.h"
+
+#include "capture/HttpCameraProtocol.h"
+#include "capture/HttpSockets.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace httpcam {
+
+void CameraControlLink(const std::string& address, WorkerState& state,
+                       const std::function<void()>& pressed) {
+    int fd = ConnectWithin(address, kControlPort, kControlConnectLimit, state);
+    if (fd < 0)
+        return;
+    char buf[kReceiveBuffer];
+    while (!state.StopRequested()) {
+        const WaitResult w = WaitReadable(fd, kControlPoll);
+        if (w == WaitResult::Failed)
+            break;
+        if (w == WaitResult::Timeout)
+            continue;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) // the camera closed the connection, or it broke
+            break;
+        if (std::string_view(buf, static_cast<size_t>(n)) == kButtonPressed)
+            pressed();
+        if (!state.SleepFor(kControlPoll))
+            break;
+    }
+    CloseSocket(fd);
+}
+
+} // namespace httpcam
