@@ -40,8 +40,8 @@ enum ResourceId : int {
 };
 
 // The hot spot of kResHandCursor: the middle of the palm.
-inline constexpr int kHandCursorHotSpotX = 15;
-inline constexpr int kHandCursorHotSpotY = 15;
+inline constexpr int kHandCursorHotSpotX = 16;
+inline constexpr int kHandCursorHotSpotY = 20;
 
 // The Qt resource path of `id`, or an empty string for an unknown id.
 QString ResourcePath(int id);
