@@ -1,0 +1,54 @@
+#include "platform/UniqueFileName.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+
+namespace platform {
+
+namespace {
+// Far more than one second can hold; ends the search in a folder that
+// reports every name as taken.
+constexpr int kMaxNumber = 10000;
+
+template <typename Create>
+std::optional<std::string> FirstFreeName(const std::string& folder, std::string_view stem,
+                                         std::string_view extension, Create create) {
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        std::string path = JoinPath(folder, NumberedFileName(stem, n, extension));
+        switch (create(path)) {
+        case CreateOutcome::Created:
+            return path;
+        case CreateOutcome::AlreadyExists:
+            continue;
+        case CreateOutcome::Failed:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::string NumberedFileName(std::string_view stem, int n, std::string_view extension) {
+    std::string name(stem);
+    if (n >= 2)
+        name += "-" + std::to_string(n);
+    name += extension;
+    return name;
+}
+
+std::optional<std::string> CreateUniqueFile(const std::string& folder, std::string_view stem,
+                                            std::string_view extension, std::string_view bytes) {
+    return FirstFreeName(folder, stem, extension, [&](const std::string& path) {
+        return CreateFileExclusively(path, bytes);
+    });
+}
+
+std::optional<std::string>
+CreateUniqueFileWith(const std::string& folder, std::string_view stem, std::string_view extension,
+                     const std::function<bool(const std::string&)>& fill) {
+    return FirstFreeName(folder, stem, extension, [&](const std::string& path) {
+        return CreateFileExclusivelyWith(path, fill);
+    });
+}
+
+} // namespace platform
