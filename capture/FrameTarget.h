@@ -1,0 +1,26 @@
+#pragma once
+// What a camera source needs from the window that shows its pictures. The
+// examination window implements it; the sources know nothing else of it.
+// Every member may be called on a camera thread and returns promptly: it
+// never waits for the user-interface thread, which may itself be waiting
+// for that camera thread to end.
+
+#include <opencv2/core.hpp>
+
+class FrameTarget {
+public:
+    // `FrameSink`: one decoded picture (8-bit, blue-green-red). `tag` names
+    // the picture for timing measurements (-1: none).
+    virtual void FrameSink(const cv::Mat& picture, long tag = -1) = 0;
+
+    // The first picture of a network camera since `NetCameraActive` was
+    // cleared: the window switches to the live view. Called before that
+    // picture reaches FrameSink, so the picture is already shown.
+    virtual void NetworkCameraDelivers() = 0;
+
+    // The camera's picture button: freeze or resume the live picture.
+    virtual void CameraButtonPressed() = 0;
+
+protected:
+    ~FrameTarget() = default;
+};
