@@ -1,0 +1,31 @@
+#pragma once
+// The gallery strip (list 1102) under the live picture: one thumbnail with
+// its date and time per snapshot of this examination, and the path of each.
+
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+class CExamGallery : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CExamGallery(QWidget* parent);
+
+    // Fixes the thumbnail size from the list's current client size (a
+    // seventh of its width, half its height); called once the list has its
+    // place in the window.
+    void FixThumbnailSize();
+    QSize ThumbnailSize() const { return thumbnailSize_; }
+
+    // Adds the picture at `path` at the end; false (nothing added) when the
+    // file is missing or cannot be read as a colour picture.
+    bool AddThumbnail(const std::string& path);
+
+    int Count() const { return static_cast<int>(paths_.size()); }
+    // The path of item `index`, or "" outside 0 .. Count() - 1.
+    std::string PathAt(int index) const;
+
+private:
+    QSize thumbnailSize_{96, 64};
+    std::vector<std::string> paths_;
+};

@@ -1,0 +1,135 @@
+#include "exam/ImageViewDlg.h"
+
+#include "exam/DrawPicture.h"
+#include "exam/ExamButton.h"
+#include "platform/KeySwallower.h"
+#include "resources/ResourceTable.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kCloseSize = 38;
+constexpr double kZoomStep = 0.1;
+constexpr int kDragTickMs = 50;
+
+class ViewerPicture : public QWidget {
+public:
+    ViewerPicture(const cv::Mat& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+        setObjectName("viewerPicture");
+        setProperty("controlId", 1255);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        // Presses reach the viewer, which drags the window.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        DrawPicture(picture_, p, rect());
+    }
+
+private:
+    const cv::Mat& picture_;
+};
+
+QRect ScreenRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
+}
+
+QCursor HandCursor() {
+    QPixmap hand = ResourcePixmap(kResHandCursor);
+    if (hand.isNull())
+        return QCursor(Qt::OpenHandCursor);
+    return QCursor(hand, kHandCursorHotSpotX, kHandCursorHotSpotY);
+}
+} // namespace
+
+CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), picture_(picture.clone()) {
+    setObjectName("imageViewer");
+    setModal(true);
+    platform::SwallowEnterAndEscape(this);
+    area_ = new ViewerPicture(picture_, this);
+    close_ = new CExamButton(1009, this);
+    close_->SetPictures(kResCloseButton);
+    connect(close_, &QAbstractButton::clicked, this, &QDialog::accept);
+
+    dragTimer_.setInterval(kDragTickMs);
+    connect(&dragTimer_, &QTimer::timeout, this, &CImageViewDlg::DragTick);
+
+    ResizeCentred(QSize(std::max(1, picture_.cols), std::max(1, picture_.rows)));
+}
+
+QSize CImageViewDlg::SizeForZoom(int level) {
+    const double f = 1 + level * kZoomStep;
+    return QSize(static_cast<int>(640 * f), static_cast<int>(480 * f));
+}
+
+void CImageViewDlg::ResizeCentred(QSize size) {
+    const QRect screen = ScreenRect();
+    // A picture larger than the screen is centred too, starting off screen.
+    setGeometry((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2,
+                size.width(), size.height());
+}
+
+void CImageViewDlg::resizeEvent(QResizeEvent* event) {
+    area_->setGeometry(rect());
+    close_->setGeometry(width() - 40, 2, kCloseSize, kCloseSize);
+    close_->raise();
+    QDialog::resizeEvent(event);
+}
+
+void CImageViewDlg::TurnWheel(int delta) {
+    if (delta > 0)
+        zoom_ = std::min(zoom_ + 1, kMaxZoom);
+    else
+        zoom_ = std::max(zoom_ - 1, kMinZoom);
+    ResizeCentred(SizeForZoom(zoom_));
+}
+
+void CImageViewDlg::wheelEvent(QWheelEvent* event) {
+    TurnWheel(event->angleDelta().y());
+    event->accept();
+}
+
+void CImageViewDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    setFocus();
+    setCursor(HandCursor());
+    dragging_ = true;
+    dragWindowOrigin_ = geometry().topLeft();
+    grabPoint_ = event->globalPosition().toPoint();
+    dragTimer_.start();
+}
+
+void CImageViewDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_)
+        setCursor(HandCursor());
+    QDialog::mouseMoveEvent(event);
+}
+
+void CImageViewDlg::DragTick() {
+    if (!dragging_)
+        return;
+    setCursor(HandCursor());
+    move(dragWindowOrigin_ + (QCursor::pos() - grabPoint_));
+}
+
+void CImageViewDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && dragging_) {
+        setFocus();
+        dragging_ = false;
+        dragTimer_.stop();
+        unsetCursor();
+    }
+    QDialog::mouseReleaseEvent(event);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// A measuring hook for the benchmark: when an observer is installed, the
+// live area reports the tag of every camera picture it paints. Without one
+// (always, in the program) painting costs one atomic read more.
+
+using LivePaintObserver = void (*)(long pictureTag);
+
+void SetLivePaintObserver(LivePaintObserver observer);
+LivePaintObserver CurrentLivePaintObserver();

@@ -1,0 +1,45 @@
+#include "exam/LiveView.h"
+
+#include "exam/DrawPicture.h"
+#include "exam/FrameStore.h"
+#include "exam/LivePaintObserver.h"
+#include "exam/ScaleOverlay.h"
+
+#include <QPainter>
+#include <atomic>
+
+namespace {
+std::atomic<LivePaintObserver> paintObserver{nullptr};
+}
+
+void SetLivePaintObserver(LivePaintObserver observer) {
+    paintObserver = observer;
+}
+LivePaintObserver CurrentLivePaintObserver() {
+    return paintObserver.load();
+}
+
+CLiveView::CLiveView(const FrameStore& frames, QWidget* parent) : QWidget(parent), frames_(frames) {
+    setObjectName("liveView");
+    setProperty("controlId", 1011);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CLiveView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    FrameStore::View view = frames_.Current();
+    if (view.picture.empty()) {
+        p.fillRect(rect(), Qt::black);
+        return;
+    }
+    if (!view.live && view.scale) {
+        cv::Mat still = view.picture.clone();
+        exam::ScaleOverlay(still, view.magnification);
+        DrawPicture(still, p, rect());
+    } else {
+        DrawPicture(view.picture, p, rect());
+    }
+    if (view.tag >= 0)
+        if (LivePaintObserver observer = paintObserver.load(std::memory_order_relaxed))
+            observer(view.tag);
+}

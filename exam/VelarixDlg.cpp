@@ -1,0 +1,690 @@
+#include "exam/VelarixDlg.h"
+
+#include "app/Boxes.h"
+#include "app/Fonts.h"
+#include "app/Language.h"
+#include "app/ProcessExit.h"
+#include "app/VelarixApp.h"
+#include "capture/HttpCameraSource.h"
+#include "capture/WifiCameraSource.h"
+#include "exam/ConectFailDlg.h"
+#include "exam/CreditsDlg.h"
+#include "exam/CustomerFolder.h"
+#include "exam/ExamButton.h"
+#include "exam/ExamMessages.h"
+#include "exam/Gallery.h"
+#include "exam/ImageViewDlg.h"
+#include "exam/LiveView.h"
+#include "exam/ScaleOverlay.h"
+#include "exam/Snapshot.h"
+#include "platform/KeySwallower.h"
+#include "resources/ResourceTable.h"
+
+#include <QAudioDevice>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPainter>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QUrl>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+constexpr int kDragTickMs = 50;       // timer 10
+constexpr int kCreditsHoldMs = 20000; // timer 13
+constexpr int kUsbCheckMs = 1000;     // timer 14
+constexpr int kRetryCaptionHeight = 16;
+constexpr int kBezelGrowX = 14;
+constexpr int kBezelGrowY = 12;
+const QSize kMagnifierSize(40, 40);
+
+struct SideButton {
+    int id;
+    const char* key;
+};
+// Left column, then right column, top to bottom (ExamLayout's order).
+constexpr SideButton kSideButtons[exam::kSideButtonCount] = {
+    {1018, "IDC_MAIN_TFLX"}, {1019, "IDS_MAIN_TFMD"}, {1020, "IDS_MAIN_ZJCL"},
+    {1021, "IDS_MAIN_SGDB"}, {1023, "IDS_MAIN_TPZS"}, {1024, "IDS_MAIN_MNJC"},
+    {1025, "IDS_MAIN_TPDS"}, {1028, "IDS_MAIN_FZJC"}, {1029, "IDS_MAIN_PZXDX"},
+    {1030, "IDS_MAIN_GMXTP"}};
+
+struct BottomButton {
+    int id;
+    const char* key;
+    int picture;
+    int alternate;
+    double captionOffset;
+};
+// Left to right (ExamLayout's order).
+constexpr BottomButton kBottomButtons[exam::kBottomButtonCount] = {
+    {1017, "IDS_FILE", kResOpenFolderButton, 0, 0.40},
+    {1003, "IDS_SNAP", kResSnapButton, 0, 0.40},
+    {1004, "IDS_MAIN_PLAY_STOP", kResPlayButton, kResPauseButton, 0.33},
+    {1001, "IDS_FULLSCREEN", kResFullScreenButton, 0, 0.40},
+    {1002, "IDS_MAIN_SCALE", kResScaleOffButton, kResScaleOnButton, 0.40},
+    {1014, "IDS_MAIN_REPORT", kResReportButton, 0, 0.40}};
+
+struct ToolRule {
+    int id;
+    bool needsCamera;
+    bool needsPicture;
+};
+constexpr ToolRule kToolRules[] = {{1018, true, true},  {1019, true, true},  {1020, true, true},
+                                   {1021, true, false}, {1014, true, false}, {1023, false, false},
+                                   {1024, true, true},  {1025, true, true},  {1028, true, true},
+                                   {1029, true, true},  {1030, true, true}};
+
+// Caption fonts of the image buttons: the English face a fifth larger.
+QFont CaptionFont(int height) {
+    const int index = theApp.LanguageIndex;
+    return LanguageFont(index, index == 2 ? static_cast<int>(1.2 * height) : height);
+}
+
+QRect ScreenWorkArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize ScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+} // namespace
+
+CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWindowSetup setup,
+                         QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), setup_(std::move(setup)) {
+    // 1. The window everything else refers to.
+    CurrentExamWindow = this;
+    setObjectName("examWindow");
+    setWindowIcon(QIcon(ResourcePath(kResAppIcon)));
+    setWindowTitle(GetLangText("IDS_APP_NAME"));
+    platform::SwallowEnterAndEscape(this);
+    cameraSettings_ = LoadCameraSettings();
+    workArea_ = setup_.workArea.value_or(ScreenWorkArea());
+    screenSize_ = setup_.workArea ? setup_.workArea->size() : ScreenSize();
+
+    // 2.-4. Controls (the connect-failure panel hidden), the customer's folder.
+    CreateControls();
+    exam::SetUpCustomerFolder(customer, chosenFlag == 1);
+
+    // 5.-7. Layout, pictures and captions, the gallery's thumbnail size.
+    ApplyLayout();
+    controls_[IDC_RETRY]->hide();
+    ApplyTexts();
+    gallery_->FixThumbnailSize();
+
+    // 8. No picture until a camera delivers.
+    liveView_->hide();
+    frames_.SetLiveFlag(0);
+    SetPlayStopState(0);
+
+    // 9. Look for the cameras.
+    SetWifiFrameTarget(this);
+    if (setup_.httpCamera) {
+        http_ = std::make_unique<HttpCameraSource>(
+            cameraSettings_, [this](const cv::Mat& picture) { FrameSink(picture); });
+        connect(http_.get(), &HttpCameraSource::probeResult, this,
+                [this](int param) { HandleCameraMessage(kMsgHttpProbeResult, param); });
+        connect(http_.get(), &HttpCameraSource::streamOpened, this,
+                [this] { HandleCameraMessage(kMsgHttpStreamOpen, 1); });
+        connect(http_.get(), &HttpCameraSource::liveToggleRequested, this,
+                &CVelarixDlg::TogglePlayStop);
+    }
+    RetryConnect(false);
+
+    // 10. The magnifier appears with the scale.
+    controls_[IDC_MAGNIFIER]->hide();
+    SetUpMagnificationMenu();
+
+    // 11. The USB camera check.
+    usbTimer_.setObjectName("usbCheckTimer");
+    usbTimer_.setSingleShot(true);
+    usbTimer_.setInterval(kUsbCheckMs);
+    connect(&usbTimer_, &QTimer::timeout, this, &CVelarixDlg::OnUsbCameraCheck);
+    usbTimer_.start();
+
+    dragTimer_.setObjectName("dragTimer");
+    dragTimer_.setInterval(kDragTickMs);
+    connect(&dragTimer_, &QTimer::timeout, this, &CVelarixDlg::DragTick);
+    creditsTimer_.setObjectName("creditsTimer");
+    creditsTimer_.setSingleShot(true);
+    creditsTimer_.setInterval(kCreditsHoldMs);
+    connect(&creditsTimer_, &QTimer::timeout, this, [this] {
+        CCreditsDlg credits(this);
+        credits.exec();
+    });
+}
+
+CVelarixDlg::~CVelarixDlg() {
+    ShutDownCameras();
+    if (CurrentExamWindow == this)
+        CurrentExamWindow = nullptr;
+}
+
+CExamButton* CVelarixDlg::MakeButton(int id, int picture, int alternate) {
+    auto* button = new CExamButton(id, this);
+    button->SetPictures(picture, alternate);
+    controls_[id] = button;
+    return button;
+}
+
+void CVelarixDlg::CreateControls() {
+    titleBar_ = new QLabel(this);
+    titleBar_->setObjectName("titleBar");
+    titleBar_->setScaledContents(true);
+    controls_[IDC_TITLE_BAR] = titleBar_;
+
+    title_ = new QLabel(this);
+    title_->setObjectName("title");
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title_->setIndent(16);
+    title_->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titlePalette);
+    controls_[IDC_TITLE] = title_;
+
+    logo_ = new QLabel(this);
+    logo_->setGeometry(2, 2, 145, 34);
+    logo_->setPixmap(ResourcePixmap(kResLogo, logo_->size()));
+    logo_->hide();
+    controls_[IDC_LOGO] = logo_;
+
+    liveView_ = new CLiveView(frames_, this);
+    controls_[IDC_LIVE] = liveView_;
+
+    connecting_ = new QLabel(this);
+    connecting_->setObjectName("connecting");
+    connecting_->setAlignment(Qt::AlignCenter);
+    connecting_->setStyleSheet("background: black;");
+    connectingMovie_ = new QMovie(ResourcePath(kResConnectingGif), QByteArray(), connecting_);
+    if (connectingMovie_->isValid()) {
+        connecting_->setMovie(connectingMovie_);
+        connectingMovie_->start();
+    }
+    controls_[IDC_CONNECTING] = connecting_;
+
+    failPanel_ = new CConectFailDlg(this);
+    failPanel_->hide();
+
+    MakeButton(IDC_RETRY, kResRetryButton);
+    auto* magnifier = MakeButton(IDC_MAGNIFIER, kResMagnificationButton);
+    magnifier->resize(kMagnifierSize);
+
+    for (const auto& b : kSideButtons)
+        MakeButton(b.id, kResSideButtonSkin);
+    for (const auto& b : kBottomButtons)
+        MakeButton(b.id, b.picture, b.alternate);
+    MakeButton(IDC_BACK, kResBackButton);
+    MakeButton(IDC_MINIMISE, kResMinimiseButton);
+    MakeButton(IDC_CLOSE, kResCloseButton);
+
+    gallery_ = new CExamGallery(this);
+    controls_[IDC_GALLERY] = gallery_;
+
+    connect(Button(IDC_BACK), &QAbstractButton::clicked, this, &CVelarixDlg::OnBack);
+    connect(Button(IDC_MINIMISE), &QAbstractButton::clicked, this, &CVelarixDlg::OnMinimise);
+    connect(Button(IDC_CLOSE), &QAbstractButton::clicked, this, &CVelarixDlg::OnCloseButton);
+    connect(Button(IDC_RETRY), &QAbstractButton::clicked, this, &CVelarixDlg::OnRetry);
+    connect(Button(IDC_MAGNIFIER), &QAbstractButton::clicked, this, &CVelarixDlg::OnMagnifier);
+    connect(Button(IDC_FULLSCREEN), &QAbstractButton::clicked, this, &CVelarixDlg::OnFullScreen);
+    connect(Button(IDC_SCALE), &QAbstractButton::clicked, this, &CVelarixDlg::OnScale);
+    connect(Button(IDC_SNAP), &QAbstractButton::clicked, this, &CVelarixDlg::OnSnap);
+    connect(Button(IDC_PLAY_STOP), &QAbstractButton::clicked, this, &CVelarixDlg::OnPlayStop);
+    connect(Button(IDC_OPEN_FOLDER), &QAbstractButton::clicked, this, &CVelarixDlg::OnOpenFolder);
+    for (const auto& rule : kToolRules)
+        connect(Button(rule.id), &QAbstractButton::clicked, this,
+                [this, id = rule.id] { OnToolButton(id); });
+    connect(gallery_, &QListWidget::clicked, this,
+            [this](const QModelIndex& index) { OnGalleryClick(index.row()); });
+    connect(gallery_, &QListWidget::doubleClicked, this,
+            [this](const QModelIndex& index) { OnGalleryDoubleClick(index.row()); });
+}
+
+void CVelarixDlg::ApplyLayout() {
+    layout_ = exam::ComputeExamLayout(workArea_.size(), failPanel_->size(), kMagnifierSize);
+    setGeometry(workArea_);
+    setFixedSize(workArea_.size());
+
+    titleBar_->setGeometry(layout_.titleBar);
+    titleBar_->setPixmap(ResourcePixmap(kResExamTitleBar, layout_.titleBar.size()));
+    title_->setGeometry(layout_.titleBar);
+    liveView_->setGeometry(layout_.live);
+    connecting_->setGeometry(layout_.connecting);
+    failPanel_->setGeometry(layout_.panel);
+    controls_[IDC_RETRY]->setGeometry(layout_.retry);
+    controls_[IDC_MAGNIFIER]->setGeometry(layout_.magnifier);
+    controls_[IDC_BACK]->setGeometry(layout_.back);
+    controls_[IDC_MINIMISE]->setGeometry(layout_.minimise);
+    controls_[IDC_CLOSE]->setGeometry(layout_.close);
+    for (int i = 0; i < exam::kSideButtonCount; ++i)
+        controls_[exam::kSideButtonIds[i]]->setGeometry(layout_.side[i]);
+    for (int i = 0; i < exam::kBottomButtonCount; ++i)
+        controls_[exam::kBottomButtonIds[i]]->setGeometry(layout_.bottom[i]);
+    gallery_->setGeometry(layout_.gallery);
+
+    background_ = ResourcePixmap(kResExamBackground, size());
+    const QRect bezel = layout_.live.adjusted(-kBezelGrowX, -kBezelGrowY, kBezelGrowX, kBezelGrowY);
+    bezel_ = ResourcePixmap(kResLiveFrame, bezel.size());
+}
+
+void CVelarixDlg::ApplyTexts() {
+    title_->setFont(theApp.TitleFont);
+    title_->setText(GetLangText("IDS_APP_NAME"));
+    const QFont sideFont = CaptionFont(exam::SideCaptionHeight(screenSize_.height()));
+    for (const auto& b : kSideButtons)
+        Button(b.id)->SetCaption(GetLangText(b.key), sideFont, 0.0, CExamButton::Align::Centre);
+    const QFont bottomFont = CaptionFont(exam::BottomCaptionHeight(screenSize_.width()));
+    for (const auto& b : kBottomButtons)
+        Button(b.id)->SetCaption(GetLangText(b.key), bottomFont, b.captionOffset,
+                                 CExamButton::Align::Left);
+    Button(IDC_RETRY)->SetCaption(GetLangText("IDS_RETRY"), CaptionFont(kRetryCaptionHeight), 0.40,
+                                  CExamButton::Align::Left);
+    failPanel_->ApplyTexts();
+}
+
+void CVelarixDlg::SetUpMagnificationMenu() {
+    magnificationMenu_ = new QMenu(this);
+    magnificationMenu_->setObjectName("magnificationMenu");
+    QAction* x50 = magnificationMenu_->addAction(QStringLiteral(" 50  X "));
+    x50->setData(ID_MAGNIFICATION_50);
+    QAction* x200 = magnificationMenu_->addAction(QStringLiteral(" 200 X "));
+    x200->setData(ID_MAGNIFICATION_200);
+    connect(magnificationMenu_, &QMenu::triggered, this,
+            [this](QAction* action) { ChooseMagnification(action->data().toInt()); });
+}
+
+QWidget* CVelarixDlg::Control(int id) const {
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+CExamButton* CVelarixDlg::Button(int id) const {
+    return qobject_cast<CExamButton*>(Control(id));
+}
+
+int CVelarixDlg::PlayStopState() const {
+    return Button(IDC_PLAY_STOP)->ToggleState() ? 1 : 0;
+}
+
+bool CVelarixDlg::CameraActive() const {
+    return NetCameraActive == 1 || UsbCameraActive == 1;
+}
+
+// ---- camera side ---------------------------------------------------------
+
+void CVelarixDlg::FrameSink(const cv::Mat& picture, long tag) {
+    if (frames_.Sink(picture, tag))
+        ScheduleRepaint();
+}
+
+void CVelarixDlg::ScheduleRepaint() {
+    // At most one repaint waits in the queue, however fast pictures come
+    // and however slow the user interface is.
+    if (repaintPending_.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaintPending_ = false;
+            liveView_->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void CVelarixDlg::NetworkCameraDelivers() {
+    // The picture that follows is drawn at once; the widgets follow on the
+    // user-interface thread.
+    frames_.SetLiveFlag(1);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            connecting_->hide();
+            failPanel_->hide();
+            update();
+            controls_[IDC_RETRY]->hide();
+            ShowLiveView(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void CVelarixDlg::CameraButtonPressed() {
+    QMetaObject::invokeMethod(
+        this, [this] { TogglePlayStop(); }, Qt::QueuedConnection);
+}
+
+void CVelarixDlg::ShowLiveView(bool show) {
+    if (show) {
+        frames_.SetLiveFlag(1);
+        SetPlayStopState(1);
+        liveView_->show();
+        liveView_->update();
+    } else {
+        liveView_->hide();
+    }
+}
+
+void CVelarixDlg::RetryConnect(bool fromRetryButton) {
+    if (setup_.bridge)
+        StartWifiCamera(*setup_.bridge, cameraSettings_.DefaultCameraAddress);
+    if (http_)
+        http_->StartProbe();
+    if (fromRetryButton) {
+        controls_[IDC_RETRY]->hide();
+        connecting_->show();
+        connecting_->raise();
+    }
+}
+
+void CVelarixDlg::HandleCameraMessage(int message, int param) {
+    switch (message) {
+    case kMsgHttpProbeResult:
+        if (param == kProbeFound) {
+            NetCameraActive = 1;
+            if (http_)
+                http_->StartStreaming();
+            return;
+        }
+        if (NetCameraActive == 0) {
+            connecting_->hide();
+            failPanel_->show();
+            controls_[IDC_RETRY]->show();
+            update();
+            ShowLiveView(false);
+        }
+        if (http_)
+            http_->CutControlLink();
+        return;
+    case kMsgHttpStreamOpen:
+        connecting_->hide();
+        ShowLiveView(true);
+        update();
+        return;
+    default:
+        return;
+    }
+}
+
+void CVelarixDlg::OnUsbCameraCheck() {
+    usbTimer_.stop();
+    // The USB camera source plugs in here: enumerate the accepted cameras
+    // and open the first one.
+}
+
+void CVelarixDlg::ShutDownCameras() {
+    if (camerasStopped_)
+        return;
+    camerasStopped_ = true;
+    // No callback reaches this window once the target is gone; stopping the
+    // session then waits only for StreamKit's own threads.
+    SetWifiFrameTarget(nullptr);
+    if (setup_.bridge)
+        StopWifiCamera(*setup_.bridge);
+    if (http_)
+        http_->StopAll();
+}
+
+void CVelarixDlg::done(int result) {
+    ShutDownCameras();
+    QDialog::done(result);
+}
+
+// ---- play/stop, scale, full screen ---------------------------------------
+
+void CVelarixDlg::SetPlayStopState(int state) {
+    Button(IDC_PLAY_STOP)->SetToggleState(state != 0);
+}
+
+void CVelarixDlg::TogglePlayStop() {
+    SetPlayStopState(frames_.ToggleLiveFlag());
+    liveView_->update();
+}
+
+void CVelarixDlg::OnPlayStop() {
+    TogglePlayStop();
+}
+
+void CVelarixDlg::OnScale() {
+    if (!CameraActive()) {
+        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+        return;
+    }
+    const bool on = !frames_.ScaleFlag();
+    frames_.SetScaleFlag(on);
+    Button(IDC_SCALE)->SetToggleState(on);
+    QWidget* magnifier = controls_[IDC_MAGNIFIER];
+    if (on) {
+        magnifier->show();
+        magnifier->raise();
+    } else {
+        magnifier->hide();
+        // A live picture is drawn once more without the scale.
+        FrameSink(frames_.Current().picture.clone());
+    }
+    liveView_->update();
+}
+
+void CVelarixDlg::OnMagnifier() {
+    QWidget* magnifier = controls_[IDC_MAGNIFIER];
+    // The menu's bottom-left corner 15 pixels left of the button and 2 above it.
+    const QPoint corner = mapToGlobal(magnifier->geometry().topLeft() + QPoint(-15, -2));
+    const QSize menuSize = magnificationMenu_->sizeHint();
+    magnificationMenu_->popup(QPoint(corner.x(), corner.y() - menuSize.height()));
+}
+
+void CVelarixDlg::ChooseMagnification(int command) {
+    if (command != ID_MAGNIFICATION_50 && command != ID_MAGNIFICATION_200)
+        return;
+    frames_.SetMagnification(command == ID_MAGNIFICATION_200 ? exam::kMagnification200
+                                                             : exam::kMagnification50);
+    if (frames_.LiveFlag() == 0)
+        liveView_->update();
+}
+
+void CVelarixDlg::OnFullScreen() {
+    if (!CameraActive()) {
+        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+        return;
+    }
+    if (fullScreen_)
+        return;
+    const exam::FullScreenLayout f = exam::ComputeFullScreenLayout(size(), kMagnifierSize);
+    hiddenByFullScreen_.clear();
+    for (auto [id, widget] : controls_) {
+        if (!qobject_cast<CExamButton*>(widget) || id == IDC_CLOSE || id == IDC_RETRY ||
+            id == IDC_MAGNIFIER || !widget->isVisible())
+            continue;
+        widget->hide();
+        hiddenByFullScreen_.push_back(widget);
+    }
+    liveView_->setGeometry(f.live);
+    liveView_->raise();
+    controls_[IDC_MAGNIFIER]->setGeometry(f.magnifier);
+    controls_[IDC_MAGNIFIER]->raise();
+    controls_[IDC_RETRY]->raise();
+    controls_[IDC_CLOSE]->raise();
+    fullScreen_ = true;
+    update();
+}
+
+void CVelarixDlg::LeaveFullScreen() {
+    if (!fullScreen_)
+        return;
+    fullScreen_ = false;
+    for (QWidget* widget : hiddenByFullScreen_)
+        widget->show();
+    hiddenByFullScreen_.clear();
+    setGeometry(workArea_);
+    const QRect live = exam::LiveArea(workArea_.size());
+    liveView_->setGeometry(live);
+    controls_[IDC_MAGNIFIER]->setGeometry(exam::MagnifierIn(live, kMagnifierSize));
+    update();
+}
+
+// ---- title bar -----------------------------------------------------------
+
+void CVelarixDlg::OnBack() {
+    UsbCameraActive = 0;
+    NetCameraActive = 0;
+    if (http_)
+        http_->StopProbe(500);
+    close();
+}
+
+void CVelarixDlg::OnMinimise() {
+    showMinimized();
+}
+
+void CVelarixDlg::OnCloseButton() {
+    if (fullScreen_) {
+        LeaveFullScreen();
+        return;
+    }
+    if (AskConfirm(GetLangText("IDS_EXIT_ASK")) == 1)
+        EndProcessNow(0);
+}
+
+void CVelarixDlg::OnRetry() {
+    RetryConnect(true);
+}
+
+void CVelarixDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        layout_.titleBar.contains(event->position().toPoint())) {
+        dragging_ = true;
+        dragCursorStart_ = QCursor::pos();
+        dragWindowStart_ = pos();
+        dragTimer_.start();
+    } else if (event->button() == Qt::MiddleButton) {
+        creditsTimer_.start();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CVelarixDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        dragTimer_.stop();
+    } else if (event->button() == Qt::MiddleButton) {
+        creditsTimer_.stop();
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CVelarixDlg::DragTick() {
+    if (dragging_)
+        move(dragWindowStart_ + (QCursor::pos() - dragCursorStart_));
+}
+
+void CVelarixDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!background_.isNull())
+        p.drawPixmap(0, 0, background_);
+    else
+        p.fillRect(rect(), QColor(10, 26, 46));
+    if (!fullScreen_) {
+        const QRect bezel =
+            liveView_->geometry().adjusted(-kBezelGrowX, -kBezelGrowY, kBezelGrowX, kBezelGrowY);
+        if (!bezel_.isNull() && bezel_.size() == bezel.size()) {
+            p.drawPixmap(bezel.topLeft(), bezel_);
+        } else {
+            p.fillRect(bezel, QColor(20, 60, 100));
+            p.fillRect(liveView_->geometry(), Qt::black);
+        }
+    } else {
+        p.fillRect(liveView_->geometry(), Qt::black);
+    }
+}
+
+// ---- snapshots, gallery, folder, tools ------------------------------------
+
+void CVelarixDlg::OnSnap() {
+    if (!CameraActive()) {
+        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+        return;
+    }
+    std::optional<std::string> path;
+    {
+        FrameStore::View view = frames_.Current();
+        path =
+            exam::SaveSnapshot(view.picture, theApp.CustomerFolder, QDateTime::currentDateTime());
+    }
+    if (!path) {
+        ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
+        return;
+    }
+    theApp.SelectedPicture = *path;
+    PlayShutterSound();
+    emit snapshotTaken();
+    gallery_->AddThumbnail(*path);
+    repaint();
+}
+
+void CVelarixDlg::PlayShutterSound() {
+    if (!shutter_) {
+        // A machine without sound output simply stays silent.
+        if (QMediaDevices::audioOutputs().isEmpty())
+            return;
+        shutter_ = new QSoundEffect(this);
+        shutter_->setSource(QUrl(QStringLiteral("qrc") + ResourcePath(kResShutterSound)));
+    }
+    shutter_->play();
+}
+
+bool CVelarixDlg::OnGalleryClick(int index) {
+    if (index < 0 || index >= gallery_->Count())
+        return false;
+    const std::string path = gallery_->PathAt(index);
+    cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+    // A picture deleted meanwhile changes nothing and keeps the live picture.
+    if (picture.empty())
+        return false;
+    frames_.ShowStill(std::move(picture));
+    theApp.SelectedPicture = path;
+    SetPlayStopState(0);
+    liveView_->update();
+    update();
+    return true;
+}
+
+void CVelarixDlg::OnGalleryDoubleClick(int index) {
+    if (!OnGalleryClick(index) || theApp.SelectedPicture.empty())
+        return;
+    cv::Mat picture = cv::imread(theApp.SelectedPicture, cv::IMREAD_COLOR);
+    if (picture.empty())
+        return;
+    CImageViewDlg viewer(picture, this);
+    viewer.exec();
+}
+
+void CVelarixDlg::OnOpenFolder() {
+    if (!CameraActive()) {
+        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(theApp.CustomerFolder)));
+}
+
+void CVelarixDlg::OnToolButton(int id) {
+    for (const auto& rule : kToolRules) {
+        if (rule.id != id)
+            continue;
+        if (rule.needsCamera && !CameraActive()) {
+            ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+            return;
+        }
+        if (rule.needsPicture && theApp.SelectedPicture.empty()) {
+            ShowTip(GetLangText("IDS_SELECTIMG_FIRST"));
+            return;
+        }
+        // The measurement, detection and report windows open here.
+        return;
+    }
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The examination window: the live microscope picture with its scale,
+// snapshots into the customer's gallery, full screen, and the buttons that
+// open every measurement, detection and report window. It owns the camera
+// sources while it is open; every picture passes through FrameSink.
+
+#include "capture/CameraSettings.h"
+#include "capture/FrameTarget.h"
+#include "exam/ExamLayout.h"
+#include "exam/FrameStore.h"
+#include "records/CustomerRecord.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QTimer>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CConectFailDlg;
+class CExamButton;
+class CExamGallery;
+class CLiveView;
+class CRelayKit;
+class HttpCameraSource;
+class QLabel;
+class QMenu;
+class QMovie;
+class QSoundEffect;
+
+// How an examination window meets the outside world.
+struct ExamWindowSetup {
+    CRelayKit* bridge = nullptr;   // the Wi-Fi camera's bridge; none: no Wi-Fi camera
+    bool httpCamera = true;        // look for the HTTP camera
+    std::optional<QRect> workArea; // default: the screen's work area
+};
+
+class CVelarixDlg : public QDialog, public FrameTarget {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_TITLE_BAR = 1007,
+        IDC_TITLE = 1035,
+        IDC_BACK = 1031,
+        IDC_MINIMISE = 1010,
+        IDC_CLOSE = 1009,
+        IDC_LIVE = 1011,
+        IDC_CONNECTING = 1013,
+        IDC_RETRY = 1022,
+        IDC_MAGNIFIER = 1027,
+        IDC_FULLSCREEN = 1001,
+        IDC_SCALE = 1002,
+        IDC_SNAP = 1003,
+        IDC_PLAY_STOP = 1004,
+        IDC_REPORT = 1014,
+        IDC_OPEN_FOLDER = 1017,
+        IDC_HAIR_LOSS = 1018,
+        IDC_DENSITY = 1019,
+        IDC_DIAMETER = 1020,
+        IDC_COMPARE = 1021,
+        IDC_KNOWLEDGE = 1023,
+        IDC_DETECT_0 = 1024,
+        IDC_DETECT_1 = 1025,
+        IDC_DETECT_2 = 1028,
+        IDC_DETECT_3 = 1029,
+        IDC_DETECT_4 = 1030,
+        IDC_GALLERY = 1102,
+        IDC_LOGO = 1036,
+    };
+    enum MenuCommand { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 3585 };
+
+    CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWindowSetup setup,
+                QWidget* parent = nullptr);
+    ~CVelarixDlg() override;
+
+    // FrameTarget: called by the camera sources on their own threads.
+    void FrameSink(const cv::Mat& picture, long tag = -1) override;
+    void NetworkCameraDelivers() override;
+    void CameraButtonPressed() override;
+
+    // Shows (and makes live) or hides the live picture area.
+    void ShowLiveView(bool show);
+    // Starts the Wi-Fi session when none exists and a new HTTP camera probe;
+    // from the retry button it also brings the connecting animation back.
+    void RetryConnect(bool fromRetryButton);
+    // The HTTP camera's messages (kMsgHttpProbeResult, kMsgHttpStreamOpen).
+    void HandleCameraMessage(int message, int param);
+
+    // Buttons and list notifications.
+    void OnBack();
+    void OnMinimise();
+    void OnCloseButton();
+    void OnRetry();
+    void OnFullScreen();
+    void LeaveFullScreen();
+    void OnScale();
+    void OnMagnifier();
+    void ChooseMagnification(int command);
+    void OnSnap();
+    void OnPlayStop();
+    void OnOpenFolder();
+    // The tool and report buttons: their checks, then their window.
+    void OnToolButton(int id);
+    // False when nothing was shown (index outside the list, unreadable file).
+    bool OnGalleryClick(int index);
+    void OnGalleryDoubleClick(int index);
+
+    // State, for the window's users and tests.
+    int LiveFlag() const { return frames_.LiveFlag(); }
+    int PlayStopState() const;
+    bool FullScreenFlag() const { return fullScreen_; }
+    bool ScaleFlag() const { return frames_.ScaleFlag(); }
+    int MagnificationIndex() const { return frames_.Magnification(); }
+    FrameStore::View Frame() const { return frames_.Current(); }
+    const exam::ExamLayout& Layout() const { return layout_; }
+    QRect WorkArea() const { return workArea_; }
+
+    QWidget* Control(int id) const;
+    CExamButton* Button(int id) const;
+    CLiveView* LiveView() const { return liveView_; }
+    CConectFailDlg* FailPanel() const { return failPanel_; }
+    CExamGallery* Gallery() const { return gallery_; }
+    QMenu* MagnificationMenu() const { return magnificationMenu_; }
+    HttpCameraSource* HttpCamera() const { return http_.get(); }
+
+signals:
+    // kMsgSnapshotTaken: a snapshot was saved (the comparison window listens).
+    void snapshotTaken();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void done(int result) override;
+
+private:
+    void CreateControls();
+    void ApplyLayout();
+    void ApplyTexts();
+    void SetUpMagnificationMenu();
+    CExamButton* MakeButton(int id, int picture, int alternate = 0);
+    bool CameraActive() const;
+    void TogglePlayStop();
+    void SetPlayStopState(int state);
+    void ScheduleRepaint();
+    void PlayShutterSound();
+    void OnUsbCameraCheck();
+    void DragTick();
+    void ShutDownCameras();
+
+    ExamWindowSetup setup_;
+    CameraSettings cameraSettings_;
+    QRect workArea_;
+    QSize screenSize_;
+    exam::ExamLayout layout_;
+
+    FrameStore frames_;
+    std::atomic<bool> repaintPending_{false};
+    bool fullScreen_ = false;
+    std::vector<QWidget*> hiddenByFullScreen_;
+
+    std::map<int, QWidget*> controls_;
+    QLabel* titleBar_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* logo_ = nullptr;
+    CLiveView* liveView_ = nullptr;
+    QLabel* connecting_ = nullptr;
+    QMovie* connectingMovie_ = nullptr;
+    CConectFailDlg* failPanel_ = nullptr;
+    CExamGallery* gallery_ = nullptr;
+    QMenu* magnificationMenu_ = nullptr;
+    QSoundEffect* shutter_ = nullptr;
+    QPixmap background_, bezel_;
+
+    bool dragging_ = false;
+    QPoint dragCursorStart_, dragWindowStart_;
+    QTimer dragTimer_{this};    // 10
+    QTimer creditsTimer_{this}; // 13
+    QTimer usbTimer_{this};     // 14
+
+    bool camerasStopped_ = false;
+    std::unique_ptr<HttpCameraSource> http_; // after frames_: stopped before it goes
+};

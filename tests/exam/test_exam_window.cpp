@@ -1,0 +1,664 @@
+// The examination window without real cameras: pictures are handed to its
+// frame sink directly, camera messages to its handlers.
+#include "app/Language.h"
+#include "app/ProcessExit.h"
+#include "app/VelarixApp.h"
+#include "exam/ConectFailDlg.h"
+#include "exam/CreditsDlg.h"
+#include "exam/ExamButton.h"
+#include "exam/ExamMessages.h"
+#include "exam/Gallery.h"
+#include "exam/ImageViewDlg.h"
+#include "exam/LiveView.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "tests/exam/ExamTestSupport.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <thread>
+
+namespace {
+
+class ExamWindowTest : public DataFolderTest {
+protected:
+    QString Text(const char* key) { return GetLangText(key); }
+    ModalDriver boxes_;
+};
+
+int RedPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            n += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+        }
+    return n;
+}
+
+cv::Mat Grey(int w, int h, int level = 128) {
+    return cv::Mat(h, w, CV_8UC3, cv::Scalar::all(level));
+}
+
+} // namespace
+
+TEST_F(ExamWindowTest, OpensWaitingForACamera) {
+    auto w = OpenExamWindow();
+    EXPECT_EQ(CurrentExamWindow, w.get());
+    EXPECT_EQ(w->geometry(), kFullHdWorkArea);
+    EXPECT_FALSE(w->LiveView()->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_MAGNIFIER)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_LOGO)->isVisible());
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    EXPECT_EQ(w->Frame().picture.size(), cv::Size(640, 480));
+    EXPECT_EQ(w->LiveView()->geometry(), QRect(498, 86, 924, 694));
+    EXPECT_EQ(w->Gallery()->geometry(), QRect(498, 795, 924, 134));
+    EXPECT_EQ(w->Gallery()->ThumbnailSize(), QSize(924 / 7, 134 / 2));
+    // Captions in the current language.
+    EXPECT_EQ(w->Button(CVelarixDlg::IDC_SNAP)->text(), Text("IDS_SNAP"));
+    EXPECT_EQ(w->Button(CVelarixDlg::IDC_HAIR_LOSS)->text(), Text("IDC_MAIN_TFLX"));
+    EXPECT_EQ(w->Button(CVelarixDlg::IDC_RETRY)->text(), Text("IDS_RETRY"));
+    EXPECT_EQ(qobject_cast<QLabel*>(w->Control(CVelarixDlg::IDC_TITLE))->text(),
+              Text("IDS_APP_NAME"));
+    EXPECT_EQ(w->FailPanel()->Text()->text(), Text("IDS_CONNECT_FAIL"));
+    w.reset();
+    EXPECT_EQ(CurrentExamWindow, nullptr);
+}
+
+TEST_F(ExamWindowTest, FrameSinkFollowsPictureSizes) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    const struct { int w, h; } sizes[] = {{640, 480}, {1600, 1200}, {640, 480}};
+    for (auto s : sizes) {
+        w->FrameSink(QuarterPicture(s.w, s.h));
+        EXPECT_EQ(w->Frame().picture.size(), cv::Size(s.w, s.h));
+        // The live area shows the picture stretched over it.
+        const QImage shown = GrabLiveArea(*w);
+        EXPECT_EQ(shown.size(), QSize(924, 694));
+        EXPECT_TRUE(Near(MeanOf(shown, 0.05, 0.05, 0.45, 0.45), {0, 0, 220}, 6));
+        EXPECT_TRUE(Near(MeanOf(shown, 0.55, 0.55, 0.95, 0.95), {40, 200, 230}, 6));
+    }
+}
+
+TEST_F(ExamWindowTest, FrozenWindowDropsPicturesAndKeepsTheLastOne) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->FrameSink(Grey(640, 480, 50));
+    w->OnPlayStop();
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    w->FrameSink(Grey(640, 480, 200));
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(10, 10)[0], 50);
+    w->OnPlayStop();
+    EXPECT_EQ(w->PlayStopState(), 1);
+    w->FrameSink(Grey(640, 480, 200));
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(10, 10)[0], 200);
+}
+
+// A slow user interface never piles up repaint requests: however many
+// pictures arrive, at most one queued call waits.
+TEST_F(ExamWindowTest, PicturesFromACameraThreadQueueOneRepaint) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    struct Counter : QObject {
+        int calls = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            calls += e->type() == QEvent::MetaCall;
+            return false;
+        }
+    } counter;
+    w->installEventFilter(&counter);
+    std::thread camera([&] {
+        for (int i = 0; i < 300; ++i)
+            w->FrameSink(Grey(320, 240, i % 250));
+    });
+    camera.join();
+    QApplication::processEvents();
+    EXPECT_EQ(counter.calls, 1);
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(0, 0)[0], 299 % 250);
+    // And the next picture asks again.
+    w->FrameSink(Grey(320, 240, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.calls, 2);
+    w->removeEventFilter(&counter);
+}
+
+TEST_F(ExamWindowTest, ButtonsNeedingACameraSayIsMissing) {
+    auto w = OpenExamWindow();
+    w->OnScale();
+    w->OnFullScreen();
+    w->OnSnap();
+    w->OnOpenFolder();
+    ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == 4; }));
+    for (const QString& tip : boxes_.Tips())
+        EXPECT_EQ(tip, Text("IDS_DEVICE_DISCON"));
+    EXPECT_FALSE(w->ScaleFlag());
+    EXPECT_FALSE(w->FullScreenFlag());
+    EXPECT_TRUE(platform::ListFiles(theApp.CustomerFolder, ".jpg").empty());
+}
+
+struct ToolCase {
+    int id;
+    bool camera;
+    bool picture;
+    const char* tip; // nullptr: no tip
+};
+
+TEST_F(ExamWindowTest, ToolButtonsCheckCameraAndPicture) {
+    const ToolCase cases[] = {
+        {1018, false, true, "IDS_DEVICE_DISCON"},
+        {1018, true, false, "IDS_SELECTIMG_FIRST"},
+        {1018, true, true, nullptr},
+        {1019, true, false, "IDS_SELECTIMG_FIRST"},
+        {1020, false, false, "IDS_DEVICE_DISCON"},
+        {1021, false, true, "IDS_DEVICE_DISCON"},
+        {1021, true, false, nullptr},
+        {1014, false, false, "IDS_DEVICE_DISCON"},
+        {1014, true, false, nullptr},
+        {1023, false, false, nullptr},
+        {1024, true, false, "IDS_SELECTIMG_FIRST"},
+        {1025, false, true, "IDS_DEVICE_DISCON"},
+        {1028, true, true, nullptr},
+        {1029, true, false, "IDS_SELECTIMG_FIRST"},
+        {1030, true, false, "IDS_SELECTIMG_FIRST"},
+    };
+    auto w = OpenExamWindow();
+    for (const auto& c : cases) {
+        NetCameraActive = c.camera ? 1 : 0;
+        theApp.SelectedPicture = c.picture ? data_.File("a.jpg") : "";
+        const size_t before = boxes_.Tips().size();
+        w->Button(c.id)->click();
+        if (c.tip) {
+            ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == before + 1; })) << c.id;
+            EXPECT_EQ(boxes_.Tips().back(), Text(c.tip)) << c.id;
+        } else {
+            QTest::qWait(20);
+            EXPECT_EQ(boxes_.Tips().size(), before) << c.id;
+        }
+    }
+}
+
+TEST_F(ExamWindowTest, ScaleOnAndOffWithTheMagnifier) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->Button(CVelarixDlg::IDC_SCALE)->click();
+    EXPECT_TRUE(w->ScaleFlag());
+    EXPECT_TRUE(w->Button(CVelarixDlg::IDC_SCALE)->ToggleState());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_MAGNIFIER)->isVisible());
+    EXPECT_EQ(w->Control(CVelarixDlg::IDC_MAGNIFIER)->geometry(), QRect(1382, 740, 40, 40));
+    w->FrameSink(Grey(640, 480));
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(240, 5), cv::Vec3b(0, 0, 255));
+    EXPECT_GT(RedPixels(GrabLiveArea(*w)), 500);
+    w->Button(CVelarixDlg::IDC_SCALE)->click();
+    EXPECT_FALSE(w->ScaleFlag());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_MAGNIFIER)->isVisible());
+    w->FrameSink(Grey(640, 480));
+    EXPECT_EQ(RedPixels(GrabLiveArea(*w)), 0);
+}
+
+TEST_F(ExamWindowTest, FrozenPictureFollowsScaleAndMagnification) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->FrameSink(Grey(640, 480));
+    w->OnPlayStop(); // frozen without a scale
+    EXPECT_EQ(RedPixels(GrabLiveArea(*w)), 0);
+    w->OnScale();
+    const QImage at50 = GrabLiveArea(*w);
+    EXPECT_GT(RedPixels(at50), 500);
+    // FrameBuffer itself stays clean; only the drawing carries the scale.
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(240, 5), cv::Vec3b(128, 128, 128));
+    w->ChooseMagnification(CVelarixDlg::ID_MAGNIFICATION_200);
+    EXPECT_EQ(w->MagnificationIndex(), 1);
+    const QImage at200 = GrabLiveArea(*w);
+    EXPECT_NE(at50, at200) << "the labels did not change";
+    w->ChooseMagnification(CVelarixDlg::ID_MAGNIFICATION_50);
+    EXPECT_EQ(GrabLiveArea(*w), at50);
+    w->OnScale();
+    EXPECT_EQ(RedPixels(GrabLiveArea(*w)), 0);
+}
+
+TEST_F(ExamWindowTest, MagnificationMenuOpensBesideTheMagnifier) {
+    // A window that fits the test screen, so the menu is not pushed back on it.
+    ExamWindowSetup small = NoCameras();
+    small.workArea = QRect(0, 0, 800, 600);
+    auto w = OpenExamWindow(small);
+    PretendNetworkCamera(*w);
+    w->OnScale();
+    QMenu* menu = w->MagnificationMenu();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral(" 50  X "));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral(" 200 X "));
+    EXPECT_FALSE(menu->actions()[0]->isCheckable());
+    w->Button(CVelarixDlg::IDC_MAGNIFIER)->click();
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    const QRect button = w->Control(CVelarixDlg::IDC_MAGNIFIER)->geometry();
+    const QPoint corner = w->mapToGlobal(button.topLeft() + QPoint(-15, -2));
+    EXPECT_EQ(menu->geometry().left(), corner.x());
+    EXPECT_EQ(menu->geometry().bottom() + 1, corner.y());
+    menu->actions()[1]->trigger();
+    menu->hide();
+    EXPECT_EQ(w->MagnificationIndex(), 1);
+}
+
+TEST_F(ExamWindowTest, FullScreenAndBack) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->OnFullScreen();
+    EXPECT_TRUE(w->FullScreenFlag());
+    EXPECT_EQ(w->LiveView()->geometry(), QRect(310, 40, 1300, 1000));
+    for (int id : {1001, 1002, 1003, 1004, 1014, 1017, 1018, 1030, 1031, 1010})
+        EXPECT_FALSE(w->Control(id)->isVisible()) << id;
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CLOSE)->isVisible());
+    EXPECT_TRUE(w->Gallery()->isVisible());
+    // The close button leaves full screen instead of asking to exit.
+    w->Button(CVelarixDlg::IDC_CLOSE)->click();
+    EXPECT_FALSE(w->FullScreenFlag());
+    EXPECT_TRUE(boxes_.Confirms().empty());
+    EXPECT_EQ(w->LiveView()->geometry(), QRect(498, 86, 924, 694));
+    EXPECT_EQ(w->geometry(), kFullHdWorkArea);
+    for (int id : {1001, 1002, 1003, 1004, 1014, 1017, 1018, 1030, 1031, 1010})
+        EXPECT_TRUE(w->Control(id)->isVisible()) << id;
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_MAGNIFIER)->isVisible());
+}
+
+TEST_F(ExamWindowTest, CloseAsksAndEndsOnlyOnYes) {
+    std::vector<int> ended;
+    SetEndProcessHandlerForTests([&](int code) { ended.push_back(code); });
+    auto w = OpenExamWindow();
+    boxes_.AnswerConfirms({2, 1});
+    w->Button(CVelarixDlg::IDC_CLOSE)->click();
+    ASSERT_EQ(boxes_.Confirms().size(), 1u);
+    EXPECT_EQ(boxes_.Confirms()[0], Text("IDS_EXIT_ASK"));
+    EXPECT_TRUE(ended.empty());
+    EXPECT_TRUE(w->isVisible());
+    w->Button(CVelarixDlg::IDC_CLOSE)->click();
+    EXPECT_EQ(ended, std::vector<int>{0});
+    SetEndProcessHandlerForTests(nullptr);
+}
+
+TEST_F(ExamWindowTest, EnterAndEscapeDoNotCloseIt) {
+    auto w = OpenExamWindow();
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(w.get(), static_cast<Qt::Key>(key));
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible()) << key;
+    }
+}
+
+TEST_F(ExamWindowTest, BackClearsTheCameraFlagsAndLeaves) {
+    auto w = OpenExamWindow();
+    NetCameraActive = 1;
+    UsbCameraActive = 1;
+    w->Button(CVelarixDlg::IDC_BACK)->click();
+    EXPECT_EQ(NetCameraActive, 0);
+    EXPECT_EQ(UsbCameraActive, 0);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+}
+
+TEST_F(ExamWindowTest, MinimiseButton) {
+    auto w = OpenExamWindow();
+    w->Button(CVelarixDlg::IDC_MINIMISE)->click();
+    EXPECT_TRUE(w->isMinimized());
+}
+
+TEST_F(ExamWindowTest, TitleBarDragsTheWindow) {
+    auto w = OpenExamWindow();
+    const QPoint start = w->pos();
+    const QPoint grab = w->mapToGlobal(QPoint(300, 20));
+    QCursor::setPos(grab);
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(300, 20));
+    QCursor::setPos(grab + QPoint(-120, 45));
+    ASSERT_TRUE(WaitFor([&] { return w->pos() == start + QPoint(-120, 45); }, 2000))
+        << w->pos().x() << "," << w->pos().y();
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(180, 65));
+    QCursor::setPos(grab + QPoint(-300, 100));
+    QTest::qWait(120);
+    EXPECT_EQ(w->pos(), start + QPoint(-120, 45)) << "moved after the release";
+    EXPECT_EQ(w->size(), kFullHdWorkArea.size());
+    // A press below the title bar moves nothing.
+    QCursor::setPos(w->mapToGlobal(QPoint(300, 300)));
+    QTest::mousePress(w.get(), Qt::LeftButton, {}, QPoint(300, 300));
+    QCursor::setPos(w->mapToGlobal(QPoint(400, 400)));
+    QTest::qWait(120);
+    QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(400, 400));
+    EXPECT_EQ(w->pos(), start + QPoint(-120, 45));
+}
+
+TEST_F(ExamWindowTest, HoldingTheMiddleButtonShowsTheCredits) {
+    auto w = OpenExamWindow();
+    auto* timer = w->findChild<QTimer*>("creditsTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 20000);
+    QTest::mousePress(w.get(), Qt::MiddleButton, {}, QPoint(300, 300));
+    EXPECT_TRUE(timer->isActive());
+    QTest::mouseRelease(w.get(), Qt::MiddleButton, {}, QPoint(300, 300));
+    EXPECT_FALSE(timer->isActive()) << "released early: no credits";
+    bool shown = false;
+    boxes_.OnModal([&](QWidget* modal) {
+        if (!qobject_cast<CCreditsDlg*>(modal))
+            return false;
+        shown = true;
+        static_cast<QDialog*>(modal)->accept();
+        return true;
+    });
+    QTest::mousePress(w.get(), Qt::MiddleButton, {}, QPoint(300, 300));
+    timer->setInterval(1); // the 20 seconds pass
+    timer->start();
+    EXPECT_TRUE(WaitFor([&] { return shown; }));
+}
+
+// ---- connect failure and retry --------------------------------------------
+
+TEST_F(ExamWindowTest, NoHttpCameraShowsThePanelAndRetryBringsTheAnimationBack) {
+    auto w = OpenExamWindow();
+    w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_FALSE(w->LiveView()->isVisible());
+    EXPECT_EQ(w->FailPanel()->geometry(), QRect(760, 283, 400, 300));
+    EXPECT_EQ(w->Control(CVelarixDlg::IDC_RETRY)->geometry(), QRect(1062, 583, 98, 36));
+    // The panel's picture: centred across, at a third of the free height.
+    EXPECT_EQ(w->FailPanel()->Picture()->geometry(), QRect(120, 60, 160, 120));
+    w->Button(CVelarixDlg::IDC_RETRY)->click();
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
+
+TEST_F(ExamWindowTest, NoHttpCameraWhileAnotherDeliversShowsNothing) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+}
+
+TEST_F(ExamWindowTest, FirstNetworkPictureSwitchesToLiveView) {
+    auto w = OpenExamWindow();
+    w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
+    // As the Wi-Fi source does it, from a camera thread.
+    std::thread camera([&] {
+        w->NetworkCameraDelivers();
+        w->FrameSink(QuarterPicture(640, 480));
+    });
+    camera.join();
+    EXPECT_EQ(w->LiveFlag(), 1) << "the first picture is kept at once";
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(10, 10), cv::Vec3b(0, 0, 220));
+    QApplication::processEvents();
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+    EXPECT_EQ(w->PlayStopState(), 1);
+}
+
+TEST_F(ExamWindowTest, HttpStreamOpenShowsTheLiveView) {
+    auto w = OpenExamWindow();
+    w->HandleCameraMessage(kMsgHttpStreamOpen, 1);
+    EXPECT_TRUE(w->LiveView()->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+}
+
+TEST_F(ExamWindowTest, CameraButtonTogglesFreezeFromItsThread) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    std::thread([&] { w->CameraButtonPressed(); }).join();
+    QApplication::processEvents();
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    std::thread([&] { w->CameraButtonPressed(); }).join();
+    QApplication::processEvents();
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+}
+
+// ---- snapshots, gallery, viewer, folder ------------------------------------
+
+TEST_F(ExamWindowTest, SnapshotWritesTheFileAndItsThumbnail) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    int announced = 0;
+    QObject::connect(w.get(), &CVelarixDlg::snapshotTaken, [&] { ++announced; });
+    w->FrameSink(QuarterPicture(640, 480));
+    const QDateTime before = QDateTime::currentDateTime();
+    w->Button(CVelarixDlg::IDC_SNAP)->click();
+    const auto files = platform::ListFiles(theApp.CustomerFolder, ".jpg");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(theApp.SelectedPicture, files[0]);
+    EXPECT_EQ(platform::ParentOf(files[0]), platform::JoinPath(theApp.GuestImageRoot, "Guest"));
+    cv::Mat saved = cv::imread(files[0]);
+    ASSERT_EQ(saved.size(), cv::Size(640, 480));
+    EXPECT_TRUE(Near(MeanOf(saved, 0.1, 0.1, 0.4, 0.4), {0, 0, 220}, 8));
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(w->Gallery()->count(), 1);
+    EXPECT_EQ(w->Gallery()->PathAt(0), files[0]);
+    const QString label = w->Gallery()->item(0)->text();
+    const QDateTime labelled = QDateTime::fromString(label, "yyyy-MM-dd HH:mm:ss");
+    ASSERT_TRUE(labelled.isValid()) << label.toStdString();
+    EXPECT_LE(std::abs(labelled.secsTo(before)), 2);
+    EXPECT_FALSE(w->Gallery()->item(0)->icon().isNull());
+}
+
+TEST_F(ExamWindowTest, SnapshotsOfOneSecondNeverReplaceEachOther) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    // Three snapshots in quick succession; at least two fall in one second.
+    for (int level : {30, 130, 230}) {
+        w->FrameSink(Grey(160, 120, level));
+        w->OnSnap();
+    }
+    const auto files = platform::ListFiles(theApp.CustomerFolder, ".jpg");
+    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(w->Gallery()->Count(), 3);
+    std::set<std::string> names;
+    std::vector<double> levels;
+    for (int i = 0; i < 3; ++i) {
+        names.insert(w->Gallery()->PathAt(i));
+        levels.push_back(cv::mean(cv::imread(w->Gallery()->PathAt(i)))[0]);
+    }
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_NEAR(levels[0], 30, 3);
+    EXPECT_NEAR(levels[1], 130, 3);
+    EXPECT_NEAR(levels[2], 230, 3);
+    bool sequel = false;
+    for (const auto& f : files)
+        sequel |= platform::StemOf(f).size() > 19;
+    if (sequel) {
+        // A sequel's label names the second it was taken in, like its first.
+        const QString first = w->Gallery()->item(0)->text();
+        EXPECT_EQ(first.size(), 19);
+    }
+}
+
+TEST_F(ExamWindowTest, SnapshotThatCannotBeWrittenIsReported) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    theApp.SelectedPicture = "/earlier/choice.bmp";
+    // The customer's folder has become a file: nothing can be written there,
+    // whatever rights the test runs with.
+    const std::string folder = theApp.CustomerFolder;
+    ASSERT_TRUE(QDir(QString::fromStdString(folder)).removeRecursively());
+    ASSERT_TRUE(platform::WriteFileAtomically(folder, "not a folder"));
+    int announced = 0;
+    QObject::connect(w.get(), &CVelarixDlg::snapshotTaken, [&] { ++announced; });
+    w->OnSnap();
+    ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == 1; }));
+    EXPECT_EQ(boxes_.Tips()[0], Text("IDS_SNAP_SAVE_FAILED"));
+    EXPECT_EQ(theApp.SelectedPicture, "/earlier/choice.bmp");
+    EXPECT_EQ(w->Gallery()->Count(), 0);
+    EXPECT_EQ(announced, 0);
+}
+
+TEST_F(ExamWindowTest, GalleryClickShowsThePictureFrozen) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->FrameSink(QuarterPicture(640, 480));
+    w->OnSnap();
+    w->FrameSink(Grey(800, 600, 90));
+    w->OnSnap();
+    ASSERT_EQ(w->Gallery()->Count(), 2);
+    w->FrameSink(Grey(640, 480, 10)); // live again
+    EXPECT_FALSE(w->OnGalleryClick(-1));
+    EXPECT_FALSE(w->OnGalleryClick(2));
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(theApp.SelectedPicture, w->Gallery()->PathAt(1));
+
+    // A real click on the first thumbnail.
+    QApplication::processEvents(); // the list lays out its items
+    const QRect item = w->Gallery()->visualItemRect(w->Gallery()->item(0));
+    QTest::mouseClick(w->Gallery()->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    EXPECT_EQ(theApp.SelectedPicture, w->Gallery()->PathAt(0));
+    EXPECT_EQ(w->Frame().picture.size(), cv::Size(640, 480));
+    EXPECT_TRUE(Near(MeanOf(GrabLiveArea(*w), 0.05, 0.05, 0.45, 0.45), {0, 0, 220}, 10));
+    // Live pictures no longer replace it.
+    w->FrameSink(Grey(640, 480, 10));
+    EXPECT_TRUE(Near(MeanOf(w->Frame().picture, 0.05, 0.05, 0.45, 0.45), {0, 0, 220}, 10));
+    // A snapshot now saves a copy of the clicked picture under a new name.
+    w->OnSnap();
+    ASSERT_EQ(w->Gallery()->Count(), 3);
+    EXPECT_NE(w->Gallery()->PathAt(2), w->Gallery()->PathAt(0));
+    EXPECT_TRUE(
+        Near(MeanOf(cv::imread(w->Gallery()->PathAt(2)), 0.1, 0.1, 0.4, 0.4), {0, 0, 220}, 10));
+}
+
+TEST_F(ExamWindowTest, GalleryPictureDeletedMeanwhileChangesNothing) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->FrameSink(Grey(640, 480, 70));
+    w->OnSnap();
+    const std::string path = w->Gallery()->PathAt(0);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    w->FrameSink(Grey(640, 480, 150));
+    theApp.SelectedPicture = "";
+    EXPECT_FALSE(w->OnGalleryClick(0));
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(0, 0)[0], 150);
+    EXPECT_EQ(theApp.SelectedPicture, "");
+    bool viewer = false;
+    boxes_.OnModal([&](QWidget* m) { return viewer = qobject_cast<CImageViewDlg*>(m) != nullptr; });
+    w->OnGalleryDoubleClick(0);
+    QTest::qWait(30);
+    EXPECT_FALSE(viewer);
+}
+
+TEST_F(ExamWindowTest, GalleryDoubleClickOpensTheViewer) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->FrameSink(QuarterPicture(800, 600));
+    w->OnSnap();
+    cv::Size shown;
+    boxes_.OnModal([&](QWidget* m) {
+        auto* viewer = qobject_cast<CImageViewDlg*>(m);
+        if (!viewer)
+            return false;
+        shown = viewer->Picture().size();
+        viewer->CloseButton()->click();
+        return true;
+    });
+    QApplication::processEvents(); // the list lays out its items
+    const QRect item = w->Gallery()->visualItemRect(w->Gallery()->item(0));
+    // The second press of a double-click arrives as the double-click itself.
+    QTest::mouseClick(w->Gallery()->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::mouseDClick(w->Gallery()->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(shown, cv::Size(800, 600));
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(theApp.SelectedPicture, w->Gallery()->PathAt(0));
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(ExamWindowTest, OpenFolderAsksTheDesktopToShowIt) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    auto w = OpenExamWindow();
+    NetCameraActive = 1;
+    w->Button(CVelarixDlg::IDC_OPEN_FOLDER)->click();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), theApp.CustomerFolder);
+}
+
+// ---- customer folder --------------------------------------------------------
+
+TEST_F(ExamWindowTest, ChosenCustomerGetsAFolderOfNameAndNumber) {
+    CustomerRecord customer;
+    customer.Name = "Li/../../etc";
+    customer.Number = "0042";
+    const std::string folder = platform::JoinPath(theApp.GuestImageRoot, "Li_.._.._etc_0042");
+    data_.WriteFile("Guests-Image/Li_.._.._etc_0042/b.bmp", "x");
+    data_.WriteFile("Guests-Image/Li_.._.._etc_0042/a.bmp", "x");
+    data_.WriteFile("Guests-Image/Li_.._.._etc_0042/c.jpg", "x");
+    theApp.SelectedPicture = "";
+    auto w = OpenExamWindow(NoCameras(), customer, 1);
+    EXPECT_EQ(theApp.CustomerFolder, folder);
+    EXPECT_TRUE(platform::IsDirectory(folder));
+    EXPECT_EQ(theApp.SelectedPicture, platform::JoinPath(folder, "b.bmp"));
+}
+
+TEST_F(ExamWindowTest, NamesakesNeverShareAFolder) {
+    CustomerRecord one, two;
+    one.Name = two.Name = "Wang Fang";
+    one.Number = "1";
+    two.Number = "2";
+    std::string first, second;
+    {
+        auto w = OpenExamWindow(NoCameras(), one, 1);
+        first = theApp.CustomerFolder;
+    }
+    {
+        auto w = OpenExamWindow(NoCameras(), two, 1);
+        second = theApp.CustomerFolder;
+    }
+    EXPECT_NE(first, second);
+}
+
+TEST_F(ExamWindowTest, DefaultCustomerUsesGuestAndKeepsTheSelection) {
+    theApp.SelectedPicture = "";
+    CustomerRecord customer;
+    customer.Name = "Walk-in Customer";
+    data_.WriteFile("Guests-Image/Guest/z.bmp", "x");
+    auto w = OpenExamWindow(NoCameras(), customer, 0);
+    EXPECT_EQ(theApp.CustomerFolder, platform::JoinPath(theApp.GuestImageRoot, "Guest"));
+    EXPECT_EQ(theApp.SelectedPicture, "");
+}
+
+TEST_F(ExamWindowTest, NewCustomerFolderIsMadeWhenTheWindowOpens) {
+    CustomerRecord customer;
+    customer.Name = "Kim";
+    customer.Number = "9";
+    auto w = OpenExamWindow(NoCameras(), customer, 1);
+    EXPECT_TRUE(platform::IsDirectory(theApp.CustomerFolder));
+    PretendNetworkCamera(*w);
+    w->OnSnap();
+    EXPECT_EQ(w->Gallery()->Count(), 1);
+    EXPECT_EQ(platform::ListFiles(theApp.CustomerFolder, ".jpg").size(), 1u);
+}
+
+#include "test_exam_window.moc"

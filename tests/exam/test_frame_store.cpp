@@ -1,0 +1,114 @@
+// FrameBuffer and the frame sink's rules, without a window.
+#include "exam/FrameStore.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+cv::Mat Solid(int w, int h, uchar b, uchar g, uchar r) {
+    return cv::Mat(h, w, CV_8UC3, cv::Scalar(b, g, r));
+}
+} // namespace
+
+TEST(FrameStore, StartsAsABlackVgaPictureAndFrozen) {
+    FrameStore s;
+    const auto v = s.Current();
+    EXPECT_EQ(v.picture.cols, 640);
+    EXPECT_EQ(v.picture.rows, 480);
+    EXPECT_EQ(v.picture.type(), CV_8UC3);
+    EXPECT_EQ(cv::countNonZero(v.picture.reshape(1)), 0);
+    EXPECT_EQ(v.live, 0);
+}
+
+TEST(FrameStore, FrozenDropsPictures) {
+    FrameStore s;
+    EXPECT_FALSE(s.Sink(Solid(640, 480, 1, 2, 3)));
+    EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 0));
+}
+
+TEST(FrameStore, FollowsEverySizeChange) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    const struct {
+        int w, h;
+    } sizes[] = {{640, 480}, {1600, 1200}, {640, 480}, {640, 360}, {1920, 1080}};
+    uchar shade = 10;
+    for (auto size : sizes) {
+        ASSERT_TRUE(s.Sink(Solid(size.w, size.h, shade, 0, 0)));
+        const auto v = s.Current();
+        EXPECT_EQ(v.picture.cols, size.w);
+        EXPECT_EQ(v.picture.rows, size.h);
+        EXPECT_EQ(v.picture.at<cv::Vec3b>(size.h - 1, size.w - 1)[0], shade);
+        shade += 20;
+    }
+}
+
+TEST(FrameStore, GreyAndTransparentPicturesBecomeColour) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    ASSERT_TRUE(s.Sink(cv::Mat(10, 20, CV_8UC1, cv::Scalar(77))));
+    EXPECT_EQ(s.Current().picture.type(), CV_8UC3);
+    EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(5, 5), cv::Vec3b(77, 77, 77));
+    ASSERT_TRUE(s.Sink(cv::Mat(10, 20, CV_8UC4, cv::Scalar(1, 2, 3, 4))));
+    EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(5, 5), cv::Vec3b(1, 2, 3));
+    EXPECT_FALSE(s.Sink(cv::Mat(10, 20, CV_16UC3, cv::Scalar::all(1))));
+    EXPECT_FALSE(s.Sink(cv::Mat()));
+}
+
+TEST(FrameStore, AHeldPictureIsNeverOverwritten) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    s.Sink(Solid(64, 48, 10, 10, 10), 1);
+    FrameStore::View held = s.Current();
+    s.Sink(Solid(64, 48, 200, 200, 200), 2);
+    EXPECT_EQ(held.picture.at<cv::Vec3b>(0, 0)[0], 10);
+    EXPECT_EQ(held.tag, 1);
+    EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(0, 0)[0], 200);
+    EXPECT_EQ(s.Current().tag, 2);
+}
+
+TEST(FrameStore, ScaleIsDrawnIntoLivePictures) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    s.SetScaleFlag(true);
+    s.Sink(Solid(640, 480, 128, 128, 128));
+    EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(240, 10), cv::Vec3b(0, 0, 255));
+    s.SetScaleFlag(false);
+    s.Sink(Solid(640, 480, 128, 128, 128));
+    EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(240, 10), cv::Vec3b(128, 128, 128));
+}
+
+TEST(FrameStore, StillPictureFreezes) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    s.ShowStill(Solid(32, 24, 9, 9, 9));
+    EXPECT_EQ(s.LiveFlag(), 0);
+    EXPECT_FALSE(s.Sink(Solid(640, 480, 1, 1, 1)));
+    EXPECT_EQ(s.Current().picture.cols, 32);
+    EXPECT_EQ(s.ToggleLiveFlag(), 1);
+    EXPECT_EQ(s.ToggleLiveFlag(), 0);
+}
+
+// Readers on one thread while a camera delivers on another: every picture
+// a reader sees is whole (one shade throughout), never half replaced.
+TEST(FrameStore, ReadersSeeWholePicturesWhileACameraDelivers) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    std::atomic<bool> stop{false};
+    std::thread camera([&] {
+        for (int i = 0; i < 400 && !stop; ++i)
+            s.Sink(Solid(320, 240, static_cast<uchar>(i % 250), 0, 0), i);
+        stop = true;
+    });
+    int torn = 0, reads = 0;
+    while (!stop) {
+        FrameStore::View v = s.Current();
+        const uchar first = v.picture.at<cv::Vec3b>(0, 0)[0];
+        const uchar last = v.picture.at<cv::Vec3b>(v.picture.rows - 1, v.picture.cols - 1)[0];
+        torn += first != last;
+        ++reads;
+    }
+    camera.join();
+    EXPECT_EQ(torn, 0) << "of " << reads;
+}
