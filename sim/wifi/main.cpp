@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "streamkit/JpegHeader.h"
 
+#include <QThreadPool>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -67,6 +69,17 @@ int Millis(Clock::duration d) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Signals are read from a descriptor in the main loop. Block them before
+    // anything starts a thread (picture scaling and painting use a thread
+    // pool), so that every thread inherits the mask.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
+        sigaddset(&blocked, s);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    const int sigFd = signalfd(-1, &blocked, SFD_NONBLOCK | SFD_CLOEXEC);
+    std::signal(SIGPIPE, SIG_IGN);
+
     std::string error;
     const std::optional<Options> parsed = ParseOptions(argc, argv, error);
     if (!parsed) {
@@ -83,6 +96,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "camsim: %s\n", line.c_str());
     };
 
+    // The pictures are small work items; handing each to a pool of threads
+    // costs more than it gains.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     FrameSource source(opt.images, opt.width, opt.height, error);
     if (!error.empty()) {
         std::fprintf(stderr, "mirendo-wifi-camsim: %s\n", error.c_str());
@@ -108,14 +124,6 @@ int main(int argc, char** argv) {
                      opt.address.c_str(), unsigned(opt.port), std::strerror(errno));
         return 1;
     }
-
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
-        sigaddset(&blocked, s);
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    const int sigFd = signalfd(-1, &blocked, SFD_NONBLOCK | SFD_CLOEXEC);
-    std::signal(SIGPIPE, SIG_IGN);
 
     TerminalMode terminal;
     terminal.Enter();
