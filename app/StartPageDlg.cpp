@@ -59,8 +59,9 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
 
     title_ = new QLabel(this);
     title_->setObjectName("title");
-    title_->setGeometry(560, 64, 440, 84);
-    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Centred over the divider of the right-hand panel of the background.
+    title_->setGeometry(544, 64, 432, 84);
+    title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
     QPalette titlePalette = title_->palette();
     titlePalette.setColor(QPalette::WindowText, kTitleColour);
@@ -74,7 +75,6 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     languageList_->setStyleSheet(
         "QComboBox { background: white; color: #17324d; border: 1px solid #8fc9f2;"
         " border-radius: 6px; padding: 2px 10px; }"
-        "QComboBox::drop-down { border: none; width: 24px; }"
         "QComboBox QAbstractItemView { background: white; color: #17324d;"
         " selection-background-color: #d4ebfb; selection-color: #0d2c48; }");
 
@@ -140,6 +140,8 @@ void CStartPageDlg::LoadLanguage() {
 }
 
 void CStartPageDlg::SetLanguage(int index) {
+    if (languageList_->currentIndex() != index)
+        languageList_->setCurrentIndex(index);
     theApp.LanguageIndex = index;
     languageIndex_ = index;
     MakeFonts(index);
