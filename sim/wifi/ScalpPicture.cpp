@@ -46,43 +46,88 @@ QImage PaintTexture(int width, int height, double unit, unsigned seed) {
         p.drawEllipse(c, r, r * uni(0.7, 1.3));
     }
 
+    // Fine furrows of the skin surface.
+    const int furrows = int(width * height / (unit * unit * 220));
+    for (int i = 0; i < furrows; ++i) {
+        const QPointF a(uni(0, width), uni(0, height));
+        const double ang = uni(0, 2 * M_PI);
+        const double len = uni(8, 22) * unit;
+        const QPointF b = a + QPointF(std::cos(ang), std::sin(ang)) * len;
+        const QPointF c = (a + b) / 2 + QPointF(uni(-3, 3), uni(-3, 3)) * unit;
+        QPainterPath furrow(a);
+        furrow.quadTo(c, b);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(170, 112, 100, 45), unit * 0.35));
+        p.drawPath(furrow);
+        p.setPen(QPen(QColor(250, 225, 210, 40), unit * 0.25));
+        p.drawPath(furrow.translated(unit * 0.4, unit * 0.4));
+    }
+    p.setPen(Qt::NoPen);
+    // A few white flakes.
+    const int flakes = int(width * height / (unit * unit * 2500));
+    for (int i = 0; i < flakes; ++i) {
+        const QPointF c(uni(0, width), uni(0, height));
+        QPolygonF flake;
+        const double r = uni(1.5, 5) * unit;
+        for (int k = 0; k < 7; ++k) {
+            const double a = k * 2 * M_PI / 7;
+            flake << c + QPointF(std::cos(a), std::sin(a)) * r * uni(0.5, 1.0);
+        }
+        p.setBrush(QColor(252, 248, 240, int(uni(90, 170))));
+        p.drawPolygon(flake);
+    }
+
     // Follicles with one to three hairs each, combed roughly the same way.
     const double flow = uni(0, 2 * M_PI);
-    const int follicles = int(width * height / (unit * unit * 90));
+    const int follicles = int(width * height / (unit * unit * 900));
     for (int i = 0; i < follicles; ++i) {
         const QPointF root(uni(0, width), uni(0, height));
-        const double fr = uni(1.0, 1.6) * unit;
-        QRadialGradient fg(root, fr * 1.8);
-        fg.setColorAt(0, QColor(120, 70, 60, 170));
-        fg.setColorAt(1, QColor(170, 110, 95, 0));
-        p.setBrush(fg);
-        p.drawEllipse(root, fr * 1.8, fr * 1.5);
+        const double fr = uni(1.6, 2.4) * unit;
+        QRadialGradient halo(root, fr * 3.0);
+        halo.setColorAt(0, QColor(150, 80, 75, 120));
+        halo.setColorAt(1, QColor(190, 120, 110, 0));
+        p.setBrush(halo);
+        p.drawEllipse(root, fr * 3.0, fr * 2.6);
+        p.setBrush(QColor(95, 55, 48, 200));
+        p.drawEllipse(root, fr, fr * 0.85);
 
-        const int hairs = 1 + int(uni(0, 1) < 0.55) + int(uni(0, 1) < 0.2);
+        const int hairs = 1 + int(uni(0, 1) < 0.6) + int(uni(0, 1) < 0.25);
+        const double shade = uni(14, 55);
         for (int h = 0; h < hairs; ++h) {
-            const double angle = flow + uni(-0.45, 0.45);
-            const double length = uni(18, 60) * unit;
-            const double bend = uni(-0.35, 0.35);
-            const double width0 = uni(0.7, 1.25) * unit;
+            const double angle = flow + uni(-0.5, 0.5);
+            const double length = uni(70, 170) * unit;
+            const double width0 = uni(0.8, 1.3) * unit * (h == 0 ? 1.0 : 0.8);
             const QPointF dir(std::cos(angle), std::sin(angle));
             const QPointF side(-dir.y(), dir.x());
-            const QPointF start = root + side * (h - 0.5 * (hairs - 1)) * width0 * 1.2;
-            const QPointF ctrl = start + dir * length * 0.5 + side * length * bend;
-            const QPointF end = start + dir * length + side * length * bend * 1.4;
+            const QPointF start = root + side * (h - 0.5 * (hairs - 1)) * width0 * 1.1;
+            const double w1 = uni(-0.25, 0.25), w2 = uni(-0.25, 0.25);
+            const QPointF c1 = start + dir * length * 0.33 + side * length * w1;
+            const QPointF c2 = start + dir * length * 0.66 + side * length * w2;
+            const QPointF end = start + dir * length + side * length * (w1 + w2) * 0.5;
             QPainterPath path(start);
-            path.quadTo(ctrl, end);
+            path.cubicTo(c1, c2, end);
 
-            const int shade = int(uni(18, 60));
-            const QColor hair(shade + 22, shade + 10, shade);
-            // Shadow on the skin, the hair shaft, then its shine.
+            const QColor hair(int(shade + 20), int(shade + 9), int(shade));
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(90, 55, 45, 60), width0 * 2.2, Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(path.translated(unit * 0.6, unit * 0.8));
-            p.setPen(QPen(hair, width0 * 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(path);
-            p.setPen(QPen(QColor(shade + 120, shade + 105, shade + 95, 110), width0 * 0.35,
-                          Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(path.translated(-side * width0 * 0.3));
+            // Shadow on the skin.
+            p.setPen(QPen(QColor(110, 60, 50, 55), width0 * 2.4, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(path.translated(unit * 0.7, unit * 0.9));
+            // The shaft, thinning towards its tip.
+            const int pieces = 6;
+            for (int k = 0; k < pieces; ++k) {
+                const double t0 = double(k) / pieces, t1 = double(k + 1) / pieces;
+                QPainterPath piece(path.pointAtPercent(t0));
+                for (int m = 1; m <= 8; ++m)
+                    piece.lineTo(path.pointAtPercent(t0 + (t1 - t0) * m / 8));
+                const double taper = k < pieces - 2 ? 1.0 : (k == pieces - 2 ? 0.8 : 0.55);
+                p.setPen(
+                    QPen(hair, width0 * 1.7 * taper, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.drawPath(piece);
+            }
+            // Its shine.
+            p.setPen(QPen(QColor(int(shade + 130), int(shade + 112), int(shade + 100), 95),
+                          width0 * 0.35, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(path.translated(-side * width0 * 0.35));
             p.setPen(Qt::NoPen);
         }
     }
