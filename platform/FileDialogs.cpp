@@ -1,0 +1,68 @@
+#include "platform/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+#include <deque>
+
+namespace platform {
+
+namespace {
+struct AnswerQueue {
+    std::deque<std::optional<std::string>> answers;
+    std::vector<QString> filters;
+};
+AnswerQueue& Queue() {
+    static AnswerQueue queue;
+    return queue;
+}
+} // namespace
+
+QString ToQtFileFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        if (description.isEmpty() && patterns.isEmpty())
+            break; // the "||" that ends the list
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses of an entry.
+        if (description.endsWith(QLatin1Char(')')) && description.contains(QLatin1Char('(')))
+            entries << QString(description).replace(QLatin1Char(';'), QLatin1Char(' '));
+        else
+            entries << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> ChooseOpenFile(QWidget* parent, const QString& filter) {
+    AnswerQueue& queue = Queue();
+    if (!queue.answers.empty()) {
+        std::optional<std::string> answer = queue.answers.front();
+        queue.answers.pop_front();
+        queue.filters.push_back(filter);
+        return answer;
+    }
+    // QFileDialog never changes the process's current directory.
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), QString(), ToQtFileFilter(filter));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path.toStdString();
+}
+
+void QueueFileDialogAnswers(std::vector<std::optional<std::string>> answers) {
+    for (auto& answer : answers)
+        Queue().answers.push_back(std::move(answer));
+}
+
+std::vector<QString> AnsweredFileDialogFilters() {
+    return Queue().filters;
+}
+
+void ClearFileDialogAnswers() {
+    Queue().answers.clear();
+    Queue().filters.clear();
+}
+
+} // namespace platform

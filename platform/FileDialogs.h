@@ -1,0 +1,33 @@
+#pragma once
+// The file dialogs the windows use, over QFileDialog. Filters are written
+// the classic way, "Description|*.a;*.b|Other|*.c||"; ToQtFileFilter turns
+// them into Qt's form. Tests queue answers so no dialog is shown.
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+// Lets the user choose one existing file; the chosen path (UTF-8), or
+// nullopt when the dialog was cancelled. The current directory is left as
+// it was.
+std::optional<std::string> ChooseOpenFile(QWidget* parent, const QString& filter);
+
+// "Image file|*.jpg;*.bmp||" -> "Image file (*.jpg *.bmp)"; a description
+// that already names its patterns in parentheses is kept as it is.
+QString ToQtFileFilter(const QString& filter);
+
+// Test hook: the next calls of ChooseOpenFile return these answers, in
+// order, without showing a dialog (nullopt answers as a cancel). While
+// answers are queued, every call records its filter.
+void QueueFileDialogAnswers(std::vector<std::optional<std::string>> answers);
+// The filters of the calls answered from the queue, in order.
+std::vector<QString> AnsweredFileDialogFilters();
+// Drops queued answers and recorded filters.
+void ClearFileDialogAnswers();
+
+} // namespace platform
