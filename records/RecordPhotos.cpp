@@ -1,0 +1,54 @@
+#include "records/RecordPhotos.h"
+
+#include "app/VelarixApp.h"
+#include "platform/Paths.h"
+#include "platform/SafeFileName.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+
+std::string CustomerPhotoFolder() {
+    return platform::JoinPath(theApp.PresetFolder(), "member_image");
+}
+std::string ProductPhotoFolder() {
+    return platform::JoinPath(theApp.PresetFolder(), "product_image");
+}
+
+std::string DefaultCustomerPhoto() {
+    return platform::JoinPath(CustomerPhotoFolder(), "default.bmp");
+}
+std::string NoProductPhoto() {
+    return platform::JoinPath(ProductPhotoFolder(), "nopicture.bmp");
+}
+
+std::string RecordPhotoPath(const std::string& folder, const std::string& name,
+                            const std::string& number) {
+    return platform::JoinPath(folder, platform::RecordFileStem(name, number) + ".bmp");
+}
+
+void MakePhotoFolder(const std::string& folder) {
+    if (!platform::IsDirectory(folder))
+        platform::MakeDirectories(folder);
+}
+
+std::optional<std::string> StoreRecordPhoto(const std::string& chosen, const std::string& folder,
+                                            const std::string& name, const std::string& number) {
+    if (chosen.empty() || !platform::IsRegularFile(chosen))
+        return std::nullopt;
+    // The whole picture is read before anything is written, so storing a
+    // photo over its own file (a record changed without a new photo) works.
+    QImageReader reader(QString::fromStdString(chosen));
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return std::nullopt;
+    picture = picture.convertToFormat(QImage::Format_RGB888);
+
+    MakePhotoFolder(folder);
+    const std::string target = RecordPhotoPath(folder, name, number);
+    QSaveFile file(QString::fromStdString(target));
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+        return std::nullopt;
+    return target;
+}

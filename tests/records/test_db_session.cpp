@@ -1,0 +1,360 @@
+// The database layer against real SQLite files: cursor semantics, values
+// bound as parameters, field texts, the text limits of the templates and
+// the templates themselves.
+#include "app/Language.h"
+#include "app/Templates.h"
+#include "platform/Paths.h"
+#include "records/DatabaseFiles.h"
+#include "records/DbSession.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Runs SQL straight on a file, outside the layer under test.
+std::vector<std::vector<std::string>> RawQuery(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                row.push_back(text ? text : "<null>");
+            }
+            rows.push_back(row);
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+void RawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << (error ? error : "");
+}
+
+CustomerRecord Customer(const std::string& number, const std::string& name) {
+    CustomerRecord r;
+    r.Number = number;
+    r.Name = name;
+    r.Sex = "1";
+    r.Age = "30";
+    return r;
+}
+
+class DbSessionTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        path_ = EnsureDatabaseFile(DatabaseFile::Customers);
+        ASSERT_TRUE(platform::IsRegularFile(path_));
+    }
+    ModalDriver boxes_;
+    std::string path_;
+    DbSession db_;
+};
+
+} // namespace
+
+TEST_F(DbSessionTest, EmptyTableIsAtBofAndEof) {
+    ASSERT_TRUE(db_.Open(path_));
+    ASSERT_TRUE(db_.Query("select * from info"));
+    EXPECT_TRUE(db_.IsBof());
+    EXPECT_TRUE(db_.IsEof());
+    db_.MoveFirst();
+    EXPECT_TRUE(db_.IsBof());
+    EXPECT_TRUE(db_.IsEof());
+    db_.MoveLast();
+    EXPECT_TRUE(db_.IsEof());
+    EXPECT_THROW(db_.GetText("Name"), DbError);
+    EXPECT_THROW(db_.DeleteCurrent(), DbError);
+    EXPECT_THROW(db_.PutText("Name", "x"), DbError);
+    db_.CloseQuery();
+    EXPECT_THROW(db_.IsEof(), DbError);
+    EXPECT_TRUE(boxes_.Tips().empty());
+}
+
+TEST_F(DbSessionTest, CursorWalksRowsInInsertionOrder) {
+    for (auto [number, name] : {std::pair{"3", "Zhou"}, {"1", "An"}, {"2", "Ma"}})
+        InsertCustomerRow(path_, Customer(number, name));
+    ASSERT_TRUE(db_.Open(path_));
+    ASSERT_TRUE(db_.Query("select * from info order by rowid"));
+    EXPECT_FALSE(db_.IsBof());
+    EXPECT_FALSE(db_.IsEof());
+    EXPECT_EQ(db_.RowCount(), 3u);
+    std::vector<std::string> names;
+    for (db_.MoveFirst(); !db_.IsEof(); db_.MoveNext())
+        names.push_back(db_.GetText("name")); // field names ignore case
+    EXPECT_EQ(names, (std::vector<std::string>{"Zhou", "An", "Ma"}));
+    EXPECT_THROW(db_.MoveNext(), DbError);
+    db_.MoveLast();
+    EXPECT_EQ(db_.GetText("Number"), "2");
+    db_.MoveFirst();
+    EXPECT_EQ(db_.GetText("Number"), "3");
+    EXPECT_THROW(db_.GetText("NoSuchField"), DbError);
+}
+
+TEST_F(DbSessionTest, UpdateChangesOnlyTheFirstMatchingRow) {
+    InsertCustomerRow(path_, Customer("7", "First"));
+    InsertCustomerRow(path_, Customer("7", "Second"));
+    InsertCustomerRow(path_, Customer("8", "Other"));
+    ASSERT_TRUE(db_.Open(path_));
+    ASSERT_TRUE(db_.Query("select * from info where Number = ? order by rowid", {"7"}));
+    db_.PutText("Name", "Changed");
+    db_.PutText("Remark", "note");
+    EXPECT_EQ(db_.GetText("Name"), "Changed"); // the pending value reads back
+    db_.Update();
+    db_.MoveLast();
+    db_.CloseQuery();
+    EXPECT_EQ(RawQuery(path_, "select Number, Name, Remark from info order by rowid"),
+              (std::vector<std::vector<std::string>>{
+                  {"7", "Changed", "note"}, {"7", "Second", ""}, {"8", "Other", ""}}));
+}
+
+TEST_F(DbSessionTest, DeleteCurrentDeletesOnlyTheFirstMatchingRow) {
+    InsertCustomerRow(path_, Customer("7", "First"));
+    InsertCustomerRow(path_, Customer("7", "Second"));
+    ASSERT_TRUE(db_.Open(path_));
+    ASSERT_TRUE(db_.Query("select * from info where Number = ? order by rowid", {"7"}));
+    db_.DeleteCurrent();
+    // The cursor now stands on the row that followed.
+    EXPECT_EQ(db_.GetText("Name"), "Second");
+    db_.CloseQuery();
+    EXPECT_EQ(RawQuery(path_, "select Name from info"),
+              (std::vector<std::vector<std::string>>{{"Second"}}));
+}
+
+TEST_F(DbSessionTest, InsertThenMoveLastStandsOnTheNewRow) {
+    InsertCustomerRow(path_, Customer("1", "Existing"));
+    ASSERT_TRUE(db_.Open(path_));
+    ASSERT_TRUE(db_.Query("select * from info"));
+    db_.AddNew();
+    EXPECT_FALSE(db_.IsEof());
+    EXPECT_EQ(db_.GetText("Name"), "");
+    db_.PutText("Number", "2");
+    db_.PutText("Name", "Added");
+    db_.Update();
+    db_.MoveLast();
+    EXPECT_EQ(db_.GetText("Number"), "2");
+    EXPECT_EQ(db_.GetText("Name"), "Added");
+    EXPECT_EQ(db_.GetText("Phone"), ""); // never put: null
+    EXPECT_EQ(db_.RowCount(), 2u);
+    db_.CloseQuery();
+    db_.Close();
+    EXPECT_EQ(CountRows(path_), 2);
+}
+
+TEST_F(DbSessionTest, HostileTextsAreStoredAndFoundExactly) {
+    const std::vector<std::string> texts = {
+        "O'Brien", "100%", "a\\b", "'; DROP TABLE info; --", "\"quoted\"", "a%",
+        "a_c",     "abc",  "%",    "x' OR '1'='1",           "中文'名字"};
+    ASSERT_TRUE(db_.Open(path_));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(db_.Query("select * from info where 0"));
+        db_.AddNew();
+        db_.PutText("Number", std::to_string(i));
+        db_.PutText("Name", texts[i]);
+        db_.Update();
+        db_.CloseQuery();
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_TRUE(db_.Query("select * from info where Name = ?", {texts[i]})) << texts[i];
+        ASSERT_EQ(db_.RowCount(), 1u) << texts[i];
+        EXPECT_EQ(db_.GetText("Name"), texts[i]);
+        EXPECT_EQ(db_.GetText("Number"), std::to_string(i));
+    }
+    db_.CloseQuery();
+    EXPECT_EQ(CountRows(path_), static_cast<int>(texts.size()));
+    EXPECT_TRUE(boxes_.Tips().empty());
+}
+
+TEST_F(DbSessionTest, QueriesThatWriteOrHoldSeveralStatementsAreRefused) {
+    InsertCustomerRow(path_, Customer("1", "Kept"));
+    ASSERT_TRUE(db_.Open(path_));
+    EXPECT_FALSE(db_.Query("delete from info"));
+    EXPECT_FALSE(db_.Query("select * from info; drop table info"));
+    EXPECT_FALSE(db_.Query("select * from info where Name = ?", {"a", "b"}));
+    EXPECT_FALSE(db_.Query("select * from nothing_here"));
+    ASSERT_EQ(boxes_.Tips().size(), 4u);
+    for (const QString& tip : boxes_.Tips())
+        EXPECT_TRUE(tip.startsWith(GetLangText("IDS_WARN_CATCH"))) << tip.toStdString();
+    EXPECT_EQ(CountRows(path_), 1);
+    // The session stays usable after a refused query.
+    ASSERT_TRUE(db_.Query("select * from info"));
+    EXPECT_EQ(db_.GetText("Name"), "Kept");
+}
+
+TEST_F(DbSessionTest, ResultsNotOfOneTableAreReadOnly) {
+    InsertCustomerRow(path_, Customer("1", "A"));
+    InsertCustomerRow(path_, Customer("2", "B"));
+    ASSERT_TRUE(db_.Open(path_));
+    ASSERT_TRUE(db_.Query("select count(*) as n from info"));
+    EXPECT_FALSE(db_.IsUpdatable());
+    EXPECT_EQ(db_.GetText("n"), "2");
+    EXPECT_THROW(db_.PutText("n", "5"), DbError);
+    EXPECT_THROW(db_.AddNew(), DbError);
+    EXPECT_THROW(db_.DeleteCurrent(), DbError);
+    ASSERT_TRUE(db_.Query("select Name, Name || '!' as Loud from info"));
+    EXPECT_FALSE(db_.IsUpdatable());
+    EXPECT_EQ(db_.GetText("Loud"), "A!");
+    ASSERT_TRUE(db_.Query("  SELECT Name FROM info"));
+    EXPECT_TRUE(db_.IsUpdatable());
+}
+
+TEST_F(DbSessionTest, ValueToTextCoversEverySqliteType) {
+    const std::string path = data_.File("types.db");
+    RawExec(path, "create table t (v); insert into t values (null), (9007199254740993),"
+                  " (-9223372036854775808), (3.14159265358979), (-2.5), ('text 中文'),"
+                  " (x'00ff10'), (''), (1e20);");
+    ASSERT_TRUE(db_.Open(path));
+    ASSERT_TRUE(db_.Query("select v from t order by rowid"));
+    std::vector<std::string> texts;
+    for (; !db_.IsEof(); db_.MoveNext())
+        texts.push_back(db_.GetText("v"));
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "9007199254740993", "-9223372036854775808",
+                                               "3.14159265", "-2.50000000", "text 中文", "[BLOB]",
+                                               "", "100000000000000000000.00000000"}));
+    EXPECT_EQ(ValueToText(DbValue::Integer(4294967296LL + 5)), "4294967301");
+    EXPECT_EQ(ValueToText(DbValue::Real(0.1)), "0.10000000");
+    EXPECT_EQ(ValueToText(DbValue::Blob(std::string("\0", 1))), "[BLOB]");
+    EXPECT_EQ(ValueToText(DbValue::Null()), "");
+}
+
+// Each text column's limit, in characters, as the templates set it.
+struct ColumnLimit {
+    DatabaseFile file;
+    const char* column;
+    int limit;
+};
+
+TEST_F(DbSessionTest, TextLimitsAreRefusedAndReported) {
+    const ColumnLimit limits[] = {
+        {DatabaseFile::Customers, "Number", 255},  {DatabaseFile::Customers, "Name", 50},
+        {DatabaseFile::Customers, "Sex", 50},      {DatabaseFile::Customers, "Age", 50},
+        {DatabaseFile::Customers, "Birthday", 50}, {DatabaseFile::Customers, "Phone", 50},
+        {DatabaseFile::Customers, "Email", 50},    {DatabaseFile::Customers, "Address", 50},
+        {DatabaseFile::Customers, "Operator", 50}, {DatabaseFile::Customers, "Remark", 255},
+        {DatabaseFile::Customers, "Photo", 255},   {DatabaseFile::Products, "Number", 255},
+        {DatabaseFile::Products, "Type", 65535},   {DatabaseFile::Products, "Function", 65535},
+        {DatabaseFile::Products, "Photo", 255},
+    };
+    for (const ColumnLimit& c : limits) {
+        SCOPED_TRACE(std::string(DatabaseFileName(c.file)) + " " + c.column);
+        const std::string path = EnsureDatabaseFile(c.file);
+        ASSERT_TRUE(db_.Open(path));
+        // The limit counts characters: a full column of Chinese text fits.
+        std::string fits;
+        for (int i = 0; i < c.limit; ++i)
+            fits += "字";
+        ASSERT_TRUE(db_.Query("select * from info where 0"));
+        db_.AddNew();
+        db_.PutText(c.column, fits);
+        EXPECT_NO_THROW(db_.Update());
+
+        const int before = CountRows(path);
+        db_.AddNew();
+        db_.PutText(c.column, fits + "x");
+        try {
+            db_.Update();
+            ADD_FAILURE() << "an over-long text was stored";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.Code(), SQLITE_CONSTRAINT_CHECK);
+            EXPECT_NE(error.Message().find("CHECK constraint failed"), std::string::npos)
+                << error.Message();
+            const size_t tipsBefore = boxes_.Tips().size();
+            ReportDbError(error);
+            ASSERT_EQ(boxes_.Tips().size(), tipsBefore + 1);
+            EXPECT_EQ(boxes_.Tips().back(),
+                      GetLangText("IDS_WARN_CATCH") + QString::fromStdString(error.Message()));
+        }
+        EXPECT_EQ(CountRows(path), before);
+        // The cursor is where it was and takes the next row.
+        db_.AddNew();
+        db_.PutText(c.column, "short");
+        EXPECT_NO_THROW(db_.Update());
+        db_.Close();
+    }
+}
+
+TEST_F(DbSessionTest, TemplateBuildsTheSchemaInColumnOrder) {
+    const std::vector<std::vector<std::string>> expected = {
+        {"Number"}, {"Name"},    {"Sex"},      {"Age"},    {"Birthday"}, {"Phone"},
+        {"Email"},  {"Address"}, {"Operator"}, {"Remark"}, {"Photo"}};
+    EXPECT_EQ(RawQuery(path_, "select name from pragma_table_info('info') order by cid"), expected);
+    EXPECT_EQ(RawQuery(path_, "select name from pragma_index_list('info')"),
+              (std::vector<std::vector<std::string>>{{"Number"}}));
+    EXPECT_EQ(RawQuery(path_, "select name from pragma_index_info('Number')"),
+              (std::vector<std::vector<std::string>>{{"Number"}}));
+
+    const std::string products = EnsureDatabaseFile(DatabaseFile::Products);
+    EXPECT_EQ(RawQuery(products, "select name from pragma_table_info('info') order by cid"),
+              (std::vector<std::vector<std::string>>{{"Number"},
+                                                     {"Type"},
+                                                     {"Name"},
+                                                     {"Model"},
+                                                     {"Price"},
+                                                     {"Function"},
+                                                     {"Course"},
+                                                     {"Photo"}}));
+    EXPECT_EQ(RawQuery(products, "select name from pragma_index_list('info')"),
+              (std::vector<std::vector<std::string>>{{"Number"}}));
+    // Nothing but the two files was left behind.
+    QStringList files = QDir(QString::fromStdString(data_.Path())).entryList(QDir::Files);
+    files.removeAll("Setup.ini");
+    EXPECT_EQ(files, (QStringList{"Product.db", "UserData.db"}));
+}
+
+TEST_F(DbSessionTest, TemplateNeverTouchesAnExistingFile) {
+    const std::string path = DatabaseFilePath(DatabaseFile::Products);
+    const std::string garbage = "this is not a database, and must stay as it is\n";
+    data_.WriteFile(DatabaseFileName(DatabaseFile::Products), garbage);
+    EXPECT_FALSE(WriteTemplateFile(path, kTemplateProductDb));
+    EXPECT_EQ(EnsureDatabaseFile(DatabaseFile::Products), path);
+    EXPECT_EQ(data_.ReadFile(DatabaseFileName(DatabaseFile::Products)), garbage);
+
+    // Opening it fails and is reported once; later queries report theirs.
+    EXPECT_FALSE(OpenDatabaseFile(db_, DatabaseFile::Products));
+    EXPECT_FALSE(db_.IsOpen());
+    ASSERT_EQ(boxes_.Tips().size(), 1u);
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_FALSE(db_.Query("select * from info"));
+    EXPECT_EQ(boxes_.Tips().size(), 2u);
+    EXPECT_EQ(data_.ReadFile(DatabaseFileName(DatabaseFile::Products)), garbage);
+
+    // A rebuilt file keeps the rows of the old one: an existing database
+    // is opened, never replaced.
+    InsertCustomerRow(path_, Customer("1", "Stays"));
+    EnsureDatabaseFile(DatabaseFile::Customers);
+    EXPECT_EQ(CountRows(path_), 1);
+}
+
+TEST_F(DbSessionTest, OpeningAMissingFileFailsWithoutCreatingIt) {
+    const std::string path = data_.File("missing.db");
+    EXPECT_FALSE(db_.Open(path));
+    EXPECT_FALSE(platform::FileExists(path));
+    ASSERT_EQ(boxes_.Tips().size(), 1u);
+    db_.Close(); // closing a session that never opened is fine
+    DbSession never;
+    never.Close();
+}
+
+TEST_F(DbSessionTest, FileNamesLiveInTheProgramFolder) {
+    EXPECT_EQ(DatabaseFilePath(DatabaseFile::Customers), data_.File("UserData.db"));
+    EXPECT_EQ(DatabaseFilePath(DatabaseFile::Products), data_.File("Product.db"));
+    EXPECT_EQ(DatabaseFilePath(DatabaseFile::Knowledge), data_.File("detectsetup.db"));
+    EXPECT_EQ(DatabaseTemplateId(DatabaseFile::Customers), 270);
+    EXPECT_EQ(DatabaseTemplateId(DatabaseFile::Products), 332);
+    EXPECT_EQ(DatabaseTemplateId(DatabaseFile::Knowledge), 360);
+}

@@ -1,0 +1,154 @@
+// Record numbers, photo files, birthdays and the file-dialog layer.
+#include "app/Language.h"
+#include "platform/FileDialogs.h"
+#include "platform/Paths.h"
+#include "records/CustomerFields.h"
+#include "records/RecordNumber.h"
+#include "records/RecordPhotos.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+namespace {
+QDateTime At(int msec) {
+    return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, msec));
+}
+} // namespace
+
+TEST(RecordNumber, MillisecondsBelowAHundredGiveSixteenDigits) {
+    const std::string number = MakeRecordNumber(At(45));
+    EXPECT_EQ(number, "2024030509070345");
+    EXPECT_EQ(number.size(), 16u);
+    EXPECT_EQ(number.substr(14), "45");
+    EXPECT_EQ(MakeRecordNumber(At(5)), "2024030509070305");
+}
+
+TEST(RecordNumber, MillisecondsFromAHundredGiveSeventeenDigits) {
+    const std::string number = MakeRecordNumber(At(345));
+    EXPECT_EQ(number, "20240305090703345");
+    EXPECT_EQ(number.size(), 17u);
+    EXPECT_EQ(number.substr(14), "345");
+    EXPECT_EQ(MakeRecordNumber(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999))),
+              "20251231235959999");
+}
+
+TEST(RecordNumber, ComesFromTheRecordClock) {
+    SetRecordClock([] { return At(345); });
+    EXPECT_EQ(MakeRecordNumber(), "20240305090703345");
+    SetRecordClock({});
+    const std::string now = MakeRecordNumber();
+    EXPECT_GE(now.size(), 16u);
+    EXPECT_EQ(now.substr(0, 4), QDate::currentDate().toString("yyyy").toStdString());
+}
+
+TEST_F(DataFolderTest, PhotoFoldersAndDefaultPhotos) {
+    EXPECT_EQ(CustomerPhotoFolder(), data_.File("PreSetting/member_image"));
+    EXPECT_EQ(ProductPhotoFolder(), data_.File("PreSetting/product_image"));
+    EXPECT_EQ(DefaultCustomerPhoto(), data_.File("PreSetting/member_image/default.bmp"));
+    EXPECT_EQ(NoProductPhoto(), data_.File("PreSetting/product_image/nopicture.bmp"));
+}
+
+TEST_F(DataFolderTest, PhotoNamesNeverLeaveThePhotoFolder) {
+    const std::string folder = CustomerPhotoFolder();
+    const std::string chosen = MakePortraitPhoto(data_.File("chosen.jpg"), Qt::blue, Qt::black);
+    const std::string names[] = {
+        "../../x",     "a/b", "..", ".", "a\\b", "/etc/passwd", std::string("nul\0byte", 8),
+        "line\nbreak", "王芳"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string target = RecordPhotoPath(folder, name, "2024030509070345");
+        EXPECT_EQ(platform::ParentOf(target), folder);
+        const std::string file = platform::FileNameOf(target);
+        EXPECT_EQ(file.find('/'), std::string::npos);
+        EXPECT_NE(file, "..");
+        EXPECT_TRUE(file.size() > 4 && file.substr(file.size() - 4) == ".bmp");
+        auto stored = StoreRecordPhoto(chosen, folder, name, "2024030509070345");
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, target);
+        EXPECT_TRUE(platform::IsRegularFile(target));
+    }
+    EXPECT_EQ(platform::FileNameOf(RecordPhotoPath(folder, "王芳", "17")), "王芳_17.bmp");
+    // Nothing was written next to or above the photo folder.
+    EXPECT_FALSE(platform::FileExists(data_.File("PreSetting/x_2024030509070345.bmp")));
+    EXPECT_FALSE(platform::FileExists(data_.File("x_2024030509070345.bmp")));
+    EXPECT_TRUE(
+        QDir(QString::fromStdString(data_.File("PreSetting"))).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DataFolderTest, SameNameDifferentNumbersGiveTwoPhotoFiles) {
+    const std::string folder = CustomerPhotoFolder();
+    const std::string red = MakePortraitPhoto(data_.File("red.png"), Qt::red, Qt::black);
+    const std::string green = MakePortraitPhoto(data_.File("green.jpg"), Qt::green, Qt::black);
+    auto first = StoreRecordPhoto(red, folder, "Li Na", "1001");
+    auto second = StoreRecordPhoto(green, folder, "Li Na", "1002");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    QImageReader firstReader(QString::fromStdString(*first));
+    EXPECT_EQ(firstReader.format(), "bmp");
+    QImage a = firstReader.read();
+    QImage b(QString::fromStdString(*second));
+    ASSERT_FALSE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(a.pixelColor(120, 280), QColor(Qt::red));
+    EXPECT_EQ(b.pixelColor(120, 280).green() > 200, true);
+}
+
+TEST_F(DataFolderTest, MissingOrUndecodablePhotosAreNotStored) {
+    const std::string folder = ProductPhotoFolder();
+    data_.WriteFile("broken.jpg", "not a picture");
+    EXPECT_FALSE(StoreRecordPhoto("", folder, "A", "1"));
+    EXPECT_FALSE(StoreRecordPhoto(data_.File("nothing.bmp"), folder, "A", "1"));
+    EXPECT_FALSE(StoreRecordPhoto(data_.File("broken.jpg"), folder, "A", "1"));
+    EXPECT_FALSE(StoreRecordPhoto(data_.File("PreSetting"), folder, "A", "1"));
+}
+
+TEST_F(DataFolderTest, StoringAPhotoOverItsOwnFileKeepsIt) {
+    const std::string folder = ProductPhotoFolder();
+    const std::string chosen = MakeProductPhoto(data_.File("p.png"), Qt::darkCyan, "Tonic");
+    auto stored = StoreRecordPhoto(chosen, folder, "Tonic", "9");
+    ASSERT_TRUE(stored);
+    auto again = StoreRecordPhoto(*stored, folder, "Tonic", "9");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *stored);
+    EXPECT_FALSE(QImage(QString::fromStdString(*again)).isNull());
+}
+
+TEST_F(DataFolderTest, SexIsStoredAsDigitAndShownAsText) {
+    EXPECT_EQ(SexDisplayText("0"), GetLangTextUtf8("IDS_MEMBER_SEX_MEN"));
+    for (const char* other : {"1", "", "2", "00", "M"})
+        EXPECT_EQ(SexDisplayText(other), GetLangTextUtf8("IDS_MEMBER_SEX_WOMEN")) << other;
+    EXPECT_TRUE(IsMenDisplayText(GetLangTextUtf8("IDS_MEMBER_SEX_MEN")));
+    EXPECT_FALSE(IsMenDisplayText("0"));
+}
+
+TEST(Birthday, StoredFormRoundTripsAndNonDatesAreRefused) {
+    EXPECT_EQ(FormatBirthday(QDate(1988, 7, 4)), "1988/07/04");
+    EXPECT_EQ(ParseBirthday("1988/07/04"), QDate(1988, 7, 4));
+    EXPECT_EQ(ParseBirthday("1988/7/4"), QDate(1988, 7, 4));
+    EXPECT_EQ(ParseBirthday("1988-07-04"), QDate(1988, 7, 4));
+    for (const char* text : {"", "   ", "soon", "1988/13/40", "'; DROP TABLE info; --"})
+        EXPECT_FALSE(ParseBirthday(text).has_value()) << text;
+}
+
+TEST(FileDialogs, ClassicFiltersBecomeQtFilters) {
+    EXPECT_EQ(platform::ToQtFileFilter("Image file|*.jpg;*.bmp||"), "Image file (*.jpg *.bmp)");
+    EXPECT_EQ(platform::ToQtFileFilter("BMP file(*.bmp)|*.bmp||"), "BMP file(*.bmp)");
+    EXPECT_EQ(platform::ToQtFileFilter("Pictures|*.png|All files|*.*||"),
+              "Pictures (*.png);;All files (*.*)");
+}
+
+TEST(FileDialogs, QueuedAnswersReplaceTheDialog) {
+    platform::ClearFileDialogAnswers();
+    platform::QueueFileDialogAnswers({std::string("/tmp/a.bmp"), std::nullopt});
+    EXPECT_EQ(platform::ChooseOpenFile(nullptr, "Image file|*.jpg;*.bmp||"),
+              std::optional<std::string>("/tmp/a.bmp"));
+    EXPECT_EQ(platform::ChooseOpenFile(nullptr, "BMP file(*.bmp)|*.bmp||"), std::nullopt);
+    EXPECT_EQ(platform::AnsweredFileDialogFilters(),
+              (std::vector<QString>{"Image file|*.jpg;*.bmp||", "BMP file(*.bmp)|*.bmp||"}));
+    platform::ClearFileDialogAnswers();
+    EXPECT_TRUE(platform::AnsweredFileDialogFilters().empty());
+}
