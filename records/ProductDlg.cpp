@@ -1,0 +1,295 @@
+#include "records/ProductDlg.h"
+
+#include "app/Boxes.h"
+#include "app/Language.h"
+#include "platform/Paths.h"
+#include "records/DatabaseFiles.h"
+#include "records/PhotoFrame.h"
+#include "records/Product_DetailsDlg.h"
+#include "records/RecordPhotos.h"
+#include "records/RecordWidgets.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+
+// Layout of the catalogue, dialog units.
+constexpr int kWidth = 692;
+constexpr int kHeight = 396;
+const std::vector<ControlPlace> kLayout = {
+    {CProductDlg::IDC_SEARCH_TEXT, 12, 12, 128, 19}, {CProductDlg::IDC_BY_NAME, 148, 12, 76, 19},
+    {CProductDlg::IDC_BY_MODEL, 226, 12, 76, 19},    {CProductDlg::IDC_SEARCH, 306, 11, 64, 21},
+    {CProductDlg::IDC_ALL, 376, 11, 64, 21},         {CProductDlg::IDC_LIST, 12, 40, 430, 312},
+    {CProductDlg::IDC_ADD, 12, 362, 72, 22},         {CProductDlg::IDC_MODIFY, 90, 362, 72, 22},
+    {CProductDlg::IDC_DELETE, 168, 362, 72, 22},     {CProductDlg::IDC_PHOTO, 520, 12, 104, 100},
+};
+constexpr int kFormLabelX = 452, kFormLabelWidth = 66, kFormEditX = 522, kFormEditWidth = 158;
+constexpr int kFormTop = 120, kFormStep = 25, kFormHeight = 19, kPriceWidth = 100;
+constexpr int kMultiHeight = 60;
+
+const char* const kSelectAll = "select * from info order by rowid";
+// Texts compare without regard to case, as the catalogue always did.
+const char* const kSelectByName = "select * from info where Name = ? collate nocase order by rowid";
+const char* const kSelectByModel =
+    "select * from info where Model = ? collate nocase order by rowid";
+const char* const kSelectByNumber = "select * from info where Number = ? order by rowid";
+const char* const kSelectByTypeAndName =
+    "select * from info where Type = ? collate nocase and Name = ? collate nocase order by rowid";
+const char* const kSelectNone = "select * from info where 0";
+
+} // namespace
+
+CProductDlg::CProductDlg(QWidget* parent) : QDialog(parent) {
+    SetUpRecordWindow(this, kWidth, kHeight);
+
+    searchText_ = MakeRecordEdit(this, IDC_SEARCH_TEXT, false);
+    byName_ = new QRadioButton(this);
+    TagControl(byName_, IDC_BY_NAME);
+    byModel_ = new QRadioButton(this);
+    TagControl(byModel_, IDC_BY_MODEL);
+    auto* searchBy = new QButtonGroup(this);
+    searchBy->addButton(byName_);
+    searchBy->addButton(byModel_);
+    byName_->setChecked(true);
+    search_ = MakeRecordButton(this, IDC_SEARCH);
+    all_ = MakeRecordButton(this, IDC_ALL);
+    add_ = MakeRecordButton(this, IDC_ADD);
+    modify_ = MakeRecordButton(this, IDC_MODIFY);
+    delete_ = MakeRecordButton(this, IDC_DELETE);
+    list_ = new QTableWidget(this);
+    TagControl(list_, IDC_LIST);
+    photo_ = new PhotoFrame(this);
+    TagControl(photo_, IDC_PHOTO);
+    form_.Build(this, true, {IDC_FUNCTION_LABEL, IDC_COURSE});
+
+    PlaceControls(this, kLayout);
+    ApplyRecordFonts(this);
+    form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,
+                kFormHeight, kPriceWidth, kMultiHeight);
+
+    connect(search_, &QPushButton::clicked, this, &CProductDlg::SearchProducts);
+    connect(all_, &QPushButton::clicked, this, &CProductDlg::LoadAllProducts);
+    connect(add_, &QPushButton::clicked, this, &CProductDlg::OnAdd);
+    connect(modify_, &QPushButton::clicked, this, &CProductDlg::OnModify);
+    connect(delete_, &QPushButton::clicked, this, &CProductDlg::OnDelete);
+    connect(list_, &QTableWidget::itemSelectionChanged, this, &CProductDlg::OnSelectionChanged);
+
+    setWindowTitle(GetLangText("IDS_PRODUCT_MANAGE"));
+    search_->setText(GetLangText("IDS_SEACH"));
+    all_->setText(GetLangText("IDS_ALL"));
+    add_->setText(GetLangText("IDS_ADD"));
+    modify_->setText(GetLangText("IDS_MODEFY"));
+    delete_->setText(GetLangText("IDS_DELETE"));
+    SetUpRecordList(list_,
+                    {{nullptr, 0},
+                     {"IDS_PRODUCT_TYPE", 1.0 / 5},
+                     {"IDS_PRODUCT_NAME", 2.0 / 5},
+                     {"IDS_PRODUCT_MODEL", 1.0 / 5},
+                     {"IDS_SETUP_PRICE", 1.0 / 5}},
+                    30, 14, false);
+
+    photo_->SetPath({});
+    databasePath_ = EnsureDatabaseFile(DatabaseFile::Products);
+    if (db_.Open(databasePath_)) {
+        LoadAllProducts();
+        ApplyFieldTexts();
+    }
+}
+
+CProductDlg::~CProductDlg() {
+    db_.Close();
+}
+
+void CProductDlg::ApplyFieldTexts() {
+    form_.ApplyTexts(true);
+    byName_->setText(GetLangText("IDS_PRODUCT_NAME"));
+    byModel_->setText(GetLangText("IDS_PRODUCT_MODEL"));
+}
+
+void CProductDlg::ReadRows() {
+    while (!db_.IsEof()) {
+        ProductRecord r;
+        r.Number = db_.GetText("Number");
+        r.Type = db_.GetText("Type");
+        r.Name = db_.GetText("Name");
+        r.Model = db_.GetText("Model");
+        r.Price = db_.GetText("Price");
+        r.Function = db_.GetText("Function");
+        r.Course = db_.GetText("Course");
+        r.Photo = db_.GetText("Photo");
+        records_.push_back(std::move(r));
+        db_.MoveNext();
+    }
+}
+
+void CProductDlg::FillList() {
+    list_->clearContents();
+    list_->setRowCount(0);
+    for (const ProductRecord& r : records_)
+        AppendRecordListRow(list_, {r.Type, r.Name, r.Model, r.Price}, Qt::AlignCenter);
+}
+
+void CProductDlg::LoadAllProducts() {
+    if (!db_.Query(kSelectAll))
+        return;
+    try {
+        if (!db_.IsBof())
+            db_.MoveFirst();
+        records_.clear();
+        list_->setRowCount(0);
+        MakePhotoFolder(ProductPhotoFolder());
+        ReadRows();
+    } catch (const DbError& error) {
+        ReportDbError(error);
+    }
+    db_.CloseQuery();
+    FillList();
+}
+
+void CProductDlg::SearchProducts() {
+    const std::string text = searchText_->text().toStdString();
+    if (text.empty())
+        return;
+    if (!db_.Query(byName_->isChecked() ? kSelectByName : kSelectByModel, {text}))
+        return;
+    try {
+        if (db_.IsBof()) {
+            ShowTip(GetLangText("IDS_SEARCH_FAIL"));
+            db_.CloseQuery();
+            return;
+        }
+        db_.MoveFirst();
+        records_.clear();
+        list_->setRowCount(0);
+        ReadRows();
+    } catch (const DbError& error) {
+        ReportDbError(error);
+    }
+    db_.CloseQuery();
+    FillList();
+}
+
+bool CProductDlg::AddProduct(ProductRecord record) {
+    // An empty result is enough to add a row to the table.
+    if (!db_.Query(kSelectNone)) {
+        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+        return false;
+    }
+    bool stored = false;
+    try {
+        db_.AddNew();
+        db_.PutText("Number", record.Number);
+        db_.PutText("Type", record.Type);
+        db_.PutText("Name", record.Name);
+        db_.PutText("Model", record.Model);
+        db_.PutText("Price", record.Price);
+        db_.PutText("Function", record.Function);
+        db_.PutText("Course", record.Course);
+        db_.PutText("Photo", record.Photo);
+        db_.Update();
+        db_.MoveLast();
+        stored = true;
+    } catch (const DbError& error) {
+        ReportDbError(error);
+    }
+    db_.CloseQuery();
+    LoadAllProducts();
+    if (stored)
+        ShowTip(GetLangText("IDS_ADD_SUCCESS"));
+    return stored;
+}
+
+bool CProductDlg::ModifyProduct(ProductRecord record) {
+    if (FirstSelectedRow(list_) < 0)
+        return false;
+    if (!db_.Query(kSelectByNumber, {record.Number}))
+        return false;
+    bool stored = false;
+    try {
+        if (!db_.IsBof())
+            db_.MoveFirst();
+        db_.PutText("Type", record.Type);
+        db_.PutText("Name", record.Name);
+        db_.PutText("Model", record.Model);
+        db_.PutText("Price", record.Price);
+        db_.PutText("Function", record.Function);
+        db_.PutText("Course", record.Course);
+        db_.PutText("Photo", record.Photo);
+        db_.Update();
+        db_.MoveLast();
+        stored = true;
+    } catch (const DbError& error) {
+        ReportDbError(error);
+    }
+    db_.CloseQuery();
+    LoadAllProducts();
+    if (stored)
+        ShowTip(GetLangText("IDS_MOD_SUCCESS"));
+    return stored;
+}
+
+void CProductDlg::OnSelectionChanged() {
+    const int row = FirstSelectedRow(list_);
+    if (row < 0 || row >= static_cast<int>(records_.size()))
+        return;
+    const ProductRecord& record = records_[static_cast<size_t>(row)];
+    form_.Show(record);
+    photo_->SetPath(platform::IsRegularFile(record.Photo) ? record.Photo : std::string());
+}
+
+void CProductDlg::OnAdd() {
+    CProduct_DetailsDlg details(CProduct_DetailsDlg::kAdd, ProductRecord{}, this);
+    details.exec();
+}
+
+void CProductDlg::OnModify() {
+    const int row = FirstSelectedRow(list_);
+    if (row < 0)
+        return;
+    CProduct_DetailsDlg details(CProduct_DetailsDlg::kModify, records_[static_cast<size_t>(row)],
+                                this);
+    details.exec();
+}
+
+void CProductDlg::OnDelete() {
+    const int row = FirstSelectedRow(list_);
+    if (row < 0)
+        return;
+    if (AskConfirm(GetLangText("IDS_DELETE_MAKESURE")) != 1)
+        return;
+    // The first product of the row's type and name, as the list shows them.
+    const auto cellText = [this, row](int column) {
+        const QTableWidgetItem* item = list_->item(row, column);
+        return item ? item->text().toStdString() : std::string();
+    };
+    if (!db_.Query(kSelectByTypeAndName, {cellText(1), cellText(2)})) {
+        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+        return;
+    }
+    try {
+        if (!db_.IsBof())
+            db_.MoveFirst();
+        db_.DeleteCurrent();
+    } catch (const DbError& error) {
+        // The row is still stored (or was never there): the list keeps it
+        // until the next reload rather than pretending it is gone.
+        ReportDbError(error);
+        db_.CloseQuery();
+        return;
+    }
+    db_.CloseQuery();
+    records_.erase(records_.begin() + row);
+    list_->removeRow(row);
+    form_.Clear();
+}
+
+void CProductDlg::reject() {
+    db_.Close();
+    QDialog::reject();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "records/DbSession.h"
+#include "records/ProductRecord.h"
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QPushButton;
+class QTableWidget;
+
+// The product picker: all products with their photos; a double-click or
+// OK hands the chosen product to the caller's record and ends with OK.
+// Any other ending leaves the caller's record as it was.
+class CProductListDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId { IDC_LIST = 1231, IDC_OK = 1207 };
+
+    // `destination` receives the chosen product (its Number stays empty).
+    explicit CProductListDlg(ProductRecord* destination, QWidget* parent = nullptr);
+    ~CProductListDlg() override;
+
+    void OnChoose();
+
+    const std::vector<ProductRecord>& Records() const { return records_; }
+    const std::vector<std::string>& PicturePaths() const { return picturePaths_; }
+    QTableWidget* List() const { return list_; }
+
+    // Closing from the frame: a cancel.
+    void reject() override;
+
+private:
+    void LoadProducts();
+
+    ProductRecord* destination_;
+    DbSession db_;
+    std::vector<ProductRecord> records_;
+    std::vector<std::string> picturePaths_;
+
+    QTableWidget* list_ = nullptr;
+    QPushButton* ok_ = nullptr;
+};

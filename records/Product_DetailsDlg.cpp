@@ -1,0 +1,100 @@
+#include "records/Product_DetailsDlg.h"
+
+#include "app/Boxes.h"
+#include "app/Language.h"
+#include "platform/FileDialogs.h"
+#include "records/PhotoFrame.h"
+#include "records/ProductDlg.h"
+#include "records/RecordNumber.h"
+#include "records/RecordPhotos.h"
+#include "records/RecordWidgets.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Layout of the form, dialog units.
+constexpr int kWidth = 430;
+constexpr int kHeight = 280;
+const std::vector<ControlPlace> kLayout = {
+    {CProduct_DetailsDlg::IDC_PHOTO, 292, 14, 124, 114},
+    {CProduct_DetailsDlg::IDC_SCAN, 292, 136, 124, 22},
+    {CProduct_DetailsDlg::IDC_SAVE, 292, 241, 124, 24},
+};
+constexpr int kFormLabelX = 10, kFormLabelWidth = 62, kFormEditX = 76, kFormEditWidth = 200;
+constexpr int kFormTop = 14, kFormStep = 26, kFormHeight = 19, kPriceWidth = 110;
+constexpr int kMultiHeight = 70;
+
+std::string Trimmed(const QLineEdit* edit) {
+    return edit->text().trimmed().toStdString();
+}
+
+} // namespace
+
+CProduct_DetailsDlg::CProduct_DetailsDlg(int mode, const ProductRecord& record, CProductDlg* owner)
+    : QDialog(owner), mode_(mode), record_(mode == kModify ? record : ProductRecord{}),
+      owner_(owner) {
+    SetUpRecordWindow(this, kWidth, kHeight);
+    form_.Build(this, false, {IDC_FUNCTION_LABEL, IDC_COURSE});
+    photo_ = new PhotoFrame(this);
+    TagControl(photo_, IDC_PHOTO);
+    scan_ = MakeRecordButton(this, IDC_SCAN);
+    save_ = MakeRecordButton(this, IDC_SAVE);
+    PlaceControls(this, kLayout);
+    ApplyRecordFonts(this);
+    form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,
+                kFormHeight, kPriceWidth, kMultiHeight);
+
+    setWindowTitle(GetLangText(mode_ == kModify ? "IDS_MODEFY" : "IDS_ADD"));
+    form_.ApplyTexts(false);
+    scan_->setText(GetLangText("IDS_SETUP_SCAN"));
+    save_->setText(GetLangText("IDS_SAVE"));
+    connect(scan_, &QPushButton::clicked, this, &CProduct_DetailsDlg::OnChoosePhoto);
+    connect(save_, &QPushButton::clicked, this, &CProduct_DetailsDlg::OnSave);
+
+    if (mode_ == kModify) {
+        form_.Show(record_);
+        chosenPhoto_ = record_.Photo;
+        photo_->SetPath(chosenPhoto_);
+    }
+}
+
+void CProduct_DetailsDlg::OnChoosePhoto() {
+    if (auto path = platform::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
+        chosenPhoto_ = *path;
+        photo_->SetPath(chosenPhoto_);
+    }
+}
+
+void CProduct_DetailsDlg::OnSave() {
+    const std::string type = Trimmed(form_.type);
+    const std::string name = Trimmed(form_.name);
+    const std::string model = Trimmed(form_.model);
+    if (type.empty() || name.empty() || model.empty()) {
+        ShowTip(GetLangText("IDS_DATA_NOT_NULL"));
+        return;
+    }
+    // A new product keeps the number of its first attempt, so a retry
+    // after a failed store names the same photo file.
+    if (mode_ == kAdd && record_.Number.empty())
+        record_.Number = MakeRecordNumber();
+
+    record_.Type = type;
+    record_.Name = name;
+    record_.Model = model;
+    record_.Price = form_.price->text().toStdString();
+    record_.Function = form_.function->toPlainText().toStdString();
+    record_.Course = form_.course->toPlainText().toStdString();
+
+    const std::string folder = ProductPhotoFolder();
+    MakePhotoFolder(folder);
+    record_.Photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number)
+                        .value_or(NoProductPhoto());
+
+    const bool stored =
+        mode_ == kAdd ? owner_->AddProduct(record_) : owner_->ModifyProduct(record_);
+    if (stored)
+        accept();
+}

@@ -1,0 +1,109 @@
+#include "records/UserData_DetailsDlg.h"
+
+#include "app/Boxes.h"
+#include "app/Language.h"
+#include "platform/FileDialogs.h"
+#include "records/CustomerFields.h"
+#include "records/PhotoFrame.h"
+#include "records/RecordNumber.h"
+#include "records/RecordPhotos.h"
+#include "records/RecordWidgets.h"
+#include "records/UserDataDlg.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Layout of the form, dialog units.
+constexpr int kWidth = 404;
+constexpr int kHeight = 256;
+const std::vector<ControlPlace> kLayout = {
+    {CUserData_DetailsDlg::IDC_PHOTO, 262, 14, 128, 156},
+    {CUserData_DetailsDlg::IDC_SCAN, 262, 178, 128, 22},
+    {CUserData_DetailsDlg::IDC_OK, 262, 218, 128, 24},
+};
+constexpr int kFormLabelX = 10, kFormLabelWidth = 62, kFormEditX = 76, kFormEditWidth = 170;
+constexpr int kFormTop = 14, kFormStep = 26, kFormHeight = 19;
+
+std::string TextOf(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+} // namespace
+
+CUserData_DetailsDlg::CUserData_DetailsDlg(int mode, const CustomerRecord& record,
+                                           CUserDataDlg* owner)
+    : QDialog(owner), mode_(mode), record_(mode == kModify ? record : CustomerRecord{}),
+      owner_(owner) {
+    SetUpRecordWindow(this, kWidth, kHeight);
+    form_.Build(this, false);
+    photo_ = new PhotoFrame(this);
+    TagControl(photo_, IDC_PHOTO);
+    scan_ = MakeRecordButton(this, IDC_SCAN);
+    ok_ = MakeRecordButton(this, IDC_OK);
+    PlaceControls(this, kLayout);
+    ApplyRecordFonts(this);
+    form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,
+                kFormHeight);
+
+    setWindowTitle(GetLangText(mode_ == kModify ? "IDS_MODEFY" : "IDS_ADD"));
+    form_.ApplyTexts();
+    scan_->setText(GetLangText("IDS_SETUP_SCAN"));
+    ok_->setText(GetLangText("IDS_OK"));
+    connect(scan_, &QPushButton::clicked, this, &CUserData_DetailsDlg::OnChoosePhoto);
+    connect(ok_, &QPushButton::clicked, this, &CUserData_DetailsDlg::OnSave);
+
+    if (mode_ == kModify) {
+        form_.Show(record_);
+        chosenPhoto_ = record_.Photo;
+        photo_->SetPath(chosenPhoto_);
+    }
+}
+
+void CUserData_DetailsDlg::OnChoosePhoto() {
+    if (auto path = platform::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
+        chosenPhoto_ = *path;
+        photo_->SetPath(chosenPhoto_);
+    }
+}
+
+void CUserData_DetailsDlg::OnSave() {
+    const std::string name = form_.name->text().trimmed().toStdString();
+    if (name.empty()) {
+        ShowTip(GetLangText("IDS_INPUT_NAMEERROR"));
+        return;
+    }
+    // A new customer keeps the number of its first attempt, so a retry
+    // after a failed store names the same photo file.
+    if (mode_ == kAdd && record_.Number.empty())
+        record_.Number = MakeRecordNumber();
+
+    record_.Name = name;
+    record_.Sex = std::string(form_.men->isChecked() ? kSexMen : kSexWomen);
+    record_.Age = TextOf(form_.age);
+    record_.Birthday = FormatBirthday(form_.birthday->date());
+    record_.Phone = TextOf(form_.phone);
+    record_.Email = TextOf(form_.email);
+    record_.Address = TextOf(form_.address);
+    record_.Operator = TextOf(form_.operatorName);
+    record_.Remark = TextOf(form_.remark);
+
+    const std::string folder = CustomerPhotoFolder();
+    MakePhotoFolder(folder);
+    record_.Photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number)
+                        .value_or(DefaultCustomerPhoto());
+
+    if (mode_ == kAdd) {
+        if (!owner_->AddCustomer(record_))
+            return;
+        ShowTip(GetLangText("IDS_ADD_SUCCESS"));
+    } else {
+        if (!owner_->ModifyCustomer(record_))
+            return;
+        ShowTip(GetLangText("IDS_MOD_SUCCESS"));
+    }
+    accept();
+}
