@@ -7,6 +7,8 @@
 #include "platform/KeySwallower.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
+#include "records/ProductDlg.h"
+#include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
 
 #include <QComboBox>
@@ -201,8 +203,14 @@ void CStartPageDlg::mouseReleaseEvent(QMouseEvent* event) {
 
 void CStartPageDlg::OnMemberManage() {
     showMinimized();
-    // The customer register opens here; when it starts an examination it has
-    // filled the current customer and set the chosen flag.
+    {
+        // When it starts an examination the register has filled the current
+        // customer and set the chosen flag; it lives until the examination
+        // has ended.
+        CUserDataDlg customers(&currentCustomer_, &chosenFlag_);
+        if (customers.exec() == CUserDataDlg::kStartExamination)
+            RunExamination();
+    }
     chosenFlag_ = 0;
     showNormal();
 }
@@ -224,7 +232,8 @@ void CStartPageDlg::RunExamination() {
 }
 
 void CStartPageDlg::OnProductManage() {
-    // The product catalogue runs here.
+    CProductDlg catalogue;
+    catalogue.exec();
 }
 
 void CStartPageDlg::OnSettings() {
