@@ -40,7 +40,7 @@ int SlotFor(uint64_t frameId) {
 void HandOverInOrder(stream_ctx* ctx) {
     const int r = ctx->next_deliver_slot;
     for (int k = 0; k < STREAMKIT_SLOT_COUNT; ++k) {
-        frame_slot& t = ctx->slots[(r + k) % STREAMKIT_SLOT_COUNT];
+        frame_slot& t = ctx->frame_slots[(r + k) % STREAMKIT_SLOT_COUNT];
         if (t.state != SLOT_COMPLETE || t.frame_id != ctx->next_deliver_id)
             continue;
         pthread_mutex_lock(&ctx->queue_lock);
@@ -111,9 +111,17 @@ STREAMKIT_API int is_all_received(const frame_slot* slot) {
     if (slot == nullptr)
         return 0;
     const uint32_t count = slot->frag_count > kMaxFragments ? kMaxFragments : slot->frag_count;
-    for (uint32_t i = 0; i < count; ++i)
-        if ((slot->bitmap[i / 32] & (uint32_t(1) << (i % 32))) == 0)
+    // Whole words first: this runs after every fragment.
+    const uint32_t full = count / 32;
+    for (uint32_t w = 0; w < full; ++w)
+        if (slot->bitmap[w] != 0xFFFFFFFFu)
             return 0;
+    const uint32_t rest = count % 32;
+    if (rest != 0) {
+        const uint32_t mask = (uint32_t(1) << rest) - 1;
+        if ((slot->bitmap[full] & mask) != mask)
+            return 0;
+    }
     return 1;
 }
 
@@ -172,7 +180,7 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
     if (n > ctx->max_frame_id)
         ctx->max_frame_id = n;
     const int si = SlotFor(n);
-    frame_slot& s = ctx->slots[si];
+    frame_slot& s = ctx->frame_slots[si];
     ctx->last_frag_slot = si;
 
     const bool slotFree = s.state == SLOT_FREE || s.state == SLOT_DELIVERED;
@@ -217,7 +225,7 @@ STREAMKIT_API int build_send_ack(stream_ctx* ctx, int skip) {
     for (int j = 0; j < STREAMKIT_SLOT_COUNT; ++j) {
         if (j == skip)
             continue;
-        const frame_slot& s = ctx->slots[j];
+        const frame_slot& s = ctx->frame_slots[j];
         if (ctx->max_frame_id - s.frame_id > 4 ||
             (s.state == SLOT_FREE && ctx->max_frame_id > uint64_t(j) + 1)) {
             ack.AddReady(s.frame_id == 0 ? uint64_t(j) + 1 : s.frame_id + 4);

@@ -124,7 +124,7 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
     ctx->cmd_cb_arg = 0;
     ctx->cmd_callback = nullptr;
     ctx->ctlmsg_last_seq = 0;
-    std::memset(ctx->slots, 0, sizeof ctx->slots);
+    std::memset(ctx->frame_slots, 0, sizeof ctx->frame_slots);
     ctx->queue_read = 0;
     ctx->queue_write = 0;
     ctx->queue_count = 0;

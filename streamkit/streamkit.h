@@ -126,7 +126,7 @@ typedef struct stream_ctx {
     struct timeval last_frag_time;
 
     pthread_mutex_t slot_lock;
-    frame_slot slots[STREAMKIT_SLOT_COUNT];
+    frame_slot frame_slots[STREAMKIT_SLOT_COUNT]; /* not "slots": Qt code includes this */
 
     int32_t queue_read;
     int32_t queue_write;

@@ -32,7 +32,7 @@ std::vector<uint64_t> QueuedIds(const stream_ctx* ctx) {
 }
 
 const frame_slot& Slot(const stream_ctx* ctx, int i) {
-    return ctx->slots[i];
+    return ctx->frame_slots[i];
 }
 
 struct ReassemblyTest : ::testing::Test {
@@ -56,8 +56,9 @@ struct ReassemblyTest : ::testing::Test {
         EXPECT_TRUE(d);
         auto a = d ? ParseAck(*d) : std::nullopt;
         EXPECT_TRUE(a);
-        if (a)
+        if (a) {
             EXPECT_EQ(a->records.size(), size_t(n));
+        }
         return a ? *a : Ack{};
     }
 };
