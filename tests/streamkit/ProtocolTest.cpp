@@ -333,7 +333,9 @@ TEST(StreamKitControlMessages, DeliveredOnceAcknowledgedEveryTime) {
     ASSERT_EQ(mjpeg_ndk_ctlmsg_cb_register(s.ctx, nullptr), -1);
     ASSERT_EQ(mjpeg_ndk_ctlmsg_cb_register(s.ctx, OnCtl), 0);
     mjpeg_ndk_startup(s.ctx);
-    ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
+    // With the link up no probe reset forgets the last sequence number.
+    ASSERT_TRUE(BringUpLink(cam, s.ctx));
+    cam.Drain();
 
     struct Step {
         uint32_t seq;

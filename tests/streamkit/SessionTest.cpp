@@ -87,10 +87,10 @@ void SendFrames(CameraSocket& cam, const stream_ctx* ctx, uint64_t first, uint64
 } // namespace
 
 TEST(StreamSession, ProbesAboutTenTimesASecondWithoutACameraAndDoesNotSpin) {
+    Deliveries d; // outlives the session's threads
     SessionGuard s("127.0.5.1");
     CameraSocket cam("127.0.5.1");
     ASSERT_TRUE(s.ctx && cam.Ok());
-    Deliveries d;
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
     mjpeg_ndk_startup(s.ctx);
@@ -116,7 +116,6 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
     CameraSocket cam("127.0.5.2");
     ASSERT_TRUE(s.ctx && cam.Ok());
     StartAndAwaitProbe(s.ctx, cam);
-    ASSERT_TRUE(BringUpLink(cam, s.ctx));
     const Bytes scan = Pattern(5000);
     std::atomic<bool> stop{false};
     std::thread feeder([&] {
@@ -127,7 +126,10 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WaitUntil([&] { return s.ctx->link_up == 1; }, 2000)); // the feeder must be joined
+    // A probe may still cross the first fragment; measure once settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    cam.Drain();
     const auto got = cam.Collect(800);
     stop = true;
     feeder.join();
@@ -140,10 +142,10 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
 }
 
 TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
+    Deliveries d; // outlives the session's threads
     SessionGuard s("127.0.5.3");
     CameraSocket cam("127.0.5.3");
     ASSERT_TRUE(s.ctx && cam.Ok());
-    Deliveries d;
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
     mjpeg_ndk_set_active_camera_index(s.ctx, 2);
@@ -210,10 +212,10 @@ TEST(StreamSession, CameraIndexRidesInByte28UntilTheLinkIsLost) {
 }
 
 TEST(StreamSession, DeliveriesArePacedAndCarryIdQualityAndSideData) {
+    Deliveries d; // outlives the session's threads
     SessionGuard s("127.0.5.5");
     CameraSocket cam("127.0.5.5");
     ASSERT_TRUE(s.ctx && cam.Ok());
-    Deliveries d;
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
     StartAndAwaitProbe(s.ctx, cam);
