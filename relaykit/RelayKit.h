@@ -8,8 +8,10 @@
 
 #if defined(RELAYKIT_BUILDING)
 #define RELAYKIT_API __attribute__((visibility("default")))
+#define RELAYKIT_LOCAL __attribute__((visibility("hidden")))
 #else
 #define RELAYKIT_API
+#define RELAYKIT_LOCAL
 #endif
 
 class RELAYKIT_API CRelayKit {
@@ -42,8 +44,8 @@ private:
     typedef int (*StartFn)(const char*, FrameCallback, MessageCallback);
     typedef int (*PlainFn)();
 
-    void load(const std::string& path);
-    void release();
+    RELAYKIT_LOCAL void load(const std::string& path);
+    RELAYKIT_LOCAL void release();
 
     std::string m_libraryPath; // what was loaded, so that copies load it again
     void* m_module = nullptr;
