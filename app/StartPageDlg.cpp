@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "app/ProcessExit.h"
 #include "app/VelarixApp.h"
+#include "exam/VelarixDlg.h"
 #include "platform/KeySwallower.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -228,7 +229,18 @@ void CStartPageDlg::OnStartDetect() {
 }
 
 void CStartPageDlg::RunExamination() {
-    // The examination window runs here.
+    // Results gathered for an earlier customer never reach this one's report
+    // (the default customer counts as one customer, number "").
+    theApp.ExamFindings.BeginExaminationFor(chosenFlag_ == 1 ? currentCustomer_.Number
+                                                             : std::string());
+    examWindow_.reset();
+    ExamWindowSetup setup;
+    setup.bridge = &bridge_;
+    // A window of its own rather than a child of the minimised page: window
+    // managers may keep a minimised window's children out of sight.
+    examWindow_ = std::make_unique<CVelarixDlg>(currentCustomer_, chosenFlag_, setup);
+    examWindow_->exec();
+    examWindow_.reset();
 }
 
 void CStartPageDlg::OnProductManage() {

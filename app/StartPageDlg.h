@@ -1,12 +1,14 @@
 #pragma once
 
 #include "records/CustomerRecord.h"
+#include "relaykit/RelayKit.h"
 
 #include <QDialog>
 #include <QPixmap>
 #include <memory>
 #include <string>
 
+class CVelarixDlg;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -34,6 +36,11 @@ public:
     QLabel* Title() const { return title_; }
 
     CustomerRecord& CurrentCustomer() { return currentCustomer_; }
+    // The Wi-Fi camera's bridge, made once with the page and reused by every
+    // examination window.
+    CRelayKit& Bridge() { return bridge_; }
+    // The open examination window, or null.
+    CVelarixDlg* ExamWindow() const { return examWindow_.get(); }
     int& ChosenFlag() { return chosenFlag_; }
 
     // The user picks a language (also what the list's change does).
@@ -61,6 +68,7 @@ private:
     void RunExamination();
 
     std::string setupIniPath_;
+    CRelayKit bridge_;
     QLabel* title_ = nullptr;
     QComboBox* languageList_ = nullptr;
     QPushButton* member_ = nullptr;
@@ -70,6 +78,7 @@ private:
     QPushButton* close_ = nullptr;
     QPixmap background_;
 
+    std::unique_ptr<CVelarixDlg> examWindow_;
     CustomerRecord currentCustomer_;
     int chosenFlag_ = 0;
     int languageIndex_ = 0;
