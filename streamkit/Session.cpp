@@ -266,6 +266,11 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
         return fail(sock);
     }
     freeaddrinfo(local);
+    // Room for a few whole frames, so that a receive thread that is not
+    // scheduled for some milliseconds does not lose fragments (the system
+    // caps the request at its own limit).
+    const int receiveBuffer = 4 * STREAMKIT_FRAME_BYTES;
+    (void)::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     ctx->sock = sock;
     set_mcu_sock_addr(host, service, &ctx->mcu_addr);
 

@@ -60,6 +60,8 @@ Pictures:
   --size WxH          frame size in pixels, e.g. 1280x720 (default 640x360)
   --quality Q         JPEG quality: 5, 10, 25, 50, 75 or 100 (default 75)
   --fps N             frames per second (default 25)
+  --link-mbps R       sending rate of the radio link in Mbit/s, 0 = no limit
+                      (default 200)
   --dump-dir DIR      write each new frame's full JPEG as DIR/frame-NNNNNN.jpg
                       (NNNNNN = frame id)
   --frame-log FILE    one line per new frame: "<id> <scan bytes> <ns>", ns being
@@ -154,6 +156,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--fps needs a number above 0 (at most 1000)";
                 return std::nullopt;
             }
+        } else if (arg == "--link-mbps") {
+            if (!value(v) || !ToDouble(v, o.linkMbps) || o.linkMbps < 0 || o.linkMbps > 100000) {
+                error = "--link-mbps needs a rate 0..100000";
+                return std::nullopt;
+            }
         } else if (arg == "--frames") {
             if (!value(v) || !ToUnsigned(v, n) || n == 0) {
                 error = "--frames needs a count above 0";
@@ -224,6 +231,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    o.injection.linkBitsPerSecond = o.linkMbps * 1e6;
     return o;
 }
 

@@ -26,6 +26,7 @@ struct Options {
     std::optional<uint64_t> frames;
     std::optional<double> durationSeconds;
     int lingerMs = 500;
+    double linkMbps = 200;
     Injection injection;
     std::vector<Silence> silences;
     std::vector<uint64_t> buttonAtFrames;

@@ -40,6 +40,7 @@ void CameraLink::FlushHeld() {
 
 void CameraLink::Restart(Clock::time_point now) {
     started_ = true;
+    outbox_.clear();
     lastRestart_ = now;
     nextId_ = 1;
     completeUpTo_ = 0;
@@ -128,6 +129,9 @@ void CameraLink::HandleAck(const uint8_t* data, size_t len, Clock::time_point no
         if (log_)
             log_("command " + std::to_string(header.cmdSeq) + " acknowledged");
     }
+    // While the link is still busy with earlier sends, reports of missing
+    // fragments may name fragments that have not left yet.
+    const bool linkBusy = !outbox_.empty();
     for (size_t r = 0; r < count; ++r) {
         const AckRecord& rec = records[r];
         auto it = frames_.find(rec.frameId);
@@ -136,17 +140,27 @@ void CameraLink::HandleAck(const uint8_t* data, size_t len, Clock::time_point no
         Frame& f = it->second;
         if (rec.kind == kRecComplete) {
             f.complete = true;
+        } else if (linkBusy) {
+            continue;
         } else if (rec.kind == kRecReceiving && !f.complete && now - f.lastSent >= kResendSpacing) {
+            uint32_t resent = 0;
             for (uint32_t i = 0; i < f.count && i / 32 < rec.wordCount; ++i) {
-                if ((rec.words[i / 32] & (uint32_t(1) << (i % 32))) == 0)
+                if ((rec.words[i / 32] & (uint32_t(1) << (i % 32))) == 0) {
                     SendFragment(rec.frameId, f, i, true);
+                    ++resent;
+                }
             }
+            if (log_ && resent)
+                log_("frame " + std::to_string(rec.frameId) + ": " + std::to_string(resent) +
+                     " missing fragments sent again");
             FlushHeld();
             f.lastSent = now;
         } else if (rec.kind == kRecReady && !f.complete && now - f.lastSent >= kResendSpacing) {
             // The app's slot waits for this frame: none of it arrived.
             for (uint32_t i = 0; i < f.count; ++i)
                 SendFragment(rec.frameId, f, i, true);
+            if (log_)
+                log_("frame " + std::to_string(rec.frameId) + " asked for again: sent whole");
             FlushHeld();
             f.lastSent = now;
         }
@@ -209,8 +223,11 @@ uint64_t CameraLink::SendFrame(std::vector<uint8_t> scan, uint16_t width, uint16
     for (uint32_t i = 0; i < f.count; ++i)
         SendFragment(id, f, i, false);
     FlushHeld();
-    lastFragmentTime_ = Clock::now();
     stats_.framesSent++;
+    if (!outbox_.empty())
+        outbox_.back().lastOfFrame = id;
+    else if (frameSent_)
+        frameSent_(id);
     return id;
 }
 
@@ -227,6 +244,23 @@ void CameraLink::SendControl(uint8_t code, Clock::time_point now) {
 }
 
 void CameraLink::Poll(Clock::time_point now) {
+    if (injection_.linkBitsPerSecond > 0) {
+        // A token bucket: the link's rate, with bursts of up to 64 KiB.
+        const double rate = injection_.linkBitsPerSecond / 8.0;
+        if (budgetAt_ == Clock::time_point{})
+            budgetAt_ = now;
+        budgetBytes_ += rate * std::chrono::duration<double>(now - budgetAt_).count();
+        budgetBytes_ = std::min(budgetBytes_, 65536.0);
+        budgetAt_ = now;
+        while (!outbox_.empty() && budgetBytes_ >= double(outbox_.front().bytes.size())) {
+            Outgoing out = std::move(outbox_.front());
+            outbox_.pop_front();
+            budgetBytes_ -= double(out.bytes.size());
+            send_(out.bytes.data(), out.bytes.size());
+            if (out.lastOfFrame && frameSent_)
+                frameSent_(out.lastOfFrame);
+        }
+    }
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (now - it->lastSent >= kControlRepeat) {
             if (it->tries >= kControlTries) {
@@ -244,6 +278,8 @@ void CameraLink::Poll(Clock::time_point now) {
 
 Clock::time_point CameraLink::NextDeadline(Clock::time_point now) const {
     Clock::time_point next = now + std::chrono::milliseconds(100);
+    if (!outbox_.empty())
+        next = now + std::chrono::milliseconds(1);
     for (const Pending& p : pending_)
         next = std::min(next, p.lastSent + kControlRepeat);
     return next;

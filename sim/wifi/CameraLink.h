@@ -25,6 +25,8 @@ struct Injection {
     double duplicatePercent = 0;
     double reorderPercent = 0;
     uint32_t seed = 1;
+    // Sending rate of the radio link in bit/s; 0 sends everything at once.
+    double linkBitsPerSecond = 0;
 };
 
 struct LinkStats {
@@ -59,15 +61,18 @@ public:
                        Clock::time_point now);
     // Sends a control message with `code` as its payload, repeated until acknowledged.
     void SendControl(uint8_t code, Clock::time_point now);
-    // Repeats unacknowledged control messages; call often.
+    // Repeats unacknowledged control messages and sends what the link rate
+    // allows; call often.
     void Poll(Clock::time_point now);
+    // Datagrams waiting for the link.
+    size_t Backlog() const { return outbox_.size(); }
     // When Poll next has something to do.
     Clock::time_point NextDeadline(Clock::time_point now) const;
 
     const LinkStats& Stats() const { return stats_; }
     uint64_t CompleteUpTo() const { return completeUpTo_; }
-    // Time the last fragment of the frame's first pass left, for the frame log.
-    Clock::time_point LastFragmentTime() const { return lastFragmentTime_; }
+    // Called when the last fragment of a new frame's first pass has left.
+    void OnFrameSent(std::function<void(uint64_t id)> fn) { frameSent_ = std::move(fn); }
 
 private:
     struct Frame {
@@ -104,9 +109,16 @@ private:
     std::map<uint64_t, Frame> frames_;
     std::vector<uint8_t> held_; // a fragment held back to be sent out of order
     std::deque<Pending> pending_;
+    struct Outgoing {
+        std::vector<uint8_t> bytes;
+        uint64_t lastOfFrame = 0; // id of the frame whose first pass this ends
+    };
+    std::deque<Outgoing> outbox_; // paced by the link rate
+    std::function<void(uint64_t)> frameSent_;
+    double budgetBytes_ = 0;
+    Clock::time_point budgetAt_{};
     uint32_t controlSeq_ = 0;
     uint32_t lastCommandAcked_ = 0;
-    Clock::time_point lastFragmentTime_{};
     LinkStats stats_;
 };
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -33,7 +34,9 @@ struct TerminalMode {
     bool active = false;
     termios saved{};
     void Enter() {
-        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0)
+        // Only a foreground program owns the terminal's keys.
+        if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp() ||
+            tcgetattr(STDIN_FILENO, &saved) != 0)
             return;
         termios raw = saved;
         raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
@@ -127,7 +130,8 @@ int main(int argc, char** argv) {
 
     TerminalMode terminal;
     terminal.Enter();
-    bool watchStdin = true;
+    // Keys are read from a terminal we own, or from a pipe or file.
+    bool watchStdin = terminal.active || !isatty(STDIN_FILENO);
 
     std::printf("listening on %s:%u\n", opt.address.c_str(), unsigned(opt.port));
     std::fflush(stdout);
@@ -141,6 +145,15 @@ int main(int argc, char** argv) {
                            sizeof peer);
     };
     CameraLink link(opt.injection, send, log);
+    std::map<uint64_t, size_t> frameBytes; // for the frame log
+    link.OnFrameSent([&](uint64_t id) {
+        if (!frameLog)
+            return;
+        std::fprintf(frameLog, "%llu %zu %lld\n", (unsigned long long)id, frameBytes[id],
+                     MonotonicNs());
+        std::fflush(frameLog);
+        frameBytes.erase(id);
+    });
 
     const Clock::time_point start = Clock::now();
     const auto period =
@@ -193,17 +206,13 @@ int main(int argc, char** argv) {
                     scan.length > streamkit::kMaxDataSize) {
                     log("frame too large for the link; lower --quality or --size");
                 } else {
+                    frameBytes[link.NextFrameId()] = scan.length;
                     std::vector<uint8_t> data(jpeg.begin() + long(scan.offset),
                                               jpeg.begin() + long(scan.offset + scan.length));
                     const uint64_t id =
                         link.SendFrame(std::move(data), uint16_t(opt.width), uint16_t(opt.height),
                                        uint8_t(opt.quality), Clock::now());
                     ++framesSent;
-                    if (frameLog) {
-                        std::fprintf(frameLog, "%llu %zu %lld\n", (unsigned long long)id,
-                                     scan.length, MonotonicNs());
-                        std::fflush(frameLog);
-                    }
                     if (!opt.dumpDir.empty()) {
                         char name[32];
                         std::snprintf(name, sizeof name, "frame-%06llu.jpg",

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +39,8 @@ SimProcess::SimProcess(const std::vector<std::string>& args) {
     const std::string path = SimulatorPath();
     pid_ = fork();
     if (pid_ == 0) {
+        // Never outlive the test, even when it is killed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int in = ::open("/dev/null", O_RDONLY);
