@@ -56,6 +56,16 @@ TEST(StartPage, CloseEndsTheProcessWithCodeZero) {
 
 TEST(StartPage, DefaultCustomerExaminationUsesTheLanguageTexts) {
     TestDataFolder data(2);
+    ModalDriver boxes;
+    // The examination window runs modally: close it as soon as it is up.
+    bool examined = false;
+    boxes.OnModal([&](QWidget* modal) {
+        if (!modal->inherits("CVelarixDlg"))
+            return false;
+        examined = true;
+        QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+        return true;
+    });
     CStartPageDlg page;
     page.CurrentCustomer().Name = "Chosen Before";
     page.CurrentCustomer().Phone = "0123";
@@ -68,6 +78,7 @@ TEST(StartPage, DefaultCustomerExaminationUsesTheLanguageTexts) {
     EXPECT_EQ(page.CurrentCustomer().Phone, "0123"); // other fields keep what they held
     EXPECT_EQ(page.ChosenFlag(), 0);
     EXPECT_TRUE(theApp.SelectedPicture.empty());
+    EXPECT_TRUE(examined);
 }
 
 TEST(StartPage, IsTheCurrentStartPageWhileItLives) {
