@@ -3,9 +3,31 @@
 #include "app/VelarixApp.h"
 #include "platform/IniProfile.h"
 
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 constexpr size_t kAddressBuffer = 64;
 constexpr size_t kGreetingBuffer = 4; // three letters
+} // namespace
+
+bool IsLoopbackAddress(const std::string& dottedAddress) {
+    in_addr address{};
+    return ::inet_pton(AF_INET, dottedAddress.c_str(), &address) == 1 &&
+           (ntohl(address.s_addr) >> 24) == 127;
+}
+
+namespace {
+void KeepOnLoopback(std::string& address) {
+    const char* only = std::getenv(kLoopbackOnlyVariable);
+    if (!only || std::strcmp(only, "1") != 0 || IsLoopbackAddress(address))
+        return;
+    std::fprintf(stderr, "mirendo: %s=1: camera address %s replaced by %s\n", kLoopbackOnlyVariable,
+                 address.c_str(), kLoopbackFallback);
+    address = kLoopbackFallback;
+}
 } // namespace
 
 CameraSettings LoadCameraSettings() {
@@ -17,6 +39,8 @@ CameraSettings LoadCameraSettings() {
                                                    kFactoryHttpAddress, kAddressBuffer);
     s.Greeting = platform::ReadIniString(path, kCameraSection, kHttpGreetingKey, kFactoryGreeting,
                                          kGreetingBuffer);
+    KeepOnLoopback(s.DefaultCameraAddress);
+    KeepOnLoopback(s.MjpegCameraAddress);
     return s;
 }
 

@@ -22,8 +22,14 @@ inline constexpr const char* kFactoryHttpAddress = "192.168.1.1";
 inline constexpr const char* kFactoryGreeting = "MJP";
 
 // Reads the settings from theApp's Setup.ini; missing keys give the
-// factory values.
+// factory values. With MIRENDO_LOOPBACK_ONLY=1 in the environment (test
+// runs, demos and benchmarks on machines without cameras) an address
+// outside 127.0.0.0/8 is never used: it is replaced by kLoopbackFallback.
 CameraSettings LoadCameraSettings();
+
+inline constexpr const char* kLoopbackOnlyVariable = "MIRENDO_LOOPBACK_ONLY";
+inline constexpr const char* kLoopbackFallback = "127.0.9.9";
+bool IsLoopbackAddress(const std::string& dottedAddress);
 
 // Writes all three keys to theApp's Setup.ini. False when it cannot be
 // written.
