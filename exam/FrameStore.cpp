@@ -35,7 +35,8 @@ bool CopyAsColour(const cv::Mat& picture, cv::Mat& target) {
 }
 } // namespace
 
-FrameStore::FrameStore() : buffer_(kInitialHeight, kInitialWidth, CV_8UC3, cv::Scalar::all(0)) {}
+FrameStore::FrameStore()
+    : buffer_(kInitialHeight, kInitialWidth, CV_8UC3, cv::Scalar::all(0)), clean_(buffer_) {}
 
 bool FrameStore::Sink(const cv::Mat& picture, long tag) {
     if (picture.empty() || picture.depth() != CV_8U)
@@ -43,24 +44,33 @@ bool FrameStore::Sink(const cv::Mat& picture, long tag) {
     std::lock_guard lock(mutex_);
     if (!live_)
         return false;
+    if (!scale_)
+        clean_.release(); // it shares FrameBuffer's pixels
     if (buffer_.size() != picture.size() || IsShared(buffer_))
         buffer_ = cv::Mat(picture.size(), CV_8UC3);
     if (!CopyAsColour(picture, buffer_))
         return false;
-    if (scale_)
+    if (scale_) {
+        if (clean_.size() != buffer_.size() || IsShared(clean_))
+            clean_ = cv::Mat(buffer_.size(), CV_8UC3);
+        buffer_.copyTo(clean_);
         exam::ScaleOverlay(buffer_, magnification_);
+    } else {
+        clean_ = buffer_;
+    }
     tag_ = tag;
     return true;
 }
 
 FrameStore::View FrameStore::Current() const {
     std::lock_guard lock(mutex_);
-    return View{buffer_, tag_, live_, scale_, magnification_};
+    return View{buffer_, clean_, tag_, live_, scale_, magnification_};
 }
 
 void FrameStore::ShowStill(cv::Mat picture) {
     std::lock_guard lock(mutex_);
     buffer_ = std::move(picture);
+    clean_ = buffer_;
     tag_ = -1;
     live_ = 0;
 }

@@ -21,10 +21,16 @@ public:
     // picture's size when that changes) with the scale drawn over it when
     // the scale is on. True when the picture was kept. `tag` identifies the
     // picture for timing measurements (-1: none).
+    //
+    // The picture without the scale is kept beside it: a frozen picture is
+    // drawn from it with the scale of the moment, so changing the
+    // magnification or switching the scale off never leaves old ticks and
+    // labels behind.
     bool Sink(const cv::Mat& picture, long tag = -1);
 
     struct View {
-        cv::Mat picture; // shared with FrameBuffer; never written while held
+        cv::Mat picture; // FrameBuffer, shared; never written while held
+        cv::Mat clean;   // the same picture without a scale drawn into it
         long tag = -1;
         int live = 0;
         bool scale = false;
@@ -47,6 +53,7 @@ public:
 private:
     mutable std::mutex mutex_;
     cv::Mat buffer_;
+    cv::Mat clean_; // buffer_ itself while no scale is drawn
     long tag_ = -1;
     int live_ = 0;
     bool scale_ = false;

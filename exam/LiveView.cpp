@@ -32,12 +32,14 @@ void CLiveView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::black);
         return;
     }
-    if (!view.live && view.scale) {
-        cv::Mat still = view.picture.clone();
+    if (view.live) {
+        DrawPicture(view.picture, p, rect());
+    } else if (view.scale) {
+        cv::Mat still = view.clean.clone();
         exam::ScaleOverlay(still, view.magnification);
         DrawPicture(still, p, rect());
     } else {
-        DrawPicture(view.picture, p, rect());
+        DrawPicture(view.clean, p, rect());
     }
     if (view.tag >= 0)
         if (LivePaintObserver observer = paintObserver.load(std::memory_order_relaxed))

@@ -22,6 +22,7 @@
 
 #include <QAudioDevice>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMediaDevices>
@@ -276,7 +277,14 @@ void CVelarixDlg::ApplyLayout() {
 }
 
 void CVelarixDlg::ApplyTexts() {
-    title_->setFont(theApp.TitleFont);
+    // The title's face at its size, shrunk only as far as its line needs to
+    // fit into the title bar.
+    QFont titleFont = theApp.TitleFont;
+    const int lineHeight = QFontMetrics(titleFont).height();
+    const int room = exam::kTitleBarHeight - 2;
+    if (lineHeight > room && titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(std::max(1, titleFont.pixelSize() * room / lineHeight));
+    title_->setFont(titleFont);
     title_->setText(GetLangText("IDS_APP_NAME"));
     const QFont sideFont = CaptionFont(exam::SideCaptionHeight(screenSize_.height()));
     for (const auto& b : kSideButtons)
@@ -466,7 +474,7 @@ void CVelarixDlg::OnScale() {
     } else {
         magnifier->hide();
         // A live picture is drawn once more without the scale.
-        FrameSink(frames_.Current().picture.clone());
+        FrameSink(frames_.Current().clean.clone());
     }
     liveView_->update();
 }

@@ -5,11 +5,13 @@
 #include "app/VelarixApp.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
+#include "exam/DrawPicture.h"
 #include "exam/ExamButton.h"
 #include "exam/ExamMessages.h"
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/ScaleOverlay.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "tests/exam/ExamTestSupport.h"
@@ -21,10 +23,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -228,6 +232,38 @@ TEST_F(ExamWindowTest, FrozenPictureFollowsScaleAndMagnification) {
     EXPECT_EQ(GrabLiveArea(*w), at50);
     w->OnScale();
     EXPECT_EQ(RedPixels(GrabLiveArea(*w)), 0);
+}
+
+// Frozen while the scale was on: the still picture is drawn afresh with
+// the scale of the moment, never over the ticks it was taken with.
+TEST_F(ExamWindowTest, FrozenWithTheScaleRelabelsCleanly) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->OnScale();
+    w->FrameSink(Grey(640, 480));
+    w->OnPlayStop();
+    auto expected = [&](std::optional<int> magnification) {
+        cv::Mat picture = Grey(640, 480);
+        if (magnification)
+            exam::ScaleOverlay(picture, *magnification);
+        QImage image(w->LiveView()->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        DrawPicture(picture, p, image.rect());
+        p.end();
+        return image.convertToFormat(QImage::Format_BGR888);
+    };
+    EXPECT_EQ(GrabLiveArea(*w), expected(exam::kMagnification50));
+    w->ChooseMagnification(CVelarixDlg::ID_MAGNIFICATION_200);
+    EXPECT_EQ(GrabLiveArea(*w), expected(exam::kMagnification200));
+    w->OnScale();
+    EXPECT_EQ(GrabLiveArea(*w), expected(std::nullopt));
+    // A snapshot keeps what FrameBuffer holds: the picture as it was shown
+    // live, with its scale.
+    w->OnSnap();
+    ASSERT_EQ(w->Gallery()->Count(), 1);
+    const cv::Mat saved = cv::imread(w->Gallery()->PathAt(0));
+    const cv::Vec3b onAxis = saved.at<cv::Vec3b>(240, 5); // a one-pixel line, blurred by JPEG
+    EXPECT_GT(onAxis[2], onAxis[1] + 30);
 }
 
 TEST_F(ExamWindowTest, MagnificationMenuOpensBesideTheMagnifier) {

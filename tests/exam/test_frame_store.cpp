@@ -74,6 +74,8 @@ TEST(FrameStore, ScaleIsDrawnIntoLivePictures) {
     s.SetScaleFlag(true);
     s.Sink(Solid(640, 480, 128, 128, 128));
     EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(240, 10), cv::Vec3b(0, 0, 255));
+    // ... and kept without it beside.
+    EXPECT_EQ(s.Current().clean.at<cv::Vec3b>(240, 10), cv::Vec3b(128, 128, 128));
     s.SetScaleFlag(false);
     s.Sink(Solid(640, 480, 128, 128, 128));
     EXPECT_EQ(s.Current().picture.at<cv::Vec3b>(240, 10), cv::Vec3b(128, 128, 128));
