@@ -1,0 +1,134 @@
+// The Wi-Fi camera's callbacks, as StreamKit calls them, against a
+// recording target.
+#include "app/VelarixApp.h"
+#include "capture/FrameTarget.h"
+#include "capture/WifiCameraSource.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <opencv2/imgcodecs.hpp>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingTarget : public FrameTarget {
+public:
+    void FrameSink(const cv::Mat& picture, long tag) override {
+        std::lock_guard lock(mutex);
+        pictures.push_back(picture.clone());
+        tags.push_back(tag);
+        deliveredBeforeFirstPicture.push_back(delivers);
+    }
+    void NetworkCameraDelivers() override { ++delivers; }
+    void CameraButtonPressed() override { ++presses; }
+
+    std::mutex mutex;
+    std::vector<cv::Mat> pictures;
+    std::vector<long> tags;
+    std::vector<int> deliveredBeforeFirstPicture;
+    std::atomic<int> delivers{0};
+    std::atomic<int> presses{0};
+};
+
+std::vector<uchar> Jpeg(const cv::Mat& picture) {
+    std::vector<uchar> bytes;
+    cv::imencode(".jpg", picture, bytes);
+    return bytes;
+}
+
+class WifiSource : public DataFolderTest {
+protected:
+    void SetUp() override { SetWifiFrameTarget(&target_); }
+    void TearDown() override { SetWifiFrameTarget(nullptr); }
+    RecordingTarget target_;
+};
+
+} // namespace
+
+TEST_F(WifiSource, DecodedPictureReachesTheTarget) {
+    cv::Mat picture(360, 640, CV_8UC3, cv::Scalar(30, 160, 220));
+    auto jpeg = Jpeg(picture);
+    FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), 17, 75);
+    ASSERT_EQ(target_.pictures.size(), 1u);
+    const cv::Mat& got = target_.pictures[0];
+    EXPECT_EQ(got.size(), picture.size());
+    EXPECT_EQ(got.type(), CV_8UC3);
+    const cv::Scalar mean = cv::mean(got);
+    EXPECT_NEAR(mean[0], 30, 4);
+    EXPECT_NEAR(mean[2], 220, 4);
+    EXPECT_EQ(target_.tags[0], 17);
+}
+
+TEST_F(WifiSource, FirstPictureSwitchesToLiveViewOnce) {
+    auto jpeg = Jpeg(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(90)));
+    ASSERT_EQ(NetCameraActive, 0);
+    for (int i = 0; i < 3; ++i)
+        FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), i, 75);
+    EXPECT_EQ(NetCameraActive, 1);
+    EXPECT_EQ(target_.delivers, 1);
+    // The window was told before the first picture, so it is drawn.
+    EXPECT_EQ(target_.deliveredBeforeFirstPicture[0], 1);
+    // Once the flag is cleared (back button, end of the HTTP probe) the next
+    // picture switches again.
+    NetCameraActive = 0;
+    FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), 9, 75);
+    EXPECT_EQ(target_.delivers, 2);
+}
+
+TEST_F(WifiSource, UndecodablePicturesAreDropped) {
+    std::vector<uchar> garbage(5000, 0x5A);
+    auto jpeg = Jpeg(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(90)));
+    std::vector<uchar> truncated(jpeg.begin(), jpeg.begin() + 20);
+    FrameCallback(garbage.data(), static_cast<int>(garbage.size()), 1, 75);
+    FrameCallback(truncated.data(), static_cast<int>(truncated.size()), 2, 75);
+    FrameCallback(nullptr, 0, 3, 75);
+    FrameCallback(jpeg.data(), 0, 4, 75);
+    EXPECT_TRUE(target_.pictures.empty());
+    EXPECT_EQ(target_.delivers, 0);
+    EXPECT_EQ(NetCameraActive, 0) << "a broken picture is no camera";
+}
+
+TEST_F(WifiSource, OnlyThePictureButtonTogglesFreeze) {
+    for (int code : {0x00, 0x01, 0xA0, 0xA2, 0xFF, 161, -95})
+        MessageCallback(code, 1, 5);
+    EXPECT_EQ(target_.presses, 1);
+    MessageCallback(kCameraButtonCode, 1, 6);
+    EXPECT_EQ(target_.presses, 2);
+}
+
+TEST_F(WifiSource, WithoutATargetNothingHappens) {
+    SetWifiFrameTarget(nullptr);
+    auto jpeg = Jpeg(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(90)));
+    FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), 1, 75);
+    MessageCallback(kCameraButtonCode, 1, 1);
+    EXPECT_TRUE(target_.pictures.empty());
+    EXPECT_EQ(target_.presses, 0);
+    EXPECT_EQ(NetCameraActive, 0);
+}
+
+// A window unregistering itself waits for a delivery in progress, and no
+// callback reaches it afterwards: it can then be destroyed safely.
+TEST_F(WifiSource, UnregisteringWaitsForADeliveryInProgress) {
+    struct SlowTarget : RecordingTarget {
+        void FrameSink(const cv::Mat& picture, long tag) override {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            RecordingTarget::FrameSink(picture, tag);
+            inside = false;
+        }
+        std::atomic<bool> inside{false};
+    } slow;
+    SetWifiFrameTarget(&slow);
+    auto jpeg = Jpeg(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(90)));
+    std::thread camera([&] { FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), 1, 75); });
+    while (!slow.inside)
+        std::this_thread::yield();
+    SetWifiFrameTarget(nullptr);
+    EXPECT_FALSE(slow.inside) << "returned while the target was still in use";
+    camera.join();
+    FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), 2, 75);
+    EXPECT_EQ(slow.pictures.size(), 1u);
+}
