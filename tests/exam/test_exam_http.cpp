@@ -1,0 +1,136 @@
+// The HTTP camera at the examination window: the real camera source
+// against the real simulator process on a loopback address.
+#include "app/VelarixApp.h"
+#include "capture/CameraSettings.h"
+#include "capture/HttpCameraSource.h"
+#include "exam/ConectFailDlg.h"
+#include "exam/ExamButton.h"
+#include "exam/LiveView.h"
+#include "platform/IniProfile.h"
+#include "sim/http/ScalpPicture.h"
+#include "tests/capture/test_http_support.h"
+#include "tests/exam/ExamTestSupport.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HttpExamTest : public DataFolderTest {
+protected:
+    std::unique_ptr<CVelarixDlg> OpenWithHttpCamera(const std::string& address) {
+        platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kHttpAddressKey, address);
+        ExamWindowSetup setup = NoCameras();
+        setup.httpCamera = true;
+        return OpenExamWindow(setup);
+    }
+
+    static bool Live(CVelarixDlg& w) {
+        return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+    }
+
+    ModalDriver boxes_;
+};
+
+} // namespace
+
+TEST_F(HttpExamTest, ProbeFailingTwiceShowsThePanelAndRetryTriesAgain) {
+    HttpCameraSimProcess camera("127.0.6.1", {"--probe", "off"});
+    ASSERT_TRUE(camera.Ready());
+    auto w = OpenWithHttpCamera("127.0.6.1");
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 15000));
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_FALSE(w->LiveView()->isVisible());
+    EXPECT_EQ(NetCameraActive, 0);
+    ASSERT_TRUE(WaitFor([&] { return !w->HttpCamera()->IsProbing(); }, 5000));
+
+    w->Button(CVelarixDlg::IDC_RETRY)->click();
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_TRUE(w->HttpCamera()->IsProbing());
+    // Still no camera: the new probe gives up the same way.
+    ASSERT_TRUE(WaitFor([&] { return w->Control(CVelarixDlg::IDC_RETRY)->isVisible(); }, 15000));
+    EXPECT_TRUE(w->FailPanel()->isVisible());
+}
+
+TEST_F(HttpExamTest, CameraThatGreetsShowsItsPictureUpright) {
+    HttpCameraSimProcess camera("127.0.6.2");
+    ASSERT_TRUE(camera.Ready());
+    auto w = OpenWithHttpCamera("127.0.6.2");
+    ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
+    EXPECT_EQ(NetCameraActive, 1);
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_EQ(w->PlayStopState(), 1);
+    EXPECT_EQ(w->Frame().picture.size(), cv::Size(640, 480));
+    EXPECT_TRUE(MarkerUpright(w->Frame().picture)) << "not turned a half turn";
+    // And the screen shows it: the marker is green there too (its middle,
+    // clear of the blur at its edges).
+    const cv::Rect m = OrientationMarker(w->Frame().picture.size());
+    const double x0 = (m.x + m.width * 0.25) / 640.0, x1 = (m.x + m.width * 0.75) / 640.0;
+    const double y0 = (m.y + m.height * 0.25) / 480.0, y1 = (m.y + m.height * 0.75) / 480.0;
+    const cv::Scalar corner = MeanOf(GrabLiveArea(*w), x0, y0, x1, y1);
+    EXPECT_GT(corner[1], corner[0] + 60);
+    EXPECT_GT(corner[1], corner[2] + 60);
+}
+
+TEST_F(HttpExamTest, CameraThatDisappearsWindsDownWithoutThePanel) {
+    HttpCameraSimProcess camera("127.0.6.3", {"--vanish-after-ms", "2500"});
+    ASSERT_TRUE(camera.Ready());
+    auto w = OpenWithHttpCamera("127.0.6.3");
+    ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
+    ASSERT_TRUE(camera.WaitForOutput("vanished", 10000));
+    // Two failed probe connections end the probe, which clears the flag;
+    // the capture thread then ends too.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return NetCameraActive == 0 && !w->HttpCamera()->IsProbing() &&
+                   !w->HttpCamera()->IsCapturing();
+        },
+        20000));
+    // A network camera had delivered: no failure panel, the last picture stays.
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+    EXPECT_FALSE(w->HttpCamera()->IsControlLinkOpen());
+}
+
+TEST_F(HttpExamTest, OnlyAZeroOnTheControlPortFreezes) {
+    // Texts come 1.2 s apart from the control connection, after the stream
+    // has opened: only the exact "0" is the camera's button.
+    HttpCameraSimProcess camera("127.0.6.4",
+                                {"--text-gap-ms", "1200", "--send-text", "1", "--send-text", "0\\n",
+                                 "--send-text", "0", "--send-text", "00", "--send-text", "0 "});
+    ASSERT_TRUE(camera.Ready());
+    auto w = OpenWithHttpCamera("127.0.6.4");
+    ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return camera.CountOutput("sent text") >= 5; }, 15000));
+    QTest::qWait(300);
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    // The camera's button pressed again resumes.
+    camera.PressButton();
+    ASSERT_TRUE(WaitFor([&] { return w->LiveFlag() == 1; }, 5000));
+    EXPECT_EQ(w->PlayStopState(), 1);
+}
+
+TEST_F(HttpExamTest, BackWhileTheProbeWaitsForAGreetingLeavesPromptly) {
+    HttpCameraSimProcess camera("127.0.6.5", {"--probe", "silent"});
+    ASSERT_TRUE(camera.Ready());
+    auto w = OpenWithHttpCamera("127.0.6.5");
+    ASSERT_TRUE(camera.WaitForOutput("probe connection", 5000));
+    QElapsedTimer clock;
+    clock.start();
+    w->Button(CVelarixDlg::IDC_BACK)->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->HttpCamera()->IsProbing());
+    EXPECT_LT(clock.elapsed(), 4000) << "the greeting wait was not cut short";
+    EXPECT_EQ(NetCameraActive, 0);
+}

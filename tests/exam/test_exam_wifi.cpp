@@ -1,0 +1,166 @@
+// The Wi-Fi camera end to end: the simulator on a loopback address,
+// StreamKit and RelayKit, the window's callbacks, its frame sink and the
+// live area on the screen.
+#include "app/VelarixApp.h"
+#include "capture/CameraSettings.h"
+#include "exam/ConectFailDlg.h"
+#include "exam/LiveView.h"
+#include "platform/IniProfile.h"
+#include "relaykit/RelayKit.h"
+#include "tests/exam/ExamTestSupport.h"
+#include "tests/streamkit/SimProcess.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+class WifiExamTest : public DataFolderTest {
+protected:
+    // Points the Wi-Fi camera at `address` and starts the simulator there.
+    void StartCamera(const std::string& address, std::vector<std::string> options) {
+        platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey, address);
+        options.insert(options.begin(), {"--address", address, "--duration", "60"});
+        sim_ = std::make_unique<linktest::SimProcess>(options);
+        ASSERT_TRUE(sim_->Started());
+        ASSERT_TRUE(sim_->WaitForOutput("listening on", 5000)) << sim_->Errors();
+    }
+
+    std::string QuarterPictureFile() {
+        const std::string path = data_.File("quarters.png");
+        cv::imwrite(path, QuarterPicture(640, 480));
+        return path;
+    }
+
+    ExamWindowSetup WithBridge(bool httpCamera = false) {
+        ExamWindowSetup setup = NoCameras();
+        setup.bridge = &bridge_;
+        setup.httpCamera = httpCamera;
+        return setup;
+    }
+
+    static bool Delivering(CVelarixDlg& w) {
+        return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+    }
+
+    ModalDriver boxes_;
+    CRelayKit bridge_;
+    std::unique_ptr<linktest::SimProcess> sim_;
+};
+
+} // namespace
+
+TEST_F(WifiExamTest, LiveAreaShowsTheCamerasPicture) {
+    StartCamera("127.0.5.1", {"--image", QuarterPictureFile(), "--size", "640x480"});
+    auto w = OpenExamWindow(WithBridge());
+    EXPECT_EQ(bridge_.isActive(), 1);
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    EXPECT_EQ(NetCameraActive, 1);
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_EQ(w->Frame().picture.size(), cv::Size(640, 480));
+
+    // The screen shows the camera's picture, stretched from 640 x 480 onto
+    // the 924 x 694 live area: compare each quarter (JPEG and scaling
+    // blur only the borders between them).
+    const QImage shown = GrabLiveArea(*w);
+    ASSERT_EQ(shown.size(), QSize(924, 694));
+    const cv::Mat sent = QuarterPicture(640, 480);
+    const double quarters[4][4] = {{0.05, 0.05, 0.45, 0.45},
+                                   {0.55, 0.05, 0.95, 0.45},
+                                   {0.05, 0.55, 0.45, 0.95},
+                                   {0.55, 0.55, 0.95, 0.95}};
+    for (const auto& q : quarters)
+        EXPECT_TRUE(
+            Near(MeanOf(shown, q[0], q[1], q[2], q[3]), MeanOf(sent, q[0], q[1], q[2], q[3]), 12))
+            << q[0] << "," << q[1];
+    // Pixel by pixel over the whole area, away from the quarters' borders.
+    cv::Mat expected;
+    cv::resize(sent, expected, cv::Size(924, 694), 0, 0, cv::INTER_LINEAR);
+    QImage bgr = shown.convertToFormat(QImage::Format_BGR888);
+    cv::Mat got(bgr.height(), bgr.width(), CV_8UC3, bgr.bits(),
+                static_cast<size_t>(bgr.bytesPerLine()));
+    int far = 0;
+    for (int y = 0; y < 694; y += 7)
+        for (int x = 0; x < 924; x += 7) {
+            if (std::abs(x - 462) < 12 || std::abs(y - 347) < 12)
+                continue;
+            const cv::Vec3b a = got.at<cv::Vec3b>(y, x), b = expected.at<cv::Vec3b>(y, x);
+            for (int c = 0; c < 3; ++c)
+                far += std::abs(a[c] - b[c]) > 30;
+        }
+    EXPECT_EQ(far, 0);
+}
+
+TEST_F(WifiExamTest, CameraButtonFreezesAndResumes) {
+    // The default moving picture changes with every frame; the button is
+    // pressed after frames 20 and 45.
+    StartCamera("127.0.5.2", {"--button-at", "20", "--button-at", "45"});
+    auto w = OpenExamWindow(WithBridge());
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return w->LiveFlag() == 0; }, 10000)) << "never frozen";
+    EXPECT_EQ(w->PlayStopState(), 0);
+    // Frozen: the picture on the screen and in FrameBuffer stays.
+    const cv::Mat frozen = w->Frame().picture.clone();
+    const QImage frozenShown = GrabLiveArea(*w);
+    QTest::qWait(200);
+    if (w->LiveFlag() == 0) {
+        cv::Mat diff;
+        cv::absdiff(frozen, w->Frame().picture, diff);
+        EXPECT_EQ(cv::countNonZero(diff.reshape(1)), 0);
+        EXPECT_EQ(GrabLiveArea(*w), frozenShown);
+    }
+    ASSERT_TRUE(WaitFor([&] { return w->LiveFlag() == 1; }, 10000)) << "never resumed";
+    EXPECT_EQ(w->PlayStopState(), 1);
+    // Live again: new pictures arrive.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            cv::Mat diff;
+            cv::absdiff(frozen, w->Frame().picture, diff);
+            return cv::countNonZero(diff.reshape(1)) > 0;
+        },
+        5000));
+}
+
+TEST_F(WifiExamTest, ClosingStopsTheSessionAndTheNextWindowStartsAnother) {
+    StartCamera("127.0.5.3", {});
+    {
+        auto w = OpenExamWindow(WithBridge());
+        ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+        w->close();
+        EXPECT_EQ(bridge_.isActive(), 0);
+        EXPECT_EQ(CurrentExamWindow, w.get()) << "still the open window until destroyed";
+    }
+    NetCameraActive = 0; // the back button's part, not tested here
+    auto again = OpenExamWindow(WithBridge());
+    EXPECT_EQ(bridge_.isActive(), 1);
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*again); }, 10000));
+}
+
+// No camera answers at first: the HTTP probe gives up and the panel shows;
+// the Wi-Fi camera switched on later hides it without any user action.
+TEST_F(WifiExamTest, CameraSwitchedOnAfterThePanelAppeared) {
+    platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey, "127.0.5.4");
+    auto w = OpenExamWindow(WithBridge(true));
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 15000));
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    // Retrying keeps the one datagram session and brings the animation back.
+    w->OnRetry();
+    EXPECT_EQ(bridge_.isActive(), 1);
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+
+    StartCamera("127.0.5.4", {});
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
