@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <ostream>
 
 namespace {
 
@@ -31,10 +32,16 @@ struct Language {
     const char* address;
 };
 
+void PrintTo(const Language& language, std::ostream* out) {
+    *out << "language " << language.index;
+}
+
 class ExamScreenshots : public ::testing::TestWithParam<Language> {
 protected:
-    void SetUp() override {
-        data_ = std::make_unique<TestDataFolder>(GetParam().index);
+    void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
+
+    // The Wi-Fi camera simulator on this language's own loopback address.
+    void StartCamera() {
         platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
                                  GetParam().address);
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
@@ -56,6 +63,7 @@ bool Delivering(CVelarixDlg& w) {
 } // namespace
 
 TEST_P(ExamScreenshots, LiveFullScreenAndViewer) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera());
     CRelayKit bridge;
     ExamWindowSetup setup = NoCameras();
     setup.bridge = &bridge;
