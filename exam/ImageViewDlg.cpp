@@ -76,12 +76,17 @@ void CImageViewDlg::ResizeCentred(QSize size) {
     // A picture larger than the screen is centred too, starting off screen.
     setGeometry((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2,
                 size.width(), size.height());
+    PlaceControls();
 }
 
-void CImageViewDlg::resizeEvent(QResizeEvent* event) {
+void CImageViewDlg::PlaceControls() {
     area_->setGeometry(rect());
     close_->setGeometry(width() - 40, 2, kCloseSize, kCloseSize);
     close_->raise();
+}
+
+void CImageViewDlg::resizeEvent(QResizeEvent* event) {
+    PlaceControls();
     QDialog::resizeEvent(event);
 }
 

@@ -37,6 +37,7 @@ protected:
 
 private:
     void ResizeCentred(QSize size);
+    void PlaceControls();
     void DragTick();
 
     cv::Mat picture_;

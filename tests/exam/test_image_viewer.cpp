@@ -1,0 +1,106 @@
+// The image viewer: opening size and place, wheel zoom limits, dragging,
+// the close button.
+#include "exam/ExamButton.h"
+#include "exam/ImageViewDlg.h"
+#include "tests/exam/ExamTestSupport.h"
+#include "tests/support/ModalHelpers.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect Screen() {
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+void Wheel(QWidget& w, int delta) {
+    QWheelEvent event(QPointF(10, 10), QPointF(w.mapToGlobal(QPoint(10, 10))), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&w, &event);
+}
+
+} // namespace
+
+TEST(ImageViewer, OpensAtThePicturesSizeCentredOnTheScreen) {
+    const cv::Mat picture = QuarterPicture(2592, 1944);
+    CImageViewDlg viewer(picture);
+    const QRect screen = Screen();
+    EXPECT_EQ(viewer.geometry(),
+              QRect((screen.width() - 2592) / 2, (screen.height() - 1944) / 2, 2592, 1944));
+    EXPECT_EQ(viewer.PictureArea()->geometry(), QRect(0, 0, 2592, 1944));
+    EXPECT_EQ(viewer.CloseButton()->geometry(), QRect(2592 - 40, 2, 38, 38));
+    // Its own copy: the caller may release its picture.
+    EXPECT_NE(viewer.Picture().data, picture.data);
+    EXPECT_EQ(viewer.Picture().size(), picture.size());
+    // One turn towards the user: the fixed 4:3 size of level -1.
+    Wheel(viewer, -120);
+    EXPECT_EQ(viewer.ZoomLevel(), -1);
+    EXPECT_EQ(viewer.size(), QSize(576, 432));
+    EXPECT_EQ(viewer.pos(), QPoint((screen.width() - 576) / 2, (screen.height() - 432) / 2));
+    EXPECT_EQ(viewer.CloseButton()->geometry(), QRect(576 - 40, 2, 38, 38));
+    EXPECT_EQ(viewer.PictureArea()->size(), QSize(576, 432));
+}
+
+TEST(ImageViewer, ZoomStopsAtItsLimits) {
+    CImageViewDlg viewer(QuarterPicture(640, 480));
+    for (int i = 0; i < 21; ++i)
+        Wheel(viewer, 120);
+    EXPECT_EQ(viewer.ZoomLevel(), 20);
+    EXPECT_EQ(viewer.size(), QSize(1920, 1440));
+    for (int i = 0; i < 26; ++i)
+        Wheel(viewer, -120);
+    EXPECT_EQ(viewer.ZoomLevel(), -5);
+    EXPECT_EQ(viewer.size(), QSize(320, 240));
+    // A zero delta counts as a turn towards the user.
+    Wheel(viewer, 120);
+    Wheel(viewer, 0);
+    EXPECT_EQ(viewer.ZoomLevel(), -5);
+    EXPECT_EQ(CImageViewDlg::SizeForZoom(0), QSize(640, 480));
+    EXPECT_EQ(CImageViewDlg::SizeForZoom(10), QSize(1280, 960));
+}
+
+TEST(ImageViewer, ShowsThePictureStretched) {
+    CImageViewDlg viewer(QuarterPicture(800, 600));
+    viewer.show();
+    Wheel(viewer, -120); // 576 x 432
+    QApplication::processEvents();
+    const QImage shown = viewer.PictureArea()->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(576, 432));
+    EXPECT_TRUE(Near(MeanOf(shown, 0.05, 0.2, 0.4, 0.45), {0, 0, 220}, 6));
+    EXPECT_TRUE(Near(MeanOf(shown, 0.55, 0.55, 0.95, 0.95), {40, 200, 230}, 6));
+}
+
+TEST(ImageViewer, DraggingKeepsThePointUnderTheCursor) {
+    CImageViewDlg viewer(QuarterPicture(640, 480));
+    viewer.show();
+    QApplication::processEvents();
+    const QPoint start = viewer.pos();
+    const QPoint grab(200, 150);
+    QCursor::setPos(viewer.mapToGlobal(grab));
+    QTest::mousePress(&viewer, Qt::LeftButton, {}, grab);
+    for (QPoint offset : {QPoint(30, 10), QPoint(-75, 60), QPoint(120, -40)}) {
+        QCursor::setPos(viewer.mapToGlobal(grab) - (viewer.pos() - start) + offset);
+        ASSERT_TRUE(WaitFor([&] { return viewer.pos() == start + offset; }, 2000))
+            << offset.x() << "," << offset.y();
+        EXPECT_EQ(viewer.size(), QSize(640, 480));
+    }
+    QTest::mouseRelease(&viewer, Qt::LeftButton, {}, grab);
+    const QPoint released = viewer.pos();
+    QCursor::setPos(QCursor::pos() + QPoint(50, 50));
+    QTest::qWait(120);
+    EXPECT_EQ(viewer.pos(), released) << "moved after the release";
+}
+
+TEST(ImageViewer, CloseButtonEndsIt) {
+    CImageViewDlg viewer(QuarterPicture(640, 480));
+    QTimer::singleShot(50, [&] { viewer.CloseButton()->click(); });
+    EXPECT_EQ(viewer.exec(), QDialog::Accepted);
+    // Escape does not.
+    viewer.show();
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible());
+}
