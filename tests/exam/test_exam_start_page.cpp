@@ -6,10 +6,15 @@
 #include "exam/ExamButton.h"
 #include "exam/VelarixDlg.h"
 #include "platform/Paths.h"
+#include "records/DatabaseFiles.h"
+#include "records/RecordWidgets.h"
+#include "records/UserDataDlg.h"
+#include "tests/records/RecordsTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +23,7 @@ struct SeenWindow {
     std::string folder;
     std::string selected;
     int bridgeActive = -1;
+    int chosenFlag = -1;
 };
 
 class ExamFromStartPage : public DataFolderTest {
@@ -32,8 +38,8 @@ protected:
                     return false;
                 EXPECT_EQ(page.ExamWindow(), w);
                 EXPECT_EQ(CurrentExamWindow, w);
-                seen_.push_back(
-                    {theApp.CustomerFolder, theApp.SelectedPicture, page.Bridge().isActive()});
+                seen_.push_back({theApp.CustomerFolder, theApp.SelectedPicture,
+                                 page.Bridge().isActive(), page.ChosenFlag()});
                 w->Button(CVelarixDlg::IDC_BACK)->click();
                 return true;
             });
@@ -86,4 +92,36 @@ TEST_F(ExamFromStartPage, FindingsAreClearedForAnotherCustomerOnly) {
     page.Button(CStartPageDlg::IDC_START_DETECT)->click();
     EXPECT_EQ(theApp.ExamFindings.DensityText, "walk-in density");
     EXPECT_EQ(seen_.size(), 2u);
+}
+
+// From the customer register: the chosen customer's own folder, the chosen
+// flag while the window is open, and a fresh record of findings.
+TEST_F(ExamFromStartPage, ChosenCustomerFromTheRegister) {
+    CustomerRecord zhou;
+    zhou.Number = "20240305090703345";
+    zhou.Name = "Zhou Min";
+    zhou.Sex = "0";
+    zhou.Age = "36";
+    InsertCustomerRow(EnsureDatabaseFile(DatabaseFile::Customers), zhou);
+    const std::string folder =
+        platform::JoinPath(theApp.GuestImageRoot, "Zhou Min_20240305090703345");
+    data_.WriteFile("Guests-Image/Zhou Min_20240305090703345/2024-03-05 10-00-00.bmp", "x");
+    theApp.ExamFindings.CustomerNumber = std::string(); // the walk-in customer's findings
+    theApp.ExamFindings.DensityText = "walk-in density";
+
+    CStartPageDlg page;
+    page.show();
+    WhenModal<CUserDataDlg>(boxes_, [&](CUserDataDlg* customers) {
+        customers->List()->selectRow(0);
+        customers->OnStartExamination();
+    });
+    LeaveEachExamination(page, 1);
+    page.OnMemberManage();
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].folder, folder);
+    EXPECT_EQ(seen_[0].selected, platform::JoinPath(folder, "2024-03-05 10-00-00.bmp"));
+    EXPECT_EQ(seen_[0].chosenFlag, 1);
+    EXPECT_EQ(theApp.ExamFindings.CustomerNumber, zhou.Number);
+    EXPECT_EQ(theApp.ExamFindings.DensityText, "");
+    EXPECT_EQ(page.ChosenFlag(), 0);
 }
