@@ -65,21 +65,27 @@ TEST_F(StartPageRecordsTest, StartWithoutSelectionKeepsTheRegisterOpen) {
 }
 
 TEST_F(StartPageRecordsTest, StartingAnExaminationFillsTheCurrentCustomer) {
-#ifdef MIRENDO_HAS_EXAM_WINDOW
-    // The examination window (and its cameras) opens from here now; the
-    // register's part of this flow is covered by the register's own tests.
-    GTEST_SKIP() << "the examination window exists; covered by the examination tests";
-#endif
     CStartPageDlg page;
     page.show();
     int flagWhenEnded = -1;
+    int flagDuringExamination = -1;
     WhenModal<CUserDataDlg>(boxes_, [&](CUserDataDlg* customers) {
         customers->List()->selectRow(0);
         customers->OnStartExamination();
         flagWhenEnded = page.ChosenFlag();
     });
+    // The examination window follows (its cameras point at loopback in a
+    // test data folder); close it as soon as it is up.
+    boxes_.OnModal([&](QWidget* modal) {
+        if (!modal->inherits("CVelarixDlg"))
+            return false;
+        flagDuringExamination = page.ChosenFlag();
+        QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+        return true;
+    });
     page.OnMemberManage();
     EXPECT_EQ(flagWhenEnded, 1);
+    EXPECT_EQ(flagDuringExamination, 1);
     EXPECT_EQ(page.CurrentCustomer().Number, "20240305090703345");
     EXPECT_EQ(page.CurrentCustomer().Name, "Zhou Min");
     EXPECT_EQ(page.CurrentCustomer().Sex, GetLangTextUtf8("IDS_MEMBER_SEX_MEN"));
