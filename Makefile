@@ -22,7 +22,10 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
-run: build
+# The program, its camera libraries and the demo cameras; the tests are
+# not needed to run it.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target mirendo streamkit mirendo-wifi-camsim mirendo-http-camsim
 	scripts/run-demo $(BUILD_DIR)
 
 bench: build
