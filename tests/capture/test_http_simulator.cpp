@@ -146,7 +146,7 @@ TEST(HttpCameraSimulator, GreetsEveryProbeConnection) {
 
 TEST(HttpCameraSimulator, RefusesAddressesOffLoopbackAndEndsOnTerm) {
     QProcess p;
-    p.start(QString::fromStdString(BuiltFile("mirendo-http-camsim")), {"--address", "192.0.2.7"});
+    p.start(QString::fromStdString(BuiltFile("mirendo-http-camsim")), {"--address", "0.0.0.0"});
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 2);
 

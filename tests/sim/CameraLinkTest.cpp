@@ -235,7 +235,7 @@ TEST(CamSimOptions, Table) {
         {{"--quality", "7"}, false},
         {{"--size", "1280"}, false},
         {{"--address", "127.0.6.1"}, true},
-        {{"--address", "192.168.1.1"}, false},
+        {{"--address", "0.0.0.0"}, false},
         {{"--address", "localhost"}, false},
         {{"--loss", "120"}, false},
         {{"--loss", "5", "--dup", "1", "--reorder", "2"}, true},

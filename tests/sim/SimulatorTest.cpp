@@ -233,7 +233,7 @@ TEST(WifiSimulator, CommandLineAndEnding) {
             EXPECT_NE(text.find(opt), std::string::npos) << opt;
     }
     {
-        SimProcess bad({"--address", "10.1.2.3"});
+        SimProcess bad({"--address", "0.0.0.0"});
         EXPECT_EQ(bad.Wait(3000), 2);
         EXPECT_NE(bad.Errors().find("loopback"), std::string::npos);
     }
