@@ -1,4 +1,5 @@
 #include "records/ProductDlg.h"
+#include "records/RecordStore.h"
 
 #include "app/Boxes.h"
 #include "app/Language.h"
@@ -38,10 +39,8 @@ const char* const kSelectAll = "select * from info order by rowid";
 const char* const kSelectByName = "select * from info where Name = ? collate nocase order by rowid";
 const char* const kSelectByModel =
     "select * from info where Model = ? collate nocase order by rowid";
-const char* const kSelectByNumber = "select * from info where Number = ? order by rowid";
 const char* const kSelectByTypeAndName =
     "select * from info where Type = ? collate nocase and Name = ? collate nocase order by rowid";
-const char* const kSelectNone = "select * from info where 0";
 
 } // namespace
 
@@ -114,16 +113,7 @@ void CProductDlg::ApplyFieldTexts() {
 
 void CProductDlg::ReadRows() {
     while (!db_.IsEof()) {
-        ProductRecord r;
-        r.Number = db_.GetText("Number");
-        r.Type = db_.GetText("Type");
-        r.Name = db_.GetText("Name");
-        r.Model = db_.GetText("Model");
-        r.Price = db_.GetText("Price");
-        r.Function = db_.GetText("Function");
-        r.Course = db_.GetText("Course");
-        r.Photo = db_.GetText("Photo");
-        records_.push_back(std::move(r));
+        records_.push_back(ReadRecordRow(db_, kProductColumns));
         db_.MoveNext();
     }
 }
@@ -176,29 +166,7 @@ void CProductDlg::SearchProducts() {
 }
 
 bool CProductDlg::AddProduct(ProductRecord record) {
-    // An empty result is enough to add a row to the table.
-    if (!db_.Query(kSelectNone)) {
-        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
-        return false;
-    }
-    bool stored = false;
-    try {
-        db_.AddNew();
-        db_.PutText("Number", record.Number);
-        db_.PutText("Type", record.Type);
-        db_.PutText("Name", record.Name);
-        db_.PutText("Model", record.Model);
-        db_.PutText("Price", record.Price);
-        db_.PutText("Function", record.Function);
-        db_.PutText("Course", record.Course);
-        db_.PutText("Photo", record.Photo);
-        db_.Update();
-        db_.MoveLast();
-        stored = true;
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
+    const bool stored = InsertRecord(db_, record, kProductColumns);
     LoadAllProducts();
     if (stored)
         ShowTip(GetLangText("IDS_ADD_SUCCESS"));
@@ -208,26 +176,8 @@ bool CProductDlg::AddProduct(ProductRecord record) {
 bool CProductDlg::ModifyProduct(ProductRecord record) {
     if (FirstSelectedRow(list_) < 0)
         return false;
-    if (!db_.Query(kSelectByNumber, {record.Number}))
-        return false;
-    bool stored = false;
-    try {
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        db_.PutText("Type", record.Type);
-        db_.PutText("Name", record.Name);
-        db_.PutText("Model", record.Model);
-        db_.PutText("Price", record.Price);
-        db_.PutText("Function", record.Function);
-        db_.PutText("Course", record.Course);
-        db_.PutText("Photo", record.Photo);
-        db_.Update();
-        db_.MoveLast();
-        stored = true;
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
+    // The number itself never changes.
+    const bool stored = UpdateRecord(db_, record, kProductColumns);
     LoadAllProducts();
     if (stored)
         ShowTip(GetLangText("IDS_MOD_SUCCESS"));

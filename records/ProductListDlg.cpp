@@ -1,4 +1,5 @@
 #include "records/ProductListDlg.h"
+#include "records/RecordStore.h"
 
 #include "app/Language.h"
 #include "platform/Paths.h"
@@ -110,14 +111,7 @@ void CProductListDlg::LoadProducts() {
         while (!db_.IsEof()) {
             // The number stays empty: the picker hands over what a report
             // shows.
-            ProductRecord r;
-            r.Type = db_.GetText("Type");
-            r.Name = db_.GetText("Name");
-            r.Model = db_.GetText("Model");
-            r.Price = db_.GetText("Price");
-            r.Function = db_.GetText("Function");
-            r.Course = db_.GetText("Course");
-            r.Photo = db_.GetText("Photo");
+            ProductRecord r = ReadRecordRow(db_, kProductColumns, KeyColumn::Skip);
             picturePaths_.push_back(r.Photo);
             records_.push_back(std::move(r));
             db_.MoveNext();

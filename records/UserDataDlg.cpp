@@ -1,4 +1,5 @@
 #include "records/UserDataDlg.h"
+#include "records/RecordStore.h"
 
 #include "app/Boxes.h"
 #include "app/Language.h"
@@ -43,7 +44,6 @@ const char* const kSelectAll = "select * from info order by rowid";
 // Names compare without regard to case, as the register always did.
 const char* const kSelectByName = "select * from info where Name = ? collate nocase order by rowid";
 const char* const kSelectByNumber = "select * from info where Number = ? order by rowid";
-const char* const kSelectNone = "select * from info where 0";
 
 } // namespace
 
@@ -115,18 +115,8 @@ void CUserDataDlg::ApplyTexts() {
 // Reads every row of the open query into the record list.
 void CUserDataDlg::ReadRows() {
     while (!db_.IsEof()) {
-        CustomerRecord r;
-        r.Number = db_.GetText("Number");
-        r.Name = db_.GetText("Name");
-        r.Sex = SexDisplayText(db_.GetText("Sex"));
-        r.Age = db_.GetText("Age");
-        r.Birthday = db_.GetText("Birthday");
-        r.Phone = db_.GetText("Phone");
-        r.Email = db_.GetText("Email");
-        r.Address = db_.GetText("Address");
-        r.Operator = db_.GetText("Operator");
-        r.Remark = db_.GetText("Remark");
-        r.Photo = db_.GetText("Photo");
+        CustomerRecord r = ReadRecordRow(db_, kCustomerColumns);
+        r.Sex = SexDisplayText(r.Sex);
         records_.push_back(std::move(r));
         db_.MoveNext();
     }
@@ -183,32 +173,7 @@ void CUserDataDlg::SearchCustomers() {
 }
 
 bool CUserDataDlg::AddCustomer(CustomerRecord record) {
-    // An empty result is enough to add a row to the table.
-    if (!db_.Query(kSelectNone)) {
-        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
-        return false;
-    }
-    bool stored = false;
-    try {
-        db_.AddNew();
-        db_.PutText("Number", record.Number);
-        db_.PutText("Name", record.Name);
-        db_.PutText("Sex", record.Sex);
-        db_.PutText("Age", record.Age);
-        db_.PutText("Birthday", record.Birthday);
-        db_.PutText("Phone", record.Phone);
-        db_.PutText("Email", record.Email);
-        db_.PutText("Address", record.Address);
-        db_.PutText("Operator", record.Operator);
-        db_.PutText("Remark", record.Remark);
-        db_.PutText("Photo", record.Photo);
-        db_.Update();
-        db_.MoveLast();
-        stored = true;
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
+    const bool stored = InsertRecord(db_, record, kCustomerColumns);
     LoadAllCustomers();
     return stored;
 }
@@ -216,31 +181,8 @@ bool CUserDataDlg::AddCustomer(CustomerRecord record) {
 bool CUserDataDlg::ModifyCustomer(CustomerRecord record) {
     if (FirstSelectedRow(list_) < 0)
         return false;
-    if (!db_.Query(kSelectByNumber, {record.Number}))
-        return false;
-    bool stored = false;
-    try {
-        // Only the first row of that number; the number itself never
-        // changes.
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        db_.PutText("Name", record.Name);
-        db_.PutText("Age", record.Age);
-        db_.PutText("Sex", record.Sex);
-        db_.PutText("Birthday", record.Birthday);
-        db_.PutText("Phone", record.Phone);
-        db_.PutText("Email", record.Email);
-        db_.PutText("Address", record.Address);
-        db_.PutText("Operator", record.Operator);
-        db_.PutText("Remark", record.Remark);
-        db_.PutText("Photo", record.Photo);
-        db_.Update();
-        db_.MoveLast();
-        stored = true;
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
+    // The number itself never changes.
+    const bool stored = UpdateRecord(db_, record, kCustomerColumns);
     LoadAllCustomers();
     return stored;
 }
