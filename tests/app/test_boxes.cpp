@@ -111,6 +111,7 @@ TEST(LoadingBox, EndsItselfAfterOneAndAHalfSeconds) {
     TestDataFolder data;
     CLoadingDlg box;
     EXPECT_EQ(box.size(), QSize(144, 144));
+    EXPECT_TRUE(box.IsAnimating()); // the animation the program carries
     QElapsedTimer clock;
     clock.start();
     box.exec();

@@ -86,8 +86,7 @@ TEST(Templates, DatabaseTemplatesBuildACompleteFileAtomically) {
     TestDataFolder data;
     for (int id : {kTemplateCustomerDb, kTemplateProductDb}) {
         SCOPED_TRACE(id);
-        if (!HasTemplate(id))
-            GTEST_SKIP() << "template not carried";
+        ASSERT_TRUE(HasTemplate(id));
         std::string path = data.File("t" + std::to_string(id) + ".db");
         ASSERT_TRUE(WriteTemplateFile(path, id));
         std::string bytes = data.ReadFile("t" + std::to_string(id) + ".db");
