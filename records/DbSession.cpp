@@ -1,5 +1,7 @@
 #include "records/DbSession.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <sqlite3.h>
 
@@ -363,25 +365,40 @@ DbSession::Row DbSession::ReadRow(std::int64_t rowid) {
     return row;
 }
 
-void DbSession::InsertPending() {
-    Cursor& c = RequireCursor();
-    // One value per table column; the last one put wins when two result
-    // columns name the same table column.
-    std::map<std::string, const std::string*> values;
-    std::vector<std::string> order;
+// One value per table column, in the order first put; the last one put
+// wins when two result columns name the same table column.
+std::vector<DbSession::PendingValue> DbSession::PendingByTableColumn(const Cursor& c) {
+    std::vector<PendingValue> pending;
     for (const auto& [index, text] : c.pending) {
         const std::string& origin = c.columns[index].origin;
-        if (!values.count(origin))
-            order.push_back(origin);
-        values[origin] = &text;
+        auto same = std::find_if(pending.begin(), pending.end(),
+                                 [&](const PendingValue& p) { return p.first == origin; });
+        if (same == pending.end())
+            pending.emplace_back(origin, &text);
+        else
+            same->second = &text;
     }
+    return pending;
+}
+
+void DbSession::BindPendingTexts(sqlite3_stmt* stmt, const std::vector<PendingValue>& pending) {
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const std::string& text = *pending[i].second;
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+}
+
+void DbSession::InsertPending() {
+    Cursor& c = RequireCursor();
+    const auto pending = PendingByTableColumn(c);
     std::string sql = "INSERT INTO " + QuoteIdentifier(c.table);
-    if (order.empty()) {
+    if (pending.empty()) {
         sql += " DEFAULT VALUES";
     } else {
         std::string names, marks;
-        for (size_t i = 0; i < order.size(); ++i) {
-            names += (i ? ", " : "") + QuoteIdentifier(order[i]);
+        for (size_t i = 0; i < pending.size(); ++i) {
+            names += (i ? ", " : "") + QuoteIdentifier(pending[i].first);
             marks += i ? ", ?" : "?";
         }
         sql += " (" + names + ") VALUES (" + marks + ")";
@@ -389,11 +406,7 @@ void DbSession::InsertPending() {
     Statement stmt;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, stmt.Out(), nullptr) != SQLITE_OK)
         Fail(SQLITE_ERROR);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const std::string& text = *values[order[i]];
-        sqlite3_bind_text(stmt.get(), static_cast<int>(i + 1), text.data(),
-                          static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
+    BindPendingTexts(stmt.get(), pending);
     // A single statement outside any transaction is committed (and, with
     // full syncs, on disk) when it returns.
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
@@ -406,27 +419,16 @@ void DbSession::InsertPending() {
 void DbSession::UpdatePending() {
     Cursor& c = RequireCursor();
     const Row& current = CurrentRow();
-    std::map<std::string, const std::string*> values;
-    std::vector<std::string> order;
-    for (const auto& [index, text] : c.pending) {
-        const std::string& origin = c.columns[index].origin;
-        if (!values.count(origin))
-            order.push_back(origin);
-        values[origin] = &text;
-    }
+    const auto pending = PendingByTableColumn(c);
     std::string sql = "UPDATE " + QuoteIdentifier(c.table) + " SET ";
-    for (size_t i = 0; i < order.size(); ++i)
-        sql += (i ? ", " : "") + QuoteIdentifier(order[i]) + " = ?";
+    for (size_t i = 0; i < pending.size(); ++i)
+        sql += (i ? ", " : "") + QuoteIdentifier(pending[i].first) + " = ?";
     sql += " WHERE rowid = ?";
     Statement stmt;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, stmt.Out(), nullptr) != SQLITE_OK)
         Fail(SQLITE_ERROR);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const std::string& text = *values[order[i]];
-        sqlite3_bind_text(stmt.get(), static_cast<int>(i + 1), text.data(),
-                          static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    sqlite3_bind_int64(stmt.get(), static_cast<int>(order.size() + 1), current.rowid);
+    BindPendingTexts(stmt.get(), pending);
+    sqlite3_bind_int64(stmt.get(), static_cast<int>(pending.size() + 1), current.rowid);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         Fail(SQLITE_ERROR);
     if (sqlite3_changes(db_) != 1)

@@ -21,9 +21,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class DbSession {
 public:
@@ -100,6 +102,9 @@ private:
     void RunQuery(std::string_view sql, const std::vector<std::string>& params);
     // Re-reads one row of the cursor's table by rowid.
     Row ReadRow(std::int64_t rowid);
+    using PendingValue = std::pair<std::string, const std::string*>; // table column, text
+    static std::vector<PendingValue> PendingByTableColumn(const Cursor& c);
+    static void BindPendingTexts(sqlite3_stmt* stmt, const std::vector<PendingValue>& pending);
     void InsertPending();
     void UpdatePending();
 
