@@ -24,8 +24,9 @@ void SetWifiFrameTarget(FrameTarget* newTarget) {
 void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned char) {
     if (!data || length <= 0)
         return;
-    // Our own copy: the bytes belong to StreamKit and live only during the call.
-    std::vector<unsigned char> bytes(data, data + length);
+    // The bytes belong to StreamKit and live only during the call; decoding
+    // finishes within it, so they are read in place rather than copied.
+    const cv::Mat bytes(1, length, CV_8UC1, data);
     cv::Mat picture;
     try {
         picture = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
