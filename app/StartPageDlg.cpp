@@ -1,9 +1,5 @@
 #include "app/StartPageDlg.h"
 
-#include "app/Fonts.h"
-#include "app/Language.h"
-#include "app/ProcessExit.h"
-#include "app/VelarixApp.h"
 #include "exam/VelarixDlg.h"
 #include "platform/KeySwallower.h"
 #include "platform/Paths.h"
@@ -11,6 +7,10 @@
 #include "records/ProductDlg.h"
 #include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/ProcessExit.h"
+#include "shell/VelarixApp.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+CStartPageDlg* CurrentStartPage = nullptr;
 
 namespace {
 

@@ -86,3 +86,6 @@ private:
     bool dragging_ = false;
     QPoint dragOffset_;
 };
+
+// The start page while it exists, else null.
+extern CStartPageDlg* CurrentStartPage;

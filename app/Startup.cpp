@@ -1,10 +1,11 @@
 // The start-up sequence of the program.
-#include "app/VelarixApp.h"
+#include "app/Startup.h"
 
-#include "app/Boxes.h"
-#include "app/SingleInstance.h"
 #include "app/StartPageDlg.h"
 #include "platform/Paths.h"
+#include "shell/Boxes.h"
+#include "shell/SingleInstance.h"
+#include "shell/VelarixApp.h"
 
 #include <QString>
 #include <optional>
@@ -26,7 +27,7 @@ std::optional<std::string> DataDirOption(int argc, char** argv) {
 
 } // namespace
 
-int CVelarixApp::InitInstance(int argc, char** argv) {
+int InitInstance(int argc, char** argv) {
     const std::string folder = platform::ResolveProgramFolder(DataDirOption(argc, argv));
     platform::MakeDirectories(folder);
 
@@ -37,12 +38,12 @@ int CVelarixApp::InitInstance(int argc, char** argv) {
         return 0;
     }
 
-    PrepareProgramFolder(folder);
-    ExamFindings.Clear();
+    theApp.PrepareProgramFolder(folder);
+    theApp.ExamFindings.Clear();
 
     {
         CStartPageDlg startPage;
         startPage.exec();
     }
-    return ExitInstance();
+    return theApp.ExitInstance();
 }

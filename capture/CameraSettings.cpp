@@ -1,7 +1,7 @@
 #include "capture/CameraSettings.h"
 
-#include "app/VelarixApp.h"
 #include "platform/IniProfile.h"
+#include "shell/VelarixApp.h"
 
 #include <arpa/inet.h>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "capture/HttpCameraProbe.h"
 
-#include "app/VelarixApp.h"
 #include "capture/HttpCameraProtocol.h"
 #include "capture/HttpSockets.h"
+#include "shell/VelarixApp.h"
 
 #include <sys/socket.h>
 

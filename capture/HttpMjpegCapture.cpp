@@ -1,7 +1,7 @@
 #include "capture/HttpMjpegCapture.h"
 
-#include "app/VelarixApp.h"
 #include "capture/HttpCameraProtocol.h"
+#include "shell/VelarixApp.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>

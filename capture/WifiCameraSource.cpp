@@ -1,8 +1,8 @@
 #include "capture/WifiCameraSource.h"
 
-#include "app/VelarixApp.h"
 #include "capture/FrameTarget.h"
 #include "relaykit/RelayKit.h"
+#include "shell/VelarixApp.h"
 
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>

@@ -1,8 +1,8 @@
 #include "exam/ConectFailDlg.h"
 
-#include "app/Language.h"
-#include "app/VelarixApp.h"
 #include "resources/ResourceTable.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "exam/CreditsDlg.h"
 
-#include "app/Language.h"
 #include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"
+#include "shell/Language.h"
 
 #include <QLabel>
 #include <QPushButton>

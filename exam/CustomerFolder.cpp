@@ -1,9 +1,9 @@
 #include "exam/CustomerFolder.h"
 
-#include "app/VelarixApp.h"
 #include "platform/Paths.h"
 #include "platform/SafeFileName.h"
 #include "records/CustomerRecord.h"
+#include "shell/VelarixApp.h"
 
 namespace exam {
 

@@ -1,10 +1,5 @@
 #include "exam/VelarixDlg.h"
 
-#include "app/Boxes.h"
-#include "app/Fonts.h"
-#include "app/Language.h"
-#include "app/ProcessExit.h"
-#include "app/VelarixApp.h"
 #include "capture/HttpCameraSource.h"
 #include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
@@ -19,6 +14,11 @@
 #include "exam/Snapshot.h"
 #include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"
+#include "shell/Boxes.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/ProcessExit.h"
+#include "shell/VelarixApp.h"
 
 #include <QAudioDevice>
 #include <QDesktopServices>
@@ -34,6 +34,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 #include <opencv2/imgcodecs.hpp>
+
+CVelarixDlg* CurrentExamWindow = nullptr;
 
 namespace {
 constexpr int kDragTickMs = 50;       // timer 10

@@ -183,3 +183,6 @@ private:
     bool camerasStopped_ = false;
     std::unique_ptr<HttpCameraSource> http_; // after frames_: stopped before it goes
 };
+
+// The examination window while one is open, else null.
+extern CVelarixDlg* CurrentExamWindow;

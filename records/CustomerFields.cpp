@@ -1,6 +1,6 @@
 #include "records/CustomerFields.h"
 
-#include "app/Language.h"
+#include "shell/Language.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "records/CustomerForm.h"
 
-#include "app/Language.h"
 #include "records/CustomerFields.h"
 #include "records/RecordWidgets.h"
+#include "shell/Language.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

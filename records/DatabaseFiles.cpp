@@ -1,9 +1,9 @@
 #include "records/DatabaseFiles.h"
 
-#include "app/Templates.h"
-#include "app/VelarixApp.h"
 #include "platform/Paths.h"
 #include "records/DbSession.h"
+#include "shell/Templates.h"
+#include "shell/VelarixApp.h"
 
 const char* DatabaseFileName(DatabaseFile file) {
     switch (file) {

@@ -1,7 +1,7 @@
 #include "records/DbError.h"
 
-#include "app/Boxes.h"
-#include "app/Language.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 
 DbError::DbError(int code, const std::string& message)
     : std::runtime_error(message), code_(code), message_(message) {}

@@ -1,14 +1,14 @@
 #include "records/ProductDlg.h"
 #include "records/RecordStore.h"
 
-#include "app/Boxes.h"
-#include "app/Language.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
 #include "records/PhotoFrame.h"
 #include "records/Product_DetailsDlg.h"
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 
 #include <QButtonGroup>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "records/ProductForm.h"
 
-#include "app/Language.h"
 #include "records/RecordWidgets.h"
+#include "shell/Language.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "records/ProductListDlg.h"
 #include "records/RecordStore.h"
 
-#include "app/Language.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
+#include "shell/Language.h"
 
 #include <QImageReader>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "records/Product_DetailsDlg.h"
 
-#include "app/Boxes.h"
-#include "app/Language.h"
 #include "platform/FileDialogs.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/RecordNumber.h"
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

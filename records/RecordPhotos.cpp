@@ -1,8 +1,8 @@
 #include "records/RecordPhotos.h"
 
-#include "app/VelarixApp.h"
 #include "platform/Paths.h"
 #include "platform/SafeFileName.h"
+#include "shell/VelarixApp.h"
 
 #include <QImage>
 #include <QImageReader>

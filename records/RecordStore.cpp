@@ -1,8 +1,8 @@
 #include "records/RecordStore.h"
 
-#include "app/Boxes.h"
-#include "app/Language.h"
 #include "records/DbError.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 
 namespace {
 // An empty result is enough to add a row to the table.

@@ -1,10 +1,10 @@
 #include "records/RecordWidgets.h"
 
-#include "app/Fonts.h"
-#include "app/Language.h"
-#include "app/VelarixApp.h"
 #include "platform/DialogUnits.h"
 #include "platform/KeySwallower.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -1,9 +1,6 @@
 #include "records/UserDataDlg.h"
 #include "records/RecordStore.h"
 
-#include "app/Boxes.h"
-#include "app/Language.h"
-#include "app/VelarixApp.h"
 #include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
@@ -12,6 +9,9 @@
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "records/UserData_DetailsDlg.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 
 #include <QLabel>
 #include <QLineEdit>

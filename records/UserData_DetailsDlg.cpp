@@ -1,7 +1,5 @@
 #include "records/UserData_DetailsDlg.h"
 
-#include "app/Boxes.h"
-#include "app/Language.h"
 #include "platform/FileDialogs.h"
 #include "records/CustomerFields.h"
 #include "records/PhotoFrame.h"
@@ -9,6 +7,8 @@
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

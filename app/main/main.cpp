@@ -1,4 +1,4 @@
-#include "app/VelarixApp.h"
+#include "app/Startup.h"
 #include "resources/ResourceTable.h"
 
 #include <QApplication>
@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Mirendo");
     QApplication::setOrganizationName("Mirendo");
     QApplication::setWindowIcon(QIcon(ResourcePixmap(kResAppIcon)));
-    return theApp.InitInstance(argc, argv);
+    return InitInstance(argc, argv);
 }

@@ -7,8 +7,6 @@
 //
 // Usage: bench_exam [seconds per stream]   (default 10)
 
-#include "app/Fonts.h"
-#include "app/VelarixApp.h"
 #include "capture/CameraSettings.h"
 #include "capture/FrameTarget.h"
 #include "capture/WifiCameraSource.h"
@@ -18,6 +16,8 @@
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "relaykit/RelayKit.h"
+#include "shell/Fonts.h"
+#include "shell/VelarixApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "app/Fonts.h"
-#include "app/Language.h"
 #include "app/StartPageDlg.h"
-#include "app/VelarixApp.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 

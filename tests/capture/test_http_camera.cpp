@@ -1,9 +1,9 @@
 // The HTTP camera source against the real simulator process, each test on
 // its own loopback address.
 
-#include "app/VelarixApp.h"
 #include "capture/HttpCameraProtocol.h"
 #include "capture/HttpCameraSource.h"
+#include "shell/VelarixApp.h"
 #include "tests/capture/test_http_support.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"

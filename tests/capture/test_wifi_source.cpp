@@ -1,8 +1,8 @@
 // The Wi-Fi camera's callbacks, as StreamKit calls them, against a
 // recording target.
-#include "app/VelarixApp.h"
 #include "capture/FrameTarget.h"
 #include "capture/WifiCameraSource.h"
+#include "shell/VelarixApp.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <atomic>

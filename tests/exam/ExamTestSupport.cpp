@@ -1,7 +1,7 @@
 #include "tests/exam/ExamTestSupport.h"
 
-#include "app/VelarixApp.h"
 #include "exam/LiveView.h"
+#include "shell/VelarixApp.h"
 #include "tests/support/ModalHelpers.h"
 
 #include <QApplication>

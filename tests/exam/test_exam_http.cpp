@@ -1,12 +1,12 @@
 // The HTTP camera at the examination window: the real camera source
 // against the real simulator process on a loopback address.
-#include "app/VelarixApp.h"
 #include "capture/CameraSettings.h"
 #include "capture/HttpCameraSource.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/ExamButton.h"
 #include "exam/LiveView.h"
 #include "platform/IniProfile.h"
+#include "shell/VelarixApp.h"
 #include "sim/http/ScalpPicture.h"
 #include "tests/capture/test_http_support.h"
 #include "tests/exam/ExamTestSupport.h"

@@ -1,9 +1,6 @@
 // Pictures of the examination window for the documentation, rendered
 // headless at a full-HD work area with the Wi-Fi simulator's picture, in
 // English and Simplified Chinese. Saved when MIRENDO_SCREENSHOT_DIR is set.
-#include "app/Fonts.h"
-#include "app/Language.h"
-#include "app/VelarixApp.h"
 #include "capture/CameraSettings.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/ExamMessages.h"
@@ -12,6 +9,9 @@
 #include "exam/LiveView.h"
 #include "platform/IniProfile.h"
 #include "relaykit/RelayKit.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/exam/ExamTestSupport.h"
 #include "tests/streamkit/SimProcess.h"
 #include "tests/support/ModalHelpers.h"

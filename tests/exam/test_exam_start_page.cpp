@@ -1,14 +1,14 @@
 // The start page opens the examination window; the findings of one
 // customer never reach the next customer's report.
-#include "app/Language.h"
 #include "app/StartPageDlg.h"
-#include "app/VelarixApp.h"
 #include "exam/ExamButton.h"
 #include "exam/VelarixDlg.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"

@@ -1,12 +1,12 @@
 // The Wi-Fi camera end to end: the simulator on a loopback address,
 // StreamKit and RelayKit, the window's callbacks, its frame sink and the
 // live area on the screen.
-#include "app/VelarixApp.h"
 #include "capture/CameraSettings.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/LiveView.h"
 #include "platform/IniProfile.h"
 #include "relaykit/RelayKit.h"
+#include "shell/VelarixApp.h"
 #include "tests/exam/ExamTestSupport.h"
 #include "tests/streamkit/SimProcess.h"
 #include "tests/support/ModalHelpers.h"

@@ -1,8 +1,5 @@
 // The examination window without real cameras: pictures are handed to its
 // frame sink directly, camera messages to its handlers.
-#include "app/Language.h"
-#include "app/ProcessExit.h"
-#include "app/VelarixApp.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
 #include "exam/DrawPicture.h"
@@ -14,6 +11,9 @@
 #include "exam/ScaleOverlay.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "shell/Language.h"
+#include "shell/ProcessExit.h"
+#include "shell/VelarixApp.h"
 #include "tests/exam/ExamTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"

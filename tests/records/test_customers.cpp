@@ -1,6 +1,5 @@
 // The customer register driven through its windows, on a real database
 // file.
-#include "app/Language.h"
 #include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
@@ -11,6 +10,7 @@
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "records/UserData_DetailsDlg.h"
+#include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
 

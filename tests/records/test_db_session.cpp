@@ -1,11 +1,11 @@
 // The database layer against real SQLite files: cursor semantics, values
 // bound as parameters, field texts, the text limits of the templates and
 // the templates themselves.
-#include "app/Language.h"
-#include "app/Templates.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
 #include "records/DbSession.h"
+#include "shell/Language.h"
+#include "shell/Templates.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"

@@ -1,6 +1,5 @@
 // The product catalogue and the product picker driven through their
 // windows, on a real database file.
-#include "app/Language.h"
 #include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
@@ -11,6 +10,7 @@
 #include "records/RecordNumber.h"
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
+#include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
 

@@ -1,10 +1,10 @@
 // Record numbers, photo files, birthdays and the file-dialog layer.
-#include "app/Language.h"
 #include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
 #include "records/RecordNumber.h"
 #include "records/RecordPhotos.h"
+#include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
 

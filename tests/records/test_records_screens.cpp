@@ -1,7 +1,6 @@
 // The record windows as the operator sees them: every text fits its
 // control and no controls overlap, in all four languages; and screenshots
 // with a few realistic records (saved when MIRENDO_SCREENSHOT_DIR is set).
-#include "app/Language.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
 #include "records/ProductDlg.h"
@@ -10,6 +9,7 @@
 #include "records/RecordPhotos.h"
 #include "records/UserDataDlg.h"
 #include "records/UserData_DetailsDlg.h"
+#include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDataFolder.h"

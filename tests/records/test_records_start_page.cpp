@@ -1,10 +1,10 @@
 // The start page's customer-register and product buttons.
-#include "app/Language.h"
 #include "app/StartPageDlg.h"
 #include "records/DatabaseFiles.h"
 #include "records/ProductDlg.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
+#include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/ModalHelpers.h"
 
-#include "app/MessageBoxDlg.h"
-#include "app/TipDlg.h"
+#include "shell/MessageBoxDlg.h"
+#include "shell/TipDlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 #include "tests/support/TestDataFolder.h"
 
-#include "app/Boxes.h"
-#include "app/Fonts.h"
-#include "app/Language.h"
-#include "app/VelarixApp.h"
 #include "capture/CameraSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
+#include "shell/Boxes.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 
 TestDataFolder::TestDataFolder(int languageIndex) {
     if (!dir_.isValid())
@@ -17,8 +17,6 @@ TestDataFolder::TestDataFolder(int languageIndex) {
     theApp = CVelarixApp{};
     NetCameraActive = 0;
     UsbCameraActive = 0;
-    CurrentExamWindow = nullptr;
-    CurrentStartPage = nullptr;
     theApp.PrepareProgramFolder(path_);
     // No test may ever reach for a camera's factory address: every data
     // folder starts with cameras on a loopback address where nothing listens.

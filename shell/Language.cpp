@@ -1,10 +1,10 @@
-#include "app/Language.h"
+#include "shell/Language.h"
 
-#include "app/Boxes.h"
-#include "app/VelarixApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
+#include "shell/Boxes.h"
+#include "shell/VelarixApp.h"
 
 #include <QFile>
 #include <string>

@@ -1,6 +1,6 @@
-#include "app/Fonts.h"
+#include "shell/Fonts.h"
 
-#include "app/VelarixApp.h"
+#include "shell/VelarixApp.h"
 
 QStringList FontFamiliesFor(int languageIndex) {
     switch (languageIndex) {

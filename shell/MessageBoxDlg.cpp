@@ -1,9 +1,9 @@
-#include "app/MessageBoxDlg.h"
+#include "shell/MessageBoxDlg.h"
 
-#include "app/Boxes.h"
-#include "app/Fonts.h"
-#include "app/Language.h"
-#include "app/VelarixApp.h"
+#include "shell/Boxes.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,15 +1,13 @@
 #pragma once
-// The application object: start-up, and the few values every window needs.
+// The application context: the few values every window needs, held for the
+// whole run. It names no window; the start-up sequence and the start page
+// live above every window, in app/.
 
-#include "app/ExamFindings.h"
+#include "shell/ExamFindings.h"
 
 #include <QFont>
 #include <atomic>
-#include <optional>
 #include <string>
-
-class CVelarixDlg;
-class CStartPageDlg;
 
 class CVelarixApp {
 public:
@@ -25,14 +23,12 @@ public:
     std::string CustomerFolder;
     std::string SelectedPicture;
 
-    // The start-up sequence; returns when the start page has closed. The
-    // result is the process exit code. Defined with the start page.
-    int InitInstance(int argc, char** argv);
     int ExitInstance();
 
     // Fixes ProgramFolder and GuestImageRoot (creating the folders they
-    // name), trims the error log and fills the language folder. Split out of
-    // InitInstance so tests can prepare a data folder the same way.
+    // name), trims the error log and fills the language folder. The
+    // start-up sequence runs it first; tests prepare a data folder the
+    // same way.
     void PrepareProgramFolder(const std::string& programFolder);
 
     std::string SetupIniPath() const;
@@ -46,5 +42,3 @@ extern CVelarixApp theApp;
 // are written by camera threads and read by the user-interface thread.
 extern std::atomic<int> NetCameraActive;
 extern std::atomic<int> UsbCameraActive;
-extern CVelarixDlg* CurrentExamWindow;
-extern CStartPageDlg* CurrentStartPage;

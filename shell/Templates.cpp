@@ -1,4 +1,4 @@
-#include "app/Templates.h"
+#include "shell/Templates.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/SqliteScript.h"

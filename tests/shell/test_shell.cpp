@@ -1,10 +1,10 @@
-#include "app/ErrorLog.h"
-#include "app/ExamFindings.h"
-#include "app/SingleInstance.h"
-#include "app/Templates.h"
-#include "app/VelarixApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "shell/ErrorLog.h"
+#include "shell/ExamFindings.h"
+#include "shell/SingleInstance.h"
+#include "shell/Templates.h"
+#include "shell/VelarixApp.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "app/LoadingDlg.h"
+#include "shell/LoadingDlg.h"
 
 #include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"

@@ -1,10 +1,10 @@
-#include "app/TipDlg.h"
+#include "shell/TipDlg.h"
 
-#include "app/Boxes.h"
-#include "app/Fonts.h"
-#include "app/VelarixApp.h"
 #include "platform/DialogUnits.h"
 #include "platform/KeySwallower.h"
+#include "shell/Boxes.h"
+#include "shell/Fonts.h"
+#include "shell/VelarixApp.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "app/ProcessExit.h"
+#include "shell/ProcessExit.h"
 
 #include <cstdio>
 #include <unistd.h>

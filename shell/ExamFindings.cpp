@@ -1,4 +1,4 @@
-#include "app/ExamFindings.h"
+#include "shell/ExamFindings.h"
 
 void ExamFindingsRecord::Clear() {
     *this = ExamFindingsRecord{};

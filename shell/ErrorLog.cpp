@@ -1,7 +1,7 @@
-#include "app/ErrorLog.h"
+#include "shell/ErrorLog.h"
 
-#include "app/VelarixApp.h"
 #include "platform/Paths.h"
+#include "shell/VelarixApp.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,0 +1,23 @@
+#include "shell/VelarixApp.h"
+
+#include "platform/Paths.h"
+
+CVelarixApp theApp;
+std::atomic<int> NetCameraActive{0};
+std::atomic<int> UsbCameraActive{0};
+
+int CVelarixApp::ExitInstance() {
+    return 0;
+}
+
+std::string CVelarixApp::SetupIniPath() const {
+    return platform::JoinPath(ProgramFolder, "Setup.ini");
+}
+
+std::string CVelarixApp::LanguageFolder() const {
+    return platform::JoinPath(ProgramFolder, "Language");
+}
+
+std::string CVelarixApp::PresetFolder() const {
+    return platform::JoinPath(ProgramFolder, "PreSetting");
+}
