@@ -1,13 +1,13 @@
 #include "app/StartPageDlg.h"
 
 #include "exam/VelarixDlg.h"
-#include "platform/KeySwallower.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 #include "records/ProductDlg.h"
 #include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
 #include "shell/Fonts.h"
+#include "shell/KeySwallower.h"
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
 #include "shell/VelarixApp.h"
@@ -59,7 +59,7 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     CurrentStartPage = this;
     setFixedSize(kWidth, kHeight);
     setupIniPath_ = theApp.SetupIniPath();
-    platform::SwallowEnterAndEscape(this);
+    shell::SwallowEnterAndEscape(this);
     background_ = ResourcePixmap(kResStartBackground);
 
     title_ = new QLabel(this);

@@ -1,9 +1,9 @@
 #include "capture/CameraSettings.h"
 
 #include "platform/IniProfile.h"
+#include "platform/Loopback.h"
 #include "shell/VelarixApp.h"
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,16 +13,10 @@ constexpr size_t kAddressBuffer = 64;
 constexpr size_t kGreetingBuffer = 4; // three letters
 } // namespace
 
-bool IsLoopbackAddress(const std::string& dottedAddress) {
-    in_addr address{};
-    return ::inet_pton(AF_INET, dottedAddress.c_str(), &address) == 1 &&
-           (ntohl(address.s_addr) >> 24) == 127;
-}
-
 namespace {
 void KeepOnLoopback(std::string& address) {
     const char* only = std::getenv(kLoopbackOnlyVariable);
-    if (!only || std::strcmp(only, "1") != 0 || IsLoopbackAddress(address))
+    if (!only || std::strcmp(only, "1") != 0 || platform::IsLoopbackAddress(address))
         return;
     std::fprintf(stderr, "mirendo: %s=1: camera address %s replaced by %s\n", kLoopbackOnlyVariable,
                  address.c_str(), kLoopbackFallback);

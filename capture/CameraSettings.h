@@ -29,7 +29,6 @@ CameraSettings LoadCameraSettings();
 
 inline constexpr const char* kLoopbackOnlyVariable = "MIRENDO_LOOPBACK_ONLY";
 inline constexpr const char* kLoopbackFallback = "127.0.9.9";
-bool IsLoopbackAddress(const std::string& dottedAddress);
 
 // Writes all three keys to theApp's Setup.ini. False when it cannot be
 // written.

@@ -1,7 +1,7 @@
 #include "exam/CreditsDlg.h"
 
-#include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"
+#include "shell/KeySwallower.h"
 #include "shell/Language.h"
 
 #include <QLabel>
@@ -11,7 +11,7 @@
 CCreditsDlg::CCreditsDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName("creditsBox");
     setModal(true);
-    platform::SwallowEnterAndEscape(this);
+    shell::SwallowEnterAndEscape(this);
     setStyleSheet("CCreditsDlg { background: #0b2440; border: 1px solid #52baff; }"
                   "QPushButton { color: white; background: #1d6fb0; border: 1px solid #8fd0ff;"
                   " border-radius: 6px; padding: 6px 28px; }");

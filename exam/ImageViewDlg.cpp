@@ -2,8 +2,8 @@
 
 #include "exam/DrawPicture.h"
 #include "exam/ExamButton.h"
-#include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"
+#include "shell/KeySwallower.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -54,7 +54,7 @@ CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), picture_(picture.clone()) {
     setObjectName("imageViewer");
     setModal(true);
-    platform::SwallowEnterAndEscape(this);
+    shell::SwallowEnterAndEscape(this);
     area_ = new ViewerPicture(picture_, this);
     close_ = new CExamButton(1009, this);
     close_->SetPictures(kResCloseButton);

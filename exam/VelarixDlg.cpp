@@ -12,10 +12,10 @@
 #include "exam/LiveView.h"
 #include "exam/ScaleOverlay.h"
 #include "exam/Snapshot.h"
-#include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
 #include "shell/Fonts.h"
+#include "shell/KeySwallower.h"
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
 #include "shell/VelarixApp.h"
@@ -108,7 +108,7 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     setObjectName("examWindow");
     setWindowIcon(QIcon(ResourcePath(kResAppIcon)));
     setWindowTitle(GetLangText("IDS_APP_NAME"));
-    platform::SwallowEnterAndEscape(this);
+    shell::SwallowEnterAndEscape(this);
     cameraSettings_ = LoadCameraSettings();
     workArea_ = setup_.workArea.value_or(ScreenWorkArea());
     screenSize_ = setup_.workArea ? setup_.workArea->size() : ScreenSize();

@@ -1,12 +1,12 @@
 #include "records/Product_DetailsDlg.h"
 
-#include "platform/FileDialogs.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/RecordNumber.h"
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "shell/Boxes.h"
+#include "shell/FileDialogs.h"
 #include "shell/Language.h"
 
 #include <QLineEdit>
@@ -62,7 +62,7 @@ CProduct_DetailsDlg::CProduct_DetailsDlg(int mode, const ProductRecord& record, 
 }
 
 void CProduct_DetailsDlg::OnChoosePhoto() {
-    if (auto path = platform::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
+    if (auto path = shell::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
         chosenPhoto_ = *path;
         photo_->SetPath(chosenPhoto_);
     }

@@ -1,8 +1,8 @@
 #include "records/RecordWidgets.h"
 
-#include "platform/DialogUnits.h"
-#include "platform/KeySwallower.h"
+#include "shell/DialogUnits.h"
 #include "shell/Fonts.h"
+#include "shell/KeySwallower.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 
@@ -90,7 +90,7 @@ private:
 } // namespace
 
 void PlaceControl(QWidget* control, int x, int y, int width, int height) {
-    control->setGeometry(platform::DluRect(x, y, width, height));
+    control->setGeometry(shell::DluRect(x, y, width, height));
 }
 
 void PlaceControls(QWidget* window, const std::vector<ControlPlace>& table) {
@@ -112,14 +112,14 @@ void SetUpRecordWindow(QDialog* window, int widthDlu, int heightDlu) {
     window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint);
     window->setModal(true);
-    window->setFixedSize(platform::DluSize(widthDlu, heightDlu));
+    window->setFixedSize(shell::DluSize(widthDlu, heightDlu));
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::white);
     window->setPalette(palette);
     window->setStyleSheet(kWindowStyle);
     window->setFont(theApp.LabelFont);
-    platform::SwallowEnterAndEscape(window);
+    shell::SwallowEnterAndEscape(window);
 }
 
 void ApplyRecordFonts(QWidget* window) {

@@ -1,7 +1,6 @@
 #include "records/UserDataDlg.h"
 #include "records/RecordStore.h"
 
-#include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
 #include "records/DatabaseFiles.h"
@@ -10,6 +9,7 @@
 #include "records/RecordWidgets.h"
 #include "records/UserData_DetailsDlg.h"
 #include "shell/Boxes.h"
+#include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 
@@ -198,7 +198,7 @@ void CUserDataDlg::OnSelectionChanged() {
 
 void CUserDataDlg::OnPhotoDoubleClicked() {
     // Only shows another picture; nothing is stored.
-    if (auto path = platform::ChooseOpenFile(this, QStringLiteral("BMP file(*.bmp)|*.bmp||")))
+    if (auto path = shell::ChooseOpenFile(this, QStringLiteral("BMP file(*.bmp)|*.bmp||")))
         photo_->SetPath(*path);
 }
 

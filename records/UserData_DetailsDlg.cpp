@@ -1,6 +1,5 @@
 #include "records/UserData_DetailsDlg.h"
 
-#include "platform/FileDialogs.h"
 #include "records/CustomerFields.h"
 #include "records/PhotoFrame.h"
 #include "records/RecordNumber.h"
@@ -8,6 +7,7 @@
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "shell/Boxes.h"
+#include "shell/FileDialogs.h"
 #include "shell/Language.h"
 
 #include <QDateEdit>
@@ -64,7 +64,7 @@ CUserData_DetailsDlg::CUserData_DetailsDlg(int mode, const CustomerRecord& recor
 }
 
 void CUserData_DetailsDlg::OnChoosePhoto() {
-    if (auto path = platform::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
+    if (auto path = shell::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
         chosenPhoto_ = *path;
         photo_->SetPath(chosenPhoto_);
     }

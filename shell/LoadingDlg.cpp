@@ -1,7 +1,7 @@
 #include "shell/LoadingDlg.h"
 
-#include "platform/KeySwallower.h"
 #include "resources/ResourceTable.h"
+#include "shell/KeySwallower.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,7 +13,7 @@ CLoadingDlg::CLoadingDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     setModal(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kSide, kSide);
-    platform::SwallowEnterAndEscape(this);
+    shell::SwallowEnterAndEscape(this);
     picture_ = new QLabel(this);
     picture_->setGeometry(0, 0, kSide, kSide);
     picture_->setAlignment(Qt::AlignCenter);

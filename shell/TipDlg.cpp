@@ -1,9 +1,9 @@
 #include "shell/TipDlg.h"
 
-#include "platform/DialogUnits.h"
-#include "platform/KeySwallower.h"
 #include "shell/Boxes.h"
+#include "shell/DialogUnits.h"
 #include "shell/Fonts.h"
+#include "shell/KeySwallower.h"
 #include "shell/VelarixApp.h"
 
 #include <QApplication>
@@ -31,10 +31,10 @@ CTipDlg::CTipDlg(const QString& text, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), text_(text) {
     setModal(true);
     setFont(TipFont(theApp.LanguageIndex));
-    platform::SwallowEnterAndEscape(this);
+    shell::SwallowEnterAndEscape(this);
     // The strip is as wide as its layout size, wider only when a long text
     // (a database message, say) would not fit on its one line.
-    QSize size = platform::DluSize(587, 23);
+    QSize size = shell::DluSize(587, 23);
     int textWidth = QFontMetrics(font()).horizontalAdvance(text_) + 40;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         textWidth = std::min(textWidth, screen->availableGeometry().width() - 20);

@@ -1,8 +1,8 @@
 #include "sim/http/SimOptions.h"
 
 #include "capture/CameraSettings.h"
+#include "platform/Loopback.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,13 +55,6 @@ bool ToDouble(const char* text, double lo, double hi, double& out) {
         return false;
     out = v;
     return true;
-}
-
-bool IsLoopback(const std::string& address) {
-    in_addr a{};
-    if (inet_pton(AF_INET, address.c_str(), &a) != 1)
-        return false;
-    return (ntohl(a.s_addr) >> 24) == 127;
 }
 
 } // namespace
@@ -119,7 +112,7 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, int& exitCode) 
         long n = 0;
         if (opt == "--address") {
             o.address = value;
-            if (!IsLoopback(o.address))
+            if (!platform::IsLoopbackAddress(o.address))
                 return fail("only loopback addresses (127.x.y.z) are allowed: " + o.address);
         } else if (opt == "--greeting") {
             o.greeting = value;

@@ -1,8 +1,8 @@
 #include "sim/wifi/CamSimOptions.h"
 
+#include "platform/Loopback.h"
 #include "streamkit/JpegHeader.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 
@@ -33,13 +33,6 @@ bool ToPercent(const std::string& text, double& out) {
 }
 
 } // namespace
-
-bool IsLoopbackAddress(const std::string& address) {
-    in_addr a{};
-    if (inet_pton(AF_INET, address.c_str(), &a) != 1)
-        return false;
-    return (ntohl(a.s_addr) >> 24) == 127;
-}
 
 std::string HelpText() {
     return R"(Usage: mirendo-wifi-camsim [options]
@@ -118,7 +111,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (arg == "--address") {
             if (!value(v))
                 return std::nullopt;
-            if (!IsLoopbackAddress(v)) {
+            if (!platform::IsLoopbackAddress(v)) {
                 error = "--address must be a loopback address 127.x.y.z, not " + v;
                 return std::nullopt;
             }

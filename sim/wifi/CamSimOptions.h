@@ -41,7 +41,4 @@ struct Options {
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 std::string HelpText();
 
-// True for a 127.x.y.z address in dotted form.
-bool IsLoopbackAddress(const std::string& address);
-
 } // namespace camsim

@@ -1,6 +1,5 @@
 // The customer register driven through its windows, on a real database
 // file.
-#include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
 #include "records/DatabaseFiles.h"
@@ -10,6 +9,7 @@
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "records/UserData_DetailsDlg.h"
+#include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
@@ -80,12 +80,12 @@ class CustomerWindowTest : public DataFolderTest {
 protected:
     void SetUp() override {
         SetRecordClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3, 345)); });
-        platform::ClearFileDialogAnswers();
+        shell::ClearFileDialogAnswers();
         dbPath_ = EnsureDatabaseFile(DatabaseFile::Customers);
     }
     void TearDown() override {
         SetRecordClock({});
-        platform::ClearFileDialogAnswers();
+        shell::ClearFileDialogAnswers();
     }
 
     std::unique_ptr<CUserDataDlg> Open() {
@@ -104,7 +104,7 @@ protected:
             EXPECT_EQ(d->windowTitle(), GetLangText("IDS_ADD"));
             Type(d, typed);
             if (photo) {
-                platform::QueueFileDialogAnswers({*photo});
+                shell::QueueFileDialogAnswers({*photo});
                 d->OnChoosePhoto();
             }
             d->OnSave();
@@ -189,7 +189,7 @@ TEST_F(CustomerWindowTest, ChosenPhotoIsStoredAsBmpNamedAfterNameAndNumber) {
     const std::string photo =
         MakePortraitPhoto(data_.File("camera/li.jpg"), QColor(200, 40, 60), Qt::black);
     ASSERT_TRUE(AddThroughDetails(*window, {.name = " Li Na "}, photo));
-    EXPECT_EQ(platform::AnsweredFileDialogFilters(),
+    EXPECT_EQ(shell::AnsweredFileDialogFilters(),
               (std::vector<QString>{"Image file|*.jpg;*.bmp||"}));
     ASSERT_EQ(window->Records().size(), 1u);
     const std::string expected =
@@ -437,10 +437,10 @@ TEST_F(CustomerWindowTest, SelectingACustomerShowsTheParticulars) {
 
     // Double-clicking the frame shows another picture; nothing is stored.
     const std::string other = MakePortraitPhoto(data_.File("other.bmp"), Qt::gray, Qt::black);
-    platform::QueueFileDialogAnswers({other});
+    shell::QueueFileDialogAnswers({other});
     emit window->Photo()->doubleClicked();
     EXPECT_EQ(window->Photo()->Path(), other);
-    EXPECT_EQ(platform::AnsweredFileDialogFilters(),
+    EXPECT_EQ(shell::AnsweredFileDialogFilters(),
               (std::vector<QString>{"BMP file(*.bmp)|*.bmp||"}));
 }
 

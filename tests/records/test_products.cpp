@@ -1,6 +1,5 @@
 // The product catalogue and the product picker driven through their
 // windows, on a real database file.
-#include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/DatabaseFiles.h"
 #include "records/PhotoFrame.h"
@@ -10,6 +9,7 @@
 #include "records/RecordNumber.h"
 #include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
+#include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
@@ -57,12 +57,12 @@ class ProductWindowTest : public DataFolderTest {
 protected:
     void SetUp() override {
         SetRecordClock([] { return QDateTime(QDate(2024, 6, 1), QTime(14, 30, 0, 45)); });
-        platform::ClearFileDialogAnswers();
+        shell::ClearFileDialogAnswers();
         dbPath_ = EnsureDatabaseFile(DatabaseFile::Products);
     }
     void TearDown() override {
         SetRecordClock({});
-        platform::ClearFileDialogAnswers();
+        shell::ClearFileDialogAnswers();
     }
 
     std::unique_ptr<CProductDlg> Open() {
@@ -78,7 +78,7 @@ protected:
             EXPECT_EQ(d->windowTitle(), GetLangText("IDS_ADD"));
             Type(d, typed);
             if (photo) {
-                platform::QueueFileDialogAnswers({*photo});
+                shell::QueueFileDialogAnswers({*photo});
                 d->OnChoosePhoto();
             }
             d->OnSave();

@@ -1,9 +1,9 @@
 // Record numbers, photo files, birthdays and the file-dialog layer.
-#include "platform/FileDialogs.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
 #include "records/RecordNumber.h"
 #include "records/RecordPhotos.h"
+#include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
@@ -135,20 +135,20 @@ TEST(Birthday, StoredFormRoundTripsAndNonDatesAreRefused) {
 }
 
 TEST(FileDialogs, ClassicFiltersBecomeQtFilters) {
-    EXPECT_EQ(platform::ToQtFileFilter("Image file|*.jpg;*.bmp||"), "Image file (*.jpg *.bmp)");
-    EXPECT_EQ(platform::ToQtFileFilter("BMP file(*.bmp)|*.bmp||"), "BMP file(*.bmp)");
-    EXPECT_EQ(platform::ToQtFileFilter("Pictures|*.png|All files|*.*||"),
+    EXPECT_EQ(shell::ToQtFileFilter("Image file|*.jpg;*.bmp||"), "Image file (*.jpg *.bmp)");
+    EXPECT_EQ(shell::ToQtFileFilter("BMP file(*.bmp)|*.bmp||"), "BMP file(*.bmp)");
+    EXPECT_EQ(shell::ToQtFileFilter("Pictures|*.png|All files|*.*||"),
               "Pictures (*.png);;All files (*.*)");
 }
 
 TEST(FileDialogs, QueuedAnswersReplaceTheDialog) {
-    platform::ClearFileDialogAnswers();
-    platform::QueueFileDialogAnswers({std::string("/tmp/a.bmp"), std::nullopt});
-    EXPECT_EQ(platform::ChooseOpenFile(nullptr, "Image file|*.jpg;*.bmp||"),
+    shell::ClearFileDialogAnswers();
+    shell::QueueFileDialogAnswers({std::string("/tmp/a.bmp"), std::nullopt});
+    EXPECT_EQ(shell::ChooseOpenFile(nullptr, "Image file|*.jpg;*.bmp||"),
               std::optional<std::string>("/tmp/a.bmp"));
-    EXPECT_EQ(platform::ChooseOpenFile(nullptr, "BMP file(*.bmp)|*.bmp||"), std::nullopt);
-    EXPECT_EQ(platform::AnsweredFileDialogFilters(),
+    EXPECT_EQ(shell::ChooseOpenFile(nullptr, "BMP file(*.bmp)|*.bmp||"), std::nullopt);
+    EXPECT_EQ(shell::AnsweredFileDialogFilters(),
               (std::vector<QString>{"Image file|*.jpg;*.bmp||", "BMP file(*.bmp)|*.bmp||"}));
-    platform::ClearFileDialogAnswers();
-    EXPECT_TRUE(platform::AnsweredFileDialogFilters().empty());
+    shell::ClearFileDialogAnswers();
+    EXPECT_TRUE(shell::AnsweredFileDialogFilters().empty());
 }

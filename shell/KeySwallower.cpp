@@ -1,4 +1,4 @@
-#include "platform/KeySwallower.h"
+#include "shell/KeySwallower.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-namespace platform {
+namespace shell {
 
 namespace {
 
@@ -62,4 +62,4 @@ void SwallowEnterAndEscape(QWidget* window) {
     window->setProperty(kSwallowProperty, true);
 }
 
-} // namespace platform
+} // namespace shell

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace shell {
 
 // Lets the user choose one existing file; the chosen path (UTF-8), or
 // nullopt when the dialog was cancelled. The current directory is left as
@@ -30,4 +30,4 @@ std::vector<QString> AnsweredFileDialogFilters();
 // Drops queued answers and recorded filters.
 void ClearFileDialogAnswers();
 
-} // namespace platform
+} // namespace shell

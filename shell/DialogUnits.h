@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace platform {
+namespace shell {
 
 // Base units of the 8-point dialog font at 96 dpi: a dialog unit is a
 // quarter of the average character width horizontally and an eighth of the
@@ -21,4 +21,4 @@ QPoint DluPoint(int x, int y);
 QSize DluSize(int width, int height);
 QRect DluRect(int x, int y, int width, int height);
 
-} // namespace platform
+} // namespace shell

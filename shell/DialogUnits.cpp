@@ -1,6 +1,6 @@
-#include "platform/DialogUnits.h"
+#include "shell/DialogUnits.h"
 
-namespace platform {
+namespace shell {
 
 namespace {
 // Multiplies and divides with rounding to nearest, as the classic dialog
@@ -27,4 +27,4 @@ QRect DluRect(int x, int y, int width, int height) {
     return {DluPoint(x, y), DluSize(width, height)};
 }
 
-} // namespace platform
+} // namespace shell

@@ -1,10 +1,10 @@
-#include "platform/FileDialogs.h"
+#include "shell/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QStringList>
 #include <deque>
 
-namespace platform {
+namespace shell {
 
 namespace {
 struct AnswerQueue {
@@ -65,4 +65,4 @@ void ClearFileDialogAnswers() {
     Queue().filters.clear();
 }
 
-} // namespace platform
+} // namespace shell
