@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 
 #include "app/StartPageDlg.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/Boxes.h"
 #include "shell/SingleInstance.h"
@@ -25,9 +26,20 @@ std::optional<std::string> DataDirOption(int argc, char** argv) {
     return std::nullopt;
 }
 
+bool HasOption(int argc, char** argv, std::string_view option) {
+    for (int i = 1; i < argc; ++i)
+        if (option == argv[i])
+            return true;
+    return false;
+}
+
 } // namespace
 
 int InitInstance(int argc, char** argv) {
+    // Every log line to standard error as well (MIRENDO_LOG_STDERR=1 does
+    // the same).
+    if (HasOption(argc, argv, "--log-stderr"))
+        platform::SetLogToStandardError(true);
     const std::string folder = platform::ResolveProgramFolder(DataDirOption(argc, argv));
     platform::MakeDirectories(folder);
 

@@ -1,5 +1,6 @@
 #include "exam/Snapshot.h"
 
+#include "platform/Log.h"
 #include "platform/UniqueFileName.h"
 
 #include <QRegularExpression>
@@ -36,9 +37,13 @@ std::optional<std::string> SaveSnapshot(const cv::Mat& picture, const std::strin
         return std::nullopt;
     std::vector<uchar> jpeg;
     try {
-        if (!cv::imencode(".jpg", picture, jpeg))
+        if (!cv::imencode(".jpg", picture, jpeg)) {
+            platform::Log(platform::LogLevel::Error, "snapshot", "the picture cannot be encoded");
             return std::nullopt;
-    } catch (const cv::Exception&) {
+        }
+    } catch (const cv::Exception& error) {
+        platform::Log(platform::LogLevel::Error, "snapshot",
+                      std::string("the picture cannot be encoded: ") + error.what());
         return std::nullopt;
     }
     return platform::CreateUniqueFile(

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -12,6 +13,15 @@
 namespace platform {
 
 namespace {
+
+// Every failed write leaves a line in the log; `err` is the errno of the
+// step that failed (0: none known).
+void LogWriteFailure(const std::string& path, int err) {
+    std::string text = "cannot write " + path;
+    if (err != 0)
+        text += ": " + ErrorText(err);
+    Log(LogLevel::Error, "file", text);
+}
 
 std::string TemporaryNameBeside(const std::string& path) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -54,8 +64,11 @@ bool WriteTemporary(const std::string& temp, std::string_view bytes) {
         return false;
     bool ok = WriteAllAndSync(fd, bytes);
     ok = (::close(fd) == 0) && ok;
-    if (!ok)
+    if (!ok) {
+        const int err = errno;
         ::unlink(temp.c_str());
+        errno = err;
+    }
     return ok;
 }
 
@@ -78,21 +91,28 @@ CreateOutcome PublishWithoutReplacing(const std::string& temp, const std::string
     }
     int err = errno;
     ::unlink(temp.c_str());
-    return err == EEXIST ? CreateOutcome::AlreadyExists : CreateOutcome::Failed;
+    if (err == EEXIST)
+        return CreateOutcome::AlreadyExists;
+    LogWriteFailure(path, err);
+    return CreateOutcome::Failed;
 }
 
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::string temp = TemporaryNameBeside(path);
-    if (!WriteTemporary(temp, bytes))
+    if (!WriteTemporary(temp, bytes)) {
+        LogWriteFailure(path, errno);
         return false;
+    }
     // Keep the permissions of the file being replaced.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         ::chmod(temp.c_str(), st.st_mode & 07777);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
         ::unlink(temp.c_str());
+        LogWriteFailure(path, err);
         return false;
     }
     SyncFolderOf(path);
@@ -103,8 +123,10 @@ CreateOutcome CreateFileExclusively(const std::string& path, std::string_view by
     if (FileExists(path))
         return CreateOutcome::AlreadyExists;
     std::string temp = TemporaryNameBeside(path);
-    if (!WriteTemporary(temp, bytes))
+    if (!WriteTemporary(temp, bytes)) {
+        LogWriteFailure(path, errno);
         return CreateOutcome::Failed;
+    }
     return PublishWithoutReplacing(temp, path);
 }
 
@@ -113,8 +135,11 @@ CreateOutcome CreateFileExclusivelyWith(const std::string& path,
     if (FileExists(path))
         return CreateOutcome::AlreadyExists;
     std::string temp = TemporaryNameBeside(path);
+    errno = 0; // a library's failure need not set it
     if (!fill(temp) || !SyncExistingFile(temp)) {
+        const int err = errno;
         ::unlink(temp.c_str());
+        LogWriteFailure(path, err);
         return CreateOutcome::Failed;
     }
     return PublishWithoutReplacing(temp, path);

@@ -1,6 +1,7 @@
 #include "platform/UniqueFileName.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -21,9 +22,11 @@ std::optional<std::string> FirstFreeName(const std::string& folder, std::string_
         case CreateOutcome::AlreadyExists:
             continue;
         case CreateOutcome::Failed:
-            return std::nullopt;
+            return std::nullopt; // logged where it failed
         }
     }
+    Log(LogLevel::Error, "file",
+        "cannot write into " + folder + ": every name of " + std::string(stem) + " is taken");
     return std::nullopt;
 }
 } // namespace

@@ -1,4 +1,7 @@
 #pragma once
+// "error.log" in the program folder: the one log file. Lines of the
+// program's parts go through platform::Log (platform/Log.h), which the
+// start-up points at this file.
 
 #include <string>
 #include <string_view>
@@ -13,5 +16,9 @@ void WriteErrorLog(std::string_view message);
 // Deletes "error.log" in `programFolder` when it is larger than the limit
 // (a file of exactly the limit stays).
 void TrimErrorLog(const std::string& programFolder);
+
+// Trims the log of `programFolder` and makes it the file platform::Log
+// writes to.
+void StartErrorLog(const std::string& programFolder);
 
 std::string ErrorLogPath(const std::string& programFolder);

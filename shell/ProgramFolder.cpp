@@ -12,6 +12,6 @@ void CVelarixApp::PrepareProgramFolder(const std::string& programFolder) {
     platform::MakeDirectories(ProgramFolder);
     GuestImageRoot = platform::JoinPath(ProgramFolder, "Guests-Image");
     platform::MakeDirectory(GuestImageRoot);
-    TrimErrorLog(ProgramFolder);
+    StartErrorLog(ProgramFolder);
     InstallShippedLanguageFiles(LanguageFolder());
 }

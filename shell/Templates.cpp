@@ -1,6 +1,7 @@
 #include "shell/Templates.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/SqliteScript.h"
 
 #include <QFile>
@@ -42,11 +43,13 @@ bool HasTemplate(int id) {
 
 bool WriteTemplateFile(const std::string& path, int id) {
     const TemplateEntry* entry = FindTemplate(id);
-    if (!entry)
+    QFile resource(entry ? QString::fromUtf8(entry->resource) : QString());
+    if (!entry || !resource.open(QIODevice::ReadOnly)) {
+        platform::Log(platform::LogLevel::Error, "file",
+                      "cannot write " + path + ": the program carries no template " +
+                          std::to_string(id));
         return false;
-    QFile resource(QString::fromUtf8(entry->resource));
-    if (!resource.open(QIODevice::ReadOnly))
-        return false;
+    }
     const QByteArray bytes = resource.readAll();
     const std::string_view content(bytes.constData(), static_cast<size_t>(bytes.size()));
 

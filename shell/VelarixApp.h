@@ -26,7 +26,8 @@ public:
     int ExitInstance();
 
     // Fixes ProgramFolder and GuestImageRoot (creating the folders they
-    // name), trims the error log and fills the language folder. The
+    // name), trims the error log and points the log at it, and fills the
+    // language folder. The
     // start-up sequence runs it first; tests prepare a data folder the
     // same way.
     void PrepareProgramFolder(const std::string& programFolder);
