@@ -1,12 +1,9 @@
 #pragma once
-// The program's database files: their names, and the one place that makes
-// sure a file exists before a window opens it. A later import of the
-// legacy files hooks in here, before a missing file is built from its
-// template.
+// The program's database files: their names, and where they lie in a data
+// folder. Writing a missing file from its template is the windows' part
+// (records/RecordFiles.h), which knows the program's templates.
 
 #include <string>
-
-class DbSession;
 
 enum class DatabaseFile {
     Customers, // "UserData.db", template 270
@@ -15,15 +12,6 @@ enum class DatabaseFile {
 };
 
 const char* DatabaseFileName(DatabaseFile file);
-int DatabaseTemplateId(DatabaseFile file);
 
-// Full path of the file in the program folder.
-std::string DatabaseFilePath(DatabaseFile file);
-
-// Builds the file from its template when it is missing (atomically; an
-// existing file is never touched). Returns its path; a failure shows at
-// the following open.
-std::string EnsureDatabaseFile(DatabaseFile file);
-
-// EnsureDatabaseFile, then DbSession::Open (which reports a failure).
-bool OpenDatabaseFile(DbSession& session, DatabaseFile file);
+// Full path of the file in `folder` (the program folder).
+std::string DatabaseFilePath(const std::string& folder, DatabaseFile file);

@@ -19,10 +19,12 @@ private:
     std::string message_;
 };
 
-// Shows the "IDS_WARN_CATCH" text immediately followed by the error's
-// message in a tip box; returns when the box has closed. Callers report a
-// caught error once per user action.
-void ReportDbError(const DbError& error);
+// The language key whose text opens every report of a database error.
+inline constexpr const char* kDbErrorTextKey = "IDS_WARN_CATCH";
 
-// The text ReportDbError shows.
-std::string DbErrorReportText(const DbError& error);
+// Writes the error to the log, then shows the "IDS_WARN_CATCH" text
+// immediately followed by the error's message to the operator (through
+// platform::ReportToOperator: a tip box once the shell has installed it);
+// returns when the tip has closed. Callers report a caught error once per
+// user action.
+void ReportDbError(const DbError& error);

@@ -1,11 +1,9 @@
 #include "records/ProductDlg.h"
-#include "records/RecordStore.h"
 
 #include "platform/Paths.h"
-#include "records/DatabaseFiles.h"
 #include "records/PhotoFrame.h"
 #include "records/Product_DetailsDlg.h"
-#include "records/RecordPhotos.h"
+#include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
@@ -33,14 +31,6 @@ const std::vector<ControlPlace> kLayout = {
 constexpr int kFormLabelX = 452, kFormLabelWidth = 66, kFormEditX = 522, kFormEditWidth = 158;
 constexpr int kFormTop = 120, kFormStep = 25, kFormHeight = 19, kPriceWidth = 100;
 constexpr int kMultiHeight = 60;
-
-const char* const kSelectAll = "select * from info order by rowid";
-// Texts compare without regard to case, as the catalogue always did.
-const char* const kSelectByName = "select * from info where Name = ? collate nocase order by rowid";
-const char* const kSelectByModel =
-    "select * from info where Model = ? collate nocase order by rowid";
-const char* const kSelectByTypeAndName =
-    "select * from info where Type = ? collate nocase and Name = ? collate nocase order by rowid";
 
 } // namespace
 
@@ -111,14 +101,8 @@ void CProductDlg::ApplyFieldTexts() {
     byModel_->setText(GetLangText("IDS_PRODUCT_MODEL"));
 }
 
-void CProductDlg::ReadRows() {
-    while (!db_.IsEof()) {
-        records_.push_back(ReadRecordRow(db_, kProductColumns));
-        db_.MoveNext();
-    }
-}
-
-void CProductDlg::FillList() {
+void CProductDlg::ShowRows(std::vector<ProductRecord> rows) {
+    records_ = std::move(rows);
     list_->clearContents();
     list_->setRowCount(0);
     for (const ProductRecord& r : records_)
@@ -126,47 +110,34 @@ void CProductDlg::FillList() {
 }
 
 void CProductDlg::LoadAllProducts() {
-    if (!db_.Query(kSelectAll))
+    records::ReadRows<ProductRecord> rows = products_.All();
+    if (!rows.queried)
         return;
-    try {
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        records_.clear();
-        list_->setRowCount(0);
-        MakePhotoFolder(ProductPhotoFolder());
-        ReadRows();
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
-    FillList();
+    MakePhotoFolder(ProductPhotoFolder());
+    ShowRows(std::move(rows.records));
 }
 
 void CProductDlg::SearchProducts() {
     const std::string text = searchText_->text().toStdString();
     if (text.empty())
         return;
-    if (!db_.Query(byName_->isChecked() ? kSelectByName : kSelectByModel, {text}))
+    // Texts compare without regard to case, as the catalogue always did.
+    records::ReadRows<ProductRecord> rows =
+        products_.FindBy({{byName_->isChecked() ? "Name" : "Model", text}});
+    if (!rows.queried)
         return;
-    try {
-        if (db_.IsBof()) {
-            ShowTip(GetLangText("IDS_SEARCH_FAIL"));
-            db_.CloseQuery();
-            return;
-        }
-        db_.MoveFirst();
-        records_.clear();
-        list_->setRowCount(0);
-        ReadRows();
-    } catch (const DbError& error) {
-        ReportDbError(error);
+    if (!rows.found) {
+        ShowTip(GetLangText("IDS_SEARCH_FAIL"));
+        return;
     }
-    db_.CloseQuery();
-    FillList();
+    ShowRows(std::move(rows.records));
 }
 
 bool CProductDlg::AddProduct(ProductRecord record) {
-    const bool stored = InsertRecord(db_, record, kProductColumns);
+    const records::StoreResult result = products_.Add(record);
+    if (result == records::StoreResult::QueryFailed)
+        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+    const bool stored = result == records::StoreResult::Stored;
     LoadAllProducts();
     if (stored)
         ShowTip(GetLangText("IDS_ADD_SUCCESS"));
@@ -177,7 +148,7 @@ bool CProductDlg::ModifyProduct(ProductRecord record) {
     if (FirstSelectedRow(list_) < 0)
         return false;
     // The number itself never changes.
-    const bool stored = UpdateRecord(db_, record, kProductColumns);
+    const bool stored = products_.Change(record) == records::StoreResult::Stored;
     LoadAllProducts();
     if (stored)
         ShowTip(GetLangText("IDS_MOD_SUCCESS"));
@@ -218,22 +189,17 @@ void CProductDlg::OnDelete() {
         const QTableWidgetItem* item = list_->item(row, column);
         return item ? item->text().toStdString() : std::string();
     };
-    if (!db_.Query(kSelectByTypeAndName, {cellText(1), cellText(2)})) {
+    switch (products_.Remove({{"Type", cellText(1)}, {"Name", cellText(2)}})) {
+    case records::StoreResult::QueryFailed:
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
         return;
-    }
-    try {
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        db_.DeleteCurrent();
-    } catch (const DbError& error) {
+    case records::StoreResult::Failed:
         // The row is still stored (or was never there): the list keeps it
         // until the next reload rather than pretending it is gone.
-        ReportDbError(error);
-        db_.CloseQuery();
         return;
+    case records::StoreResult::Stored:
+        break;
     }
-    db_.CloseQuery();
     records_.erase(records_.begin() + row);
     list_->removeRow(row);
     form_.Clear();

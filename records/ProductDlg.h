@@ -3,6 +3,7 @@
 #include "records/DbSession.h"
 #include "records/ProductForm.h"
 #include "records/ProductRecord.h"
+#include "records/RecordTable.h"
 
 #include <QDialog>
 #include <string>
@@ -59,11 +60,11 @@ public:
 
 private:
     void ApplyFieldTexts();
-    void ReadRows();
-    void FillList();
+    void ShowRows(std::vector<ProductRecord> rows);
     void OnSelectionChanged();
 
     DbSession db_;
+    records::RecordTable<ProductRecord> products_{db_, kProductColumns};
     std::vector<ProductRecord> records_;
     std::string databasePath_;
 

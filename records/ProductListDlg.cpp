@@ -1,9 +1,7 @@
 #include "records/ProductListDlg.h"
-#include "records/RecordStore.h"
 
 #include "platform/Paths.h"
-#include "records/DatabaseFiles.h"
-#include "records/RecordPhotos.h"
+#include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "shell/Language.h"
 
@@ -99,29 +97,16 @@ CProductListDlg::~CProductListDlg() {
 }
 
 void CProductListDlg::LoadProducts() {
-    if (!db_.Query("select * from info order by rowid"))
+    // The number stays empty: the picker hands over what a report shows.
+    records::ReadRows<ProductRecord> rows = products_.All(KeyColumn::Skip);
+    if (!rows.queried)
         return;
-    try {
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        records_.clear();
-        picturePaths_.clear();
-        list_->setRowCount(0);
-        MakePhotoFolder(ProductPhotoFolder());
-        while (!db_.IsEof()) {
-            // The number stays empty: the picker hands over what a report
-            // shows.
-            ProductRecord r = ReadRecordRow(db_, kProductColumns, KeyColumn::Skip);
-            picturePaths_.push_back(r.Photo);
-            records_.push_back(std::move(r));
-            db_.MoveNext();
-        }
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
-    // Both lists grow together, so a failed read leaves them of one length.
-    picturePaths_.resize(records_.size());
+    records_ = std::move(rows.records);
+    picturePaths_.clear();
+    for (const ProductRecord& r : records_)
+        picturePaths_.push_back(r.Photo);
+    list_->setRowCount(0);
+    MakePhotoFolder(ProductPhotoFolder());
 
     for (size_t i = 0; i < records_.size(); ++i) {
         const ProductRecord& r = records_[i];

@@ -2,6 +2,7 @@
 
 #include "records/DbSession.h"
 #include "records/ProductRecord.h"
+#include "records/RecordTable.h"
 
 #include <QDialog>
 #include <string>
@@ -36,6 +37,7 @@ private:
 
     ProductRecord* destination_;
     DbSession db_;
+    records::RecordTable<ProductRecord> products_{db_, kProductColumns};
     std::vector<ProductRecord> records_;
     std::vector<std::string> picturePaths_;
 

@@ -2,8 +2,8 @@
 
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
+#include "records/RecordFiles.h"
 #include "records/RecordNumber.h"
-#include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "shell/Boxes.h"
 #include "shell/FileDialogs.h"

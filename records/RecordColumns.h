@@ -1,13 +1,13 @@
 #pragma once
-// The columns of the two record tables, each tied to its field of the
+// The columns of the record tables, each tied to its field of the
 // in-memory record, so that reading or writing a row is one loop wherever
-// a window does it.
+// it is done.
 
 #include "records/CustomerRecord.h"
 #include "records/DbSession.h"
 #include "records/ProductRecord.h"
 
-#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,13 +39,13 @@ inline constexpr const char* kKeyColumn = "Number";
 // number, and the picker hands records over without one.
 enum class KeyColumn { Include, Skip };
 
-inline bool IsKeyColumn(const char* name) {
-    return std::string_view(name) == kKeyColumn;
+inline bool IsKeyColumn(std::string_view name) {
+    return name == kKeyColumn;
 }
 
 // The current row of the open query as a record.
-template <typename Record, std::size_t N>
-Record ReadRecordRow(const DbSession& db, const RecordColumn<Record> (&columns)[N],
+template <typename Record>
+Record ReadRecordRow(const DbSession& db, std::span<const RecordColumn<Record>> columns,
                      KeyColumn key = KeyColumn::Include) {
     Record record;
     for (const auto& column : columns)
@@ -55,9 +55,9 @@ Record ReadRecordRow(const DbSession& db, const RecordColumn<Record> (&columns)[
 }
 
 // Puts every field of `record` into the current (or new) row.
-template <typename Record, std::size_t N>
-void WriteRecordRow(DbSession& db, const Record& record, const RecordColumn<Record> (&columns)[N],
-                    KeyColumn key) {
+template <typename Record>
+void WriteRecordRow(DbSession& db, const Record& record,
+                    std::span<const RecordColumn<Record>> columns, KeyColumn key) {
     for (const auto& column : columns)
         if (key == KeyColumn::Include || !IsKeyColumn(column.name))
             db.PutText(column.name, record.*column.field);

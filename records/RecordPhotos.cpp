@@ -1,25 +1,25 @@
 #include "records/RecordPhotos.h"
 
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SafeFileName.h"
-#include "shell/VelarixApp.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
 
-std::string CustomerPhotoFolder() {
-    return platform::JoinPath(theApp.PresetFolder(), "member_image");
+std::string CustomerPhotoFolder(const std::string& presetFolder) {
+    return platform::JoinPath(presetFolder, "member_image");
 }
-std::string ProductPhotoFolder() {
-    return platform::JoinPath(theApp.PresetFolder(), "product_image");
+std::string ProductPhotoFolder(const std::string& presetFolder) {
+    return platform::JoinPath(presetFolder, "product_image");
 }
 
-std::string DefaultCustomerPhoto() {
-    return platform::JoinPath(CustomerPhotoFolder(), "default.bmp");
+std::string DefaultCustomerPhoto(const std::string& presetFolder) {
+    return platform::JoinPath(CustomerPhotoFolder(presetFolder), "default.bmp");
 }
-std::string NoProductPhoto() {
-    return platform::JoinPath(ProductPhotoFolder(), "nopicture.bmp");
+std::string NoProductPhoto(const std::string& presetFolder) {
+    return platform::JoinPath(ProductPhotoFolder(presetFolder), "nopicture.bmp");
 }
 
 std::string RecordPhotoPath(const std::string& folder, const std::string& name,
@@ -48,7 +48,10 @@ std::optional<std::string> StoreRecordPhoto(const std::string& chosen, const std
     MakePhotoFolder(folder);
     const std::string target = RecordPhotoPath(folder, name, number);
     QSaveFile file(QString::fromStdString(target));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit()) {
+        platform::Log(platform::LogLevel::Error, "file",
+                      "cannot write " + target + ": " + file.errorString().toStdString());
         return std::nullopt;
+    }
     return target;
 }

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-// "PreSetting/member_image" and "PreSetting/product_image" in the program
-// folder (the paths, whether or not the folders exist yet).
-std::string CustomerPhotoFolder();
-std::string ProductPhotoFolder();
+// "member_image" and "product_image" in `presetFolder` (the program
+// folder's "PreSetting"; the paths, whether or not the folders exist yet).
+std::string CustomerPhotoFolder(const std::string& presetFolder);
+std::string ProductPhotoFolder(const std::string& presetFolder);
 
 // The photo a record without one gets: "default.bmp" for customers,
 // "nopicture.bmp" for products, in their photo folders.
-std::string DefaultCustomerPhoto();
-std::string NoProductPhoto();
+std::string DefaultCustomerPhoto(const std::string& presetFolder);
+std::string NoProductPhoto(const std::string& presetFolder);
 
 // "<folder>/<safe name>_<number>.bmp".
 std::string RecordPhotoPath(const std::string& folder, const std::string& name,

@@ -1,11 +1,9 @@
 #include "records/UserDataDlg.h"
-#include "records/RecordStore.h"
 
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
-#include "records/DatabaseFiles.h"
 #include "records/PhotoFrame.h"
-#include "records/RecordPhotos.h"
+#include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "records/UserData_DetailsDlg.h"
 #include "shell/Boxes.h"
@@ -39,11 +37,6 @@ const std::vector<ControlPlace> kLayout = {
 // The particulars beside the list: labels, then the boxes.
 constexpr int kFormLabelX = 422, kFormLabelWidth = 62, kFormEditX = 488, kFormEditWidth = 167;
 constexpr int kFormTop = 134, kFormStep = 25, kFormHeight = 19;
-
-const char* const kSelectAll = "select * from info order by rowid";
-// Names compare without regard to case, as the register always did.
-const char* const kSelectByName = "select * from info where Name = ? collate nocase order by rowid";
-const char* const kSelectByNumber = "select * from info where Number = ? order by rowid";
 
 } // namespace
 
@@ -112,17 +105,11 @@ void CUserDataDlg::ApplyTexts() {
                     30, 14, true);
 }
 
-// Reads every row of the open query into the record list.
-void CUserDataDlg::ReadRows() {
-    while (!db_.IsEof()) {
-        CustomerRecord r = ReadRecordRow(db_, kCustomerColumns);
+// Shows rows read for display: the sex as its text.
+void CUserDataDlg::ShowRows(std::vector<CustomerRecord> rows) {
+    records_ = std::move(rows);
+    for (CustomerRecord& r : records_)
         r.Sex = SexDisplayText(r.Sex);
-        records_.push_back(std::move(r));
-        db_.MoveNext();
-    }
-}
-
-void CUserDataDlg::FillList() {
     list_->clearContents();
     list_->setRowCount(0);
     for (const CustomerRecord& r : records_)
@@ -130,20 +117,11 @@ void CUserDataDlg::FillList() {
 }
 
 void CUserDataDlg::LoadAllCustomers() {
-    if (!db_.Query(kSelectAll))
+    records::ReadRows<CustomerRecord> rows = customers_.All();
+    if (!rows.queried)
         return;
-    try {
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        records_.clear();
-        list_->setRowCount(0);
-        MakePhotoFolder(CustomerPhotoFolder());
-        ReadRows();
-    } catch (const DbError& error) {
-        ReportDbError(error);
-    }
-    db_.CloseQuery();
-    FillList();
+    MakePhotoFolder(CustomerPhotoFolder());
+    ShowRows(std::move(rows.records));
 }
 
 void CUserDataDlg::SearchCustomers() {
@@ -151,38 +129,32 @@ void CUserDataDlg::SearchCustomers() {
     if (text.empty())
         return;
     MakePhotoFolder(CustomerPhotoFolder());
-    if (!db_.Query(kSelectByName, {text})) {
+    // Names compare without regard to case, as the register always did.
+    records::ReadRows<CustomerRecord> rows = customers_.FindBy({{"Name", text}});
+    if (!rows.queried) {
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
         return;
     }
-    try {
-        if (db_.IsBof()) {
-            ShowTip(GetLangText("IDS_SEARCH_FAIL"));
-            db_.CloseQuery();
-            return;
-        }
-        db_.MoveFirst();
-        records_.clear();
-        list_->setRowCount(0);
-        ReadRows();
-    } catch (const DbError& error) {
-        ReportDbError(error);
+    if (!rows.found) {
+        ShowTip(GetLangText("IDS_SEARCH_FAIL"));
+        return;
     }
-    db_.CloseQuery();
-    FillList();
+    ShowRows(std::move(rows.records));
 }
 
 bool CUserDataDlg::AddCustomer(CustomerRecord record) {
-    const bool stored = InsertRecord(db_, record, kCustomerColumns);
+    const records::StoreResult result = customers_.Add(record);
+    if (result == records::StoreResult::QueryFailed)
+        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
     LoadAllCustomers();
-    return stored;
+    return result == records::StoreResult::Stored;
 }
 
 bool CUserDataDlg::ModifyCustomer(CustomerRecord record) {
     if (FirstSelectedRow(list_) < 0)
         return false;
     // The number itself never changes.
-    const bool stored = UpdateRecord(db_, record, kCustomerColumns);
+    const bool stored = customers_.Change(record) == records::StoreResult::Stored;
     LoadAllCustomers();
     return stored;
 }
@@ -222,22 +194,17 @@ void CUserDataDlg::OnDelete() {
         return;
     if (AskConfirm(GetLangText("IDS_DELETE_MAKESURE")) != 1)
         return;
-    if (!db_.Query(kSelectByNumber, {records_[static_cast<size_t>(row)].Number})) {
+    switch (customers_.Remove({{kKeyColumn, records_[static_cast<size_t>(row)].Number}})) {
+    case records::StoreResult::QueryFailed:
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
         return;
-    }
-    try {
-        if (!db_.IsBof())
-            db_.MoveFirst();
-        db_.DeleteCurrent();
-    } catch (const DbError& error) {
+    case records::StoreResult::Failed:
         // The row is still stored (or was never there): the list keeps it
         // until the next reload rather than pretending it is gone.
-        ReportDbError(error);
-        db_.CloseQuery();
         return;
+    case records::StoreResult::Stored:
+        break;
     }
-    db_.CloseQuery();
     records_.erase(records_.begin() + row);
     list_->removeRow(row);
     form_.ClearTexts();

@@ -3,6 +3,7 @@
 #include "records/CustomerForm.h"
 #include "records/CustomerRecord.h"
 #include "records/DbSession.h"
+#include "records/RecordTable.h"
 
 #include <QDialog>
 #include <string>
@@ -61,14 +62,14 @@ public:
 
 private:
     void ApplyTexts();
-    void ReadRows();
-    void FillList();
+    void ShowRows(std::vector<CustomerRecord> rows);
     void OnSelectionChanged();
     void OnPhotoDoubleClicked();
 
     CustomerRecord* currentCustomer_;
     int* chosenFlag_;
     DbSession db_;
+    records::RecordTable<CustomerRecord> customers_{db_, kCustomerColumns};
     std::vector<CustomerRecord> records_;
     std::string databasePath_;
 

@@ -2,8 +2,8 @@
 
 #include "records/CustomerFields.h"
 #include "records/PhotoFrame.h"
+#include "records/RecordFiles.h"
 #include "records/RecordNumber.h"
-#include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "shell/Boxes.h"

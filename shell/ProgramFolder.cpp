@@ -4,6 +4,7 @@
 #include "shell/VelarixApp.h"
 
 #include "platform/Paths.h"
+#include "shell/Boxes.h"
 #include "shell/ErrorLog.h"
 #include "shell/Language.h"
 
@@ -13,5 +14,6 @@ void CVelarixApp::PrepareProgramFolder(const std::string& programFolder) {
     GuestImageRoot = platform::JoinPath(ProgramFolder, "Guests-Image");
     platform::MakeDirectory(GuestImageRoot);
     StartErrorLog(ProgramFolder);
+    InstallOperatorTips();
     InstallShippedLanguageFiles(LanguageFolder());
 }

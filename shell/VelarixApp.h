@@ -26,7 +26,8 @@ public:
     int ExitInstance();
 
     // Fixes ProgramFolder and GuestImageRoot (creating the folders they
-    // name), trims the error log and points the log at it, and fills the
+    // name), trims the error log and points the log at it, makes the tip
+    // box show what the layers below report to the operator, and fills the
     // language folder. The
     // start-up sequence runs it first; tests prepare a data folder the
     // same way.

@@ -4,7 +4,7 @@
 #include "exam/ExamButton.h"
 #include "exam/VelarixDlg.h"
 #include "platform/Paths.h"
-#include "records/DatabaseFiles.h"
+#include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "shell/Language.h"

@@ -1,6 +1,6 @@
 // A writer killed in the middle of its work leaves an intact database that
 // holds every row it had confirmed.
-#include "records/DatabaseFiles.h"
+#include "records/RecordFiles.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QProcess>

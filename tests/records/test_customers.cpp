@@ -2,10 +2,9 @@
 // file.
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
-#include "records/DatabaseFiles.h"
 #include "records/PhotoFrame.h"
+#include "records/RecordFiles.h"
 #include "records/RecordNumber.h"
-#include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "records/UserData_DetailsDlg.h"

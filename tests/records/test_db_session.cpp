@@ -2,8 +2,8 @@
 // bound as parameters, field texts, the text limits of the templates and
 // the templates themselves.
 #include "platform/Paths.h"
-#include "records/DatabaseFiles.h"
 #include "records/DbSession.h"
+#include "records/RecordFiles.h"
 #include "shell/Language.h"
 #include "shell/Templates.h"
 #include "tests/records/RecordsTestSupport.h"
@@ -11,6 +11,7 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -348,6 +349,20 @@ TEST_F(DbSessionTest, OpeningAMissingFileFailsWithoutCreatingIt) {
     db_.Close(); // closing a session that never opened is fine
     DbSession never;
     never.Close();
+}
+
+TEST_F(DbSessionTest, AFileThatCannotBeOpenedLeavesALineInTheErrorLog) {
+    const std::string path = data_.File("missing.db");
+    EXPECT_FALSE(db_.Open(path));
+    ASSERT_EQ(boxes_.Tips().size(), 1u);
+    const QString log = QString::fromStdString(data_.ReadFile("error.log"));
+    const QRegularExpression line(
+        QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] error database: .*%1.*\n$)")
+            .arg(QRegularExpression::escape(QString::fromStdString(path))));
+    EXPECT_TRUE(line.match(log).hasMatch()) << log.toStdString();
+    // The tip shows the same message after the language's opening text.
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH") + "unable to open"))
+        << boxes_.Tips()[0].toStdString();
 }
 
 TEST_F(DbSessionTest, FileNamesLiveInTheProgramFolder) {

@@ -1,13 +1,12 @@
 // The product catalogue and the product picker driven through their
 // windows, on a real database file.
 #include "platform/Paths.h"
-#include "records/DatabaseFiles.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/ProductListDlg.h"
 #include "records/Product_DetailsDlg.h"
+#include "records/RecordFiles.h"
 #include "records/RecordNumber.h"
-#include "records/RecordPhotos.h"
 #include "records/RecordWidgets.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"

@@ -1,8 +1,8 @@
 // Record numbers, photo files, birthdays and the file-dialog layer.
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
+#include "records/RecordFiles.h"
 #include "records/RecordNumber.h"
-#include "records/RecordPhotos.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"

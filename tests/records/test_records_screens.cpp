@@ -2,11 +2,10 @@
 // control and no controls overlap, in all four languages; and screenshots
 // with a few realistic records (saved when MIRENDO_SCREENSHOT_DIR is set).
 #include "platform/Paths.h"
-#include "records/DatabaseFiles.h"
 #include "records/ProductDlg.h"
 #include "records/ProductListDlg.h"
 #include "records/Product_DetailsDlg.h"
-#include "records/RecordPhotos.h"
+#include "records/RecordFiles.h"
 #include "records/UserDataDlg.h"
 #include "records/UserData_DetailsDlg.h"
 #include "shell/Language.h"

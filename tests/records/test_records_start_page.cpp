@@ -1,7 +1,7 @@
 // The start page's customer-register and product buttons.
 #include "app/StartPageDlg.h"
-#include "records/DatabaseFiles.h"
 #include "records/ProductDlg.h"
+#include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "records/UserDataDlg.h"
 #include "shell/Language.h"

@@ -1,0 +1,33 @@
+#pragma once
+// The record files of the program's data folder, as the record windows use
+// them: the database files (written from the program's templates when
+// missing) and the photo folders, all in theApp's program folder.
+
+#include "records/DatabaseFiles.h"
+#include "records/RecordPhotos.h"
+
+#include <string>
+
+class DbSession;
+
+// The template each database file is written from (270, 332, 360).
+int DatabaseTemplateId(DatabaseFile file);
+
+// Full path of the file in the program folder.
+std::string DatabaseFilePath(DatabaseFile file);
+
+// Builds the file from its template when it is missing (atomically; an
+// existing file is never touched). Returns its path; a failure shows at
+// the following open. A later import of the legacy files hooks in here,
+// before a missing file is built from its template.
+std::string EnsureDatabaseFile(DatabaseFile file);
+
+// EnsureDatabaseFile, then DbSession::Open (which reports a failure).
+bool OpenDatabaseFile(DbSession& session, DatabaseFile file);
+
+// The photo folders and default photos of the program folder
+// ("PreSetting/member_image", "PreSetting/product_image").
+std::string CustomerPhotoFolder();
+std::string ProductPhotoFolder();
+std::string DefaultCustomerPhoto();
+std::string NoProductPhoto();
