@@ -2,7 +2,6 @@
 
 #include "platform/IniProfile.h"
 #include "platform/Loopback.h"
-#include "shell/VelarixApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +23,7 @@ void KeepOnLoopback(std::string& address) {
 }
 } // namespace
 
-CameraSettings LoadCameraSettings() {
-    const std::string path = theApp.SetupIniPath();
+CameraSettings LoadCameraSettings(const std::string& path) {
     CameraSettings s;
     s.DefaultCameraAddress = platform::ReadIniString(path, kCameraSection, kWifiAddressKey,
                                                      kFactoryWifiAddress, kAddressBuffer);
@@ -38,8 +36,7 @@ CameraSettings LoadCameraSettings() {
     return s;
 }
 
-bool SaveCameraSettings(const CameraSettings& settings) {
-    const std::string path = theApp.SetupIniPath();
+bool SaveCameraSettings(const std::string& path, const CameraSettings& settings) {
     return platform::WriteIniString(path, kCameraSection, kWifiAddressKey,
                                     settings.DefaultCameraAddress) &&
            platform::WriteIniString(path, kCameraSection, kHttpAddressKey,

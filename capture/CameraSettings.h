@@ -3,6 +3,8 @@
 // factory values as defaults. The camera's access point hands out these
 // addresses; a clinic whose camera was reconfigured sets them here.
 
+#include "capture/HttpCameraProtocol.h"
+
 #include <string>
 
 struct CameraSettings {
@@ -19,17 +21,17 @@ inline constexpr const char* kHttpGreetingKey = "http_greeting";
 // Factory values of the cameras' firmware.
 inline constexpr const char* kFactoryWifiAddress = "192.168.1.1";
 inline constexpr const char* kFactoryHttpAddress = "192.168.1.1";
-inline constexpr const char* kFactoryGreeting = "MJP";
+using httpcam::kFactoryGreeting;
 
-// Reads the settings from theApp's Setup.ini; missing keys give the
-// factory values. With MIRENDO_LOOPBACK_ONLY=1 in the environment (test
-// runs, demos and benchmarks on machines without cameras) an address
-// outside 127.0.0.0/8 is never used: it is replaced by kLoopbackFallback.
-CameraSettings LoadCameraSettings();
+// Reads the settings from the Setup.ini at `setupIniPath`; missing keys
+// (or a missing file) give the factory values. With MIRENDO_LOOPBACK_ONLY=1 in the environment
+// (test runs, demos and benchmarks on machines without cameras) an address outside 127.0.0.0/8 is
+// never used: it is replaced by kLoopbackFallback.
+CameraSettings LoadCameraSettings(const std::string& setupIniPath);
 
 inline constexpr const char* kLoopbackOnlyVariable = "MIRENDO_LOOPBACK_ONLY";
 inline constexpr const char* kLoopbackFallback = "127.0.9.9";
 
-// Writes all three keys to theApp's Setup.ini. False when it cannot be
-// written.
-bool SaveCameraSettings(const CameraSettings& settings);
+// Writes all three keys to the Setup.ini at `setupIniPath`. False when it
+// cannot be written.
+bool SaveCameraSettings(const std::string& setupIniPath, const CameraSettings& settings);

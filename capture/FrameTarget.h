@@ -1,9 +1,14 @@
 #pragma once
 // What a camera source needs from the window that shows its pictures. The
 // examination window implements it; the sources know nothing else of it.
-// Every member may be called on a camera thread and returns promptly: it
-// never waits for the user-interface thread, which may itself be waiting
-// for that camera thread to end.
+//
+// FrameSink, NetworkCameraDelivers and CameraButtonPressed may be called on
+// a camera thread and return promptly: they never wait for the
+// user-interface thread, which may itself be waiting for that camera thread
+// to end. CameraStreamOpened and CameraFailed come on the user-interface
+// thread.
+
+#include "capture/CameraSource.h"
 
 #include <opencv2/core.hpp>
 
@@ -20,6 +25,12 @@ public:
 
     // The camera's picture button: freeze or resume the live picture.
     virtual void CameraButtonPressed() = 0;
+
+    // A camera's stream is open (the HTTP camera, 0x420): show the live view.
+    virtual void CameraStreamOpened(capture::CameraSource& source) {}
+
+    // A source failed; it has written the reason to the log.
+    virtual void CameraFailed(capture::CameraSource& source, capture::CameraFailure failure) {}
 
 protected:
     ~FrameTarget() = default;

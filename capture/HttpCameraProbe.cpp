@@ -1,8 +1,10 @@
 #include "capture/HttpCameraProbe.h"
 
+#include "capture/CameraFlags.h"
+#include "capture/CameraMessages.h"
 #include "capture/HttpCameraProtocol.h"
 #include "capture/HttpSockets.h"
-#include "shell/VelarixApp.h"
+#include "platform/Log.h"
 
 #include <sys/socket.h>
 
@@ -46,8 +48,10 @@ GreetingResult AwaitGreeting(int fd, const std::string& greeting, milliseconds l
 void CameraProbe(const std::string& address, const std::string& greeting, WorkerState& state,
                  const ProbeReport& report) {
     int failuresLeft = kProbeAttemptsAllowedToFail;
+    const char* lastFailure = "";
     // A failed attempt; true when it was the last one allowed.
-    auto failedAttempt = [&] {
+    auto failedAttempt = [&](const char* why) {
+        lastFailure = why;
         --failuresLeft;
         return failuresLeft <= 0 && UsbCameraActive.load() == 0;
     };
@@ -61,17 +65,17 @@ void CameraProbe(const std::string& address, const std::string& greeting, Worker
         bool last = false;
         bool stopped = false;
         if (fd < 0) {
-            last = failedAttempt();
+            last = failedAttempt("no connection");
         } else if (NetCameraActive.load() == 0) {
             switch (AwaitGreeting(fd, greeting, kGreetingLimit, state)) {
             case GreetingResult::Greeted:
                 CloseSocket(fd);
-                stopped = !state.SleepFor(kAfterGreetingPause) || !report(kProbeGreeted);
+                stopped = !state.SleepFor(kAfterGreetingPause) || !report(kProbeFound);
                 break;
             case GreetingResult::NotCamera:
                 // Whatever answers here without the greeting is not our
                 // camera: count it as a failed attempt.
-                last = failedAttempt();
+                last = failedAttempt("no greeting");
                 break;
             case GreetingResult::Stopped:
                 stopped = true;
@@ -84,7 +88,12 @@ void CameraProbe(const std::string& address, const std::string& greeting, Worker
         if (stopped)
             break;
         if (last) {
-            report(kProbeFailed);
+            platform::Log(platform::LogLevel::Warning, "camera",
+                          "HTTP camera at " + address + ": no camera on port " +
+                              std::to_string(kProbePort) + " after " +
+                              std::to_string(kProbeAttemptsAllowedToFail) +
+                              " attempts (last: " + lastFailure + ")");
+            report(kProbeNoCamera);
             break;
         }
         if (!state.SleepFor(kProbeInterval))

@@ -10,11 +10,12 @@
 
 namespace httpcam {
 
-// Hands a probe result (kProbeGreeted / kProbeFailed) to the window and
+// Hands a probe result (kProbeFound / kProbeNoCamera) to the window and
 // waits until it was handled; false when the probe was told to stop first.
 using ProbeReport = std::function<bool(int param)>;
 
-// The thread's body. Clears NetCameraActive when it ends.
+// The thread's body. Clears NetCameraActive when it ends. A probe that
+// gives up writes why to the log.
 void CameraProbe(const std::string& address, const std::string& greeting, WorkerState& state,
                  const ProbeReport& report);
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the HTTP microscope camera speaks, and how long we wait for it.
+// What the HTTP microscope camera speaks, and how long we wait for it. The
+// camera simulator plays the camera from the same description.
 
 #include <chrono>
 #include <string>
@@ -12,12 +13,8 @@ inline constexpr int kProbePort = 15006;
 inline constexpr int kControlPort = 15002;
 inline constexpr int kStreamPort = 8196;
 inline constexpr const char* kStreamPath = "/?.mjpg";
-
-// Window messages of the camera's threads (delivered as queued calls).
-inline constexpr int kMsgProbeResult = 0x41E; // parameter 0: greeted, 1: no camera
-inline constexpr int kMsgStreamOpen = 0x420;
-inline constexpr int kProbeGreeted = 0;
-inline constexpr int kProbeFailed = 1;
+// The three letters the camera's firmware greets with.
+inline constexpr const char* kFactoryGreeting = "MJP";
 
 // Probe: two failed attempts in the probe thread's life end it.
 inline constexpr int kProbeAttemptsAllowedToFail = 2;

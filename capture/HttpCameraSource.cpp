@@ -1,5 +1,8 @@
 #include "capture/HttpCameraSource.h"
 
+#include "capture/CameraFlags.h"
+#include "capture/CameraMessages.h"
+#include "capture/FrameTarget.h"
 #include "capture/HttpCameraProbe.h"
 #include "capture/HttpCameraProtocol.h"
 #include "capture/HttpControlLink.h"
@@ -11,8 +14,35 @@ HttpCameraSource::HttpCameraSource(CameraSettings settings,
                                    std::function<void(const cv::Mat&)> frameSink, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), frameSink_(std::move(frameSink)) {}
 
+HttpCameraSource::HttpCameraSource(CameraSettings settings, FrameTarget& target, QObject* parent)
+    : HttpCameraSource(
+          std::move(settings), [&target](const cv::Mat& picture) { target.FrameSink(picture); },
+          parent) {
+    target_ = &target;
+    connect(this, &HttpCameraSource::probeResult, this, &HttpCameraSource::HandleProbeResult);
+    connect(this, &HttpCameraSource::streamOpened, this,
+            [this] { target_->CameraStreamOpened(*this); });
+    connect(this, &HttpCameraSource::liveToggleRequested, this,
+            [this] { target_->CameraButtonPressed(); });
+}
+
 HttpCameraSource::~HttpCameraSource() {
     StopAll();
+}
+
+void HttpCameraSource::HandleProbeResult(int param) {
+    if (param == kProbeFound) {
+        NetCameraActive = 1;
+        StartStreaming();
+        return;
+    }
+    if (target_)
+        target_->CameraFailed(*this, capture::CameraFailure::NotFound);
+    CutControlLink();
+}
+
+bool HttpCameraSource::Active() const {
+    return IsProbing() || IsCapturing() || IsControlLinkOpen();
 }
 
 bool HttpCameraSource::Report(const std::shared_ptr<WorkerState>& state,

@@ -4,11 +4,18 @@
 // picture button. Owned by the examination window, lives on its thread;
 // the signals are always delivered on that thread.
 //
+// Made with a FrameTarget, the source answers its own probe (the camera
+// greeted: NetCameraActive and streaming; no camera: the target hears
+// CameraFailed(NotFound) and the control link is cut) and tells the target
+// of the open stream and the picture button. Made with a bare frame sink,
+// whoever made it handles the signals.
+//
 // Stopping never deadlocks: the threads' waits for the window (the
 // probe's result, the stream-open notice) end as soon as a stop is
 // requested, and a message still queued then is dropped.
 
 #include "capture/CameraSettings.h"
+#include "capture/CameraSource.h"
 #include "capture/SyncHandOver.h"
 
 #include <QObject>
@@ -19,14 +26,28 @@
 #include <memory>
 #include <vector>
 
-class HttpCameraSource : public QObject {
+class FrameTarget;
+
+class HttpCameraSource : public QObject, public capture::CameraSource {
     Q_OBJECT
 public:
     // frameSink runs on the capture thread.
     explicit HttpCameraSource(CameraSettings settings,
                               std::function<void(const cv::Mat&)> frameSink,
                               QObject* parent = nullptr);
+    // Delivers to `target` (see above).
+    HttpCameraSource(CameraSettings settings, FrameTarget& target, QObject* parent = nullptr);
     ~HttpCameraSource() override;
+
+    // CameraSource: Start is StartProbe, Stop is StopAll.
+    const char* Name() const override { return "http"; }
+    void Start() override { StartProbe(); }
+    void Stop() override { StopAll(); }
+    bool Active() const override;
+
+    // The window's handling of a probe result (kProbeFound or
+    // kProbeNoCamera): what a source made with a target does by itself.
+    void HandleProbeResult(int param);
 
     // Starts a new probe thread. One still running from before keeps
     // running and reports too.
@@ -49,7 +70,7 @@ public:
     int ThreadsWaitingForUi() const { return waitingForUi_.load(); }
 
 signals:
-    void probeResult(int param); // 0: the camera greeted; 1: the probe failed twice
+    void probeResult(int param); // kProbeFound, or kProbeNoCamera: the probe failed twice
     void streamOpened();
     void liveToggleRequested(); // the camera's picture button
 
@@ -60,6 +81,7 @@ private:
 
     CameraSettings settings_;
     std::function<void(const cv::Mat&)> frameSink_;
+    FrameTarget* target_ = nullptr;
     std::vector<std::unique_ptr<CameraThread>> probes_; // the last one is the one kept
     std::unique_ptr<CameraThread> capture_;
     std::unique_ptr<CameraThread> control_;

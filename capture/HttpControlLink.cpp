@@ -2,6 +2,7 @@
 
 #include "capture/HttpCameraProtocol.h"
 #include "capture/HttpSockets.h"
+#include "platform/Log.h"
 
 #include <sys/socket.h>
 
@@ -13,8 +14,14 @@ namespace httpcam {
 void CameraControlLink(const std::string& address, WorkerState& state,
                        const std::function<void()>& pressed) {
     int fd = ConnectWithin(address, kControlPort, kControlConnectLimit, state);
-    if (fd < 0)
+    if (fd < 0) {
+        if (!state.StopRequested())
+            platform::Log(platform::LogLevel::Warning, "camera",
+                          "HTTP camera at " + address + ": no control link on port " +
+                              std::to_string(kControlPort) +
+                              ", so its picture button is not heard");
         return;
+    }
     char buf[kReceiveBuffer];
     while (!state.StopRequested()) {
         const WaitResult w = WaitReadable(fd, kControlPoll);

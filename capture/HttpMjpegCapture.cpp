@@ -1,7 +1,8 @@
 #include "capture/HttpMjpegCapture.h"
 
+#include "capture/CameraFlags.h"
 #include "capture/HttpCameraProtocol.h"
-#include "shell/VelarixApp.h"
+#include "platform/Log.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -28,8 +29,11 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
     const bool opened = stream.open(url, cv::CAP_FFMPEG,
                                     {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, Ms(kStreamOpenLimit),
                                      cv::CAP_PROP_READ_TIMEOUT_MSEC, Ms(kStreamReadLimit)});
-    if (!opened || !stream.isOpened())
+    if (!opened || !stream.isOpened()) {
+        platform::Log(platform::LogLevel::Error, "camera",
+                      "HTTP camera: the stream " + url + " cannot be opened");
         return;
+    }
     if (NetCameraActive.load() == 1 && !hooks.streamOpened())
         return;
 
@@ -45,10 +49,15 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
             if (NoCameraActive())
                 break;
             const Clock::time_point now = Clock::now();
-            if (!failingSince)
+            if (!failingSince) {
                 failingSince = now;
-            else if (now - *failingSince >= kDeadStreamLimit)
+            } else if (now - *failingSince >= kDeadStreamLimit) {
+                platform::Log(platform::LogLevel::Warning, "camera",
+                              "HTTP camera: the stream " + url + " has delivered nothing for " +
+                                  std::to_string(kDeadStreamLimit.count()) +
+                                  " s; the capture ends");
                 break;
+            }
             if (!state.SleepFor(retry))
                 break;
             retry = std::min<std::chrono::milliseconds>(retry * 2, kReadRetryMax);

@@ -1,9 +1,11 @@
 #include "capture/WifiCameraSource.h"
 
+#include "capture/CameraFlags.h"
 #include "capture/FrameTarget.h"
+#include "platform/Log.h"
 #include "relaykit/RelayKit.h"
-#include "shell/VelarixApp.h"
 
+#include <atomic>
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
@@ -14,6 +16,17 @@ namespace {
 // interface, so the user interface never waits long here.
 std::mutex targetMutex;
 FrameTarget* target = nullptr;
+
+// A camera that sends nothing but broken pictures must not fill the log:
+// they are counted, and only the first of a run gets a line at once.
+std::atomic<int> undecodable{0};
+
+void DropUndecodable(long frameNumber, const char* why) {
+    if (undecodable.fetch_add(1) == 0)
+        platform::Log(platform::LogLevel::Warning, "camera",
+                      "Wi-Fi camera: picture " + std::to_string(frameNumber) +
+                          " cannot be decoded (" + why + "); such pictures are dropped");
+}
 } // namespace
 
 void SetWifiFrameTarget(FrameTarget* newTarget) {
@@ -31,10 +44,13 @@ void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned c
     try {
         picture = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
     } catch (const cv::Exception&) {
+        DropUndecodable(frameNumber, "decoder error");
         return;
     }
-    if (picture.empty())
+    if (picture.empty()) {
+        DropUndecodable(frameNumber, "no picture");
         return;
+    }
     std::lock_guard lock(targetMutex);
     if (!target)
         return;
@@ -52,11 +68,50 @@ void MessageCallback(int code, int, long) {
 }
 
 void StartWifiCamera(CRelayKit& bridge, const std::string& address) {
-    if (bridge.isActive() == 0)
-        bridge.startConnect(address.c_str(), FrameCallback, MessageCallback);
+    if (bridge.isActive() != 0)
+        return;
+    if (bridge.startConnect(address.c_str(), FrameCallback, MessageCallback) != 0)
+        platform::Log(platform::LogLevel::Error, "camera",
+                      "Wi-Fi camera: no stream session towards " + address +
+                          " (the stream library is missing or refused it)");
 }
 
 void StopWifiCamera(CRelayKit& bridge) {
     if (bridge.isActive() == 1)
         bridge.stopConnect();
 }
+
+int TakeUndecodablePictureCount() {
+    return undecodable.exchange(0);
+}
+
+namespace capture {
+
+WifiCameraSource::WifiCameraSource(CRelayKit& bridge, std::string address, FrameTarget& target)
+    : bridge_(bridge), address_(std::move(address)), target_(target) {}
+
+WifiCameraSource::~WifiCameraSource() {
+    Stop();
+}
+
+void WifiCameraSource::Start() {
+    SetWifiFrameTarget(&target_);
+    StartWifiCamera(bridge_, address_);
+}
+
+void WifiCameraSource::Stop() {
+    // No callback reaches the target once it is unregistered; stopping the
+    // session then waits only for StreamKit's own threads.
+    SetWifiFrameTarget(nullptr);
+    StopWifiCamera(bridge_);
+    if (const int dropped = TakeUndecodablePictureCount())
+        platform::Log(platform::LogLevel::Warning, "camera",
+                      "Wi-Fi camera: " + std::to_string(dropped) +
+                          " pictures could not be decoded and were dropped");
+}
+
+bool WifiCameraSource::Active() const {
+    return bridge_.isActive() == 1;
+}
+
+} // namespace capture

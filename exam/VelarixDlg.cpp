@@ -1,5 +1,7 @@
 #include "exam/VelarixDlg.h"
 
+#include "capture/CameraFlags.h"
+#include "capture/CameraSource.h"
 #include "capture/HttpCameraSource.h"
 #include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
@@ -109,7 +111,7 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     setWindowIcon(QIcon(ResourcePath(kResAppIcon)));
     setWindowTitle(GetLangText("IDS_APP_NAME"));
     shell::SwallowEnterAndEscape(this);
-    cameraSettings_ = LoadCameraSettings();
+    cameraSettings_ = LoadCameraSettings(theApp.SetupIniPath());
     workArea_ = setup_.workArea.value_or(ScreenWorkArea());
     screenSize_ = setup_.workArea ? setup_.workArea->size() : ScreenSize();
 
@@ -129,16 +131,14 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     SetPlayStopState(0);
 
     // 9. Look for the cameras.
-    SetWifiFrameTarget(this);
+    if (setup_.bridge)
+        sources_.push_back(std::make_unique<capture::WifiCameraSource>(
+            *setup_.bridge, cameraSettings_.DefaultCameraAddress, *this));
     if (setup_.httpCamera) {
-        http_ = std::make_unique<HttpCameraSource>(
-            cameraSettings_, [this](const cv::Mat& picture) { FrameSink(picture); });
-        connect(http_.get(), &HttpCameraSource::probeResult, this,
-                [this](int param) { HandleCameraMessage(kMsgHttpProbeResult, param); });
-        connect(http_.get(), &HttpCameraSource::streamOpened, this,
-                [this] { HandleCameraMessage(kMsgHttpStreamOpen, 1); });
-        connect(http_.get(), &HttpCameraSource::liveToggleRequested, this,
-                &CVelarixDlg::TogglePlayStop);
+        auto http =
+            std::make_unique<HttpCameraSource>(cameraSettings_, static_cast<FrameTarget&>(*this));
+        http_ = http.get();
+        sources_.push_back(std::move(http));
     }
     RetryConnect(false);
 
@@ -382,10 +382,8 @@ void CVelarixDlg::ShowLiveView(bool show) {
 }
 
 void CVelarixDlg::RetryConnect(bool fromRetryButton) {
-    if (setup_.bridge)
-        StartWifiCamera(*setup_.bridge, cameraSettings_.DefaultCameraAddress);
-    if (http_)
-        http_->StartProbe();
+    for (const auto& source : sources_)
+        source->Start();
     if (fromRetryButton) {
         controls_[IDC_RETRY]->hide();
         connecting_->show();
@@ -396,30 +394,46 @@ void CVelarixDlg::RetryConnect(bool fromRetryButton) {
 void CVelarixDlg::HandleCameraMessage(int message, int param) {
     switch (message) {
     case kMsgHttpProbeResult:
-        if (param == kProbeFound) {
-            NetCameraActive = 1;
-            if (http_)
-                http_->StartStreaming();
-            return;
-        }
-        if (NetCameraActive == 0) {
-            connecting_->hide();
-            failPanel_->show();
-            controls_[IDC_RETRY]->show();
-            update();
-            ShowLiveView(false);
-        }
+        // The source answers its probe and tells this window of a failure.
         if (http_)
-            http_->CutControlLink();
+            http_->HandleProbeResult(param);
+        else if (param == kProbeFound)
+            NetCameraActive = 1;
+        else
+            ShowCameraNotFound();
         return;
     case kMsgHttpStreamOpen:
-        connecting_->hide();
-        ShowLiveView(true);
-        update();
+        ShowOpenStream();
         return;
     default:
         return;
     }
+}
+
+void CVelarixDlg::CameraStreamOpened(capture::CameraSource&) {
+    ShowOpenStream();
+}
+
+void CVelarixDlg::CameraFailed(capture::CameraSource&, capture::CameraFailure failure) {
+    if (failure == capture::CameraFailure::NotFound)
+        ShowCameraNotFound();
+}
+
+void CVelarixDlg::ShowCameraNotFound() {
+    // Only while no network camera delivers.
+    if (NetCameraActive != 0)
+        return;
+    connecting_->hide();
+    failPanel_->show();
+    controls_[IDC_RETRY]->show();
+    update();
+    ShowLiveView(false);
+}
+
+void CVelarixDlg::ShowOpenStream() {
+    connecting_->hide();
+    ShowLiveView(true);
+    update();
 }
 
 void CVelarixDlg::OnUsbCameraCheck() {
@@ -432,13 +446,8 @@ void CVelarixDlg::ShutDownCameras() {
     if (camerasStopped_)
         return;
     camerasStopped_ = true;
-    // No callback reaches this window once the target is gone; stopping the
-    // session then waits only for StreamKit's own threads.
-    SetWifiFrameTarget(nullptr);
-    if (setup_.bridge)
-        StopWifiCamera(*setup_.bridge);
-    if (http_)
-        http_->StopAll();
+    for (const auto& source : sources_)
+        source->Stop();
 }
 
 void CVelarixDlg::done(int result) {
@@ -543,8 +552,7 @@ void CVelarixDlg::LeaveFullScreen() {
 void CVelarixDlg::OnBack() {
     UsbCameraActive = 0;
     NetCameraActive = 0;
-    if (http_)
-        http_->StopProbe(500);
+    // Closing stops every camera source.
     close();
 }
 

@@ -2,7 +2,8 @@
 // The examination window: the live microscope picture with its scale,
 // snapshots into the customer's gallery, full screen, and the buttons that
 // open every measurement, detection and report window. It owns the camera
-// sources while it is open; every picture passes through FrameSink.
+// sources while it is open, as one list; every picture passes through
+// FrameSink.
 
 #include "capture/CameraSettings.h"
 #include "capture/FrameTarget.h"
@@ -19,6 +20,9 @@
 #include <optional>
 #include <vector>
 
+namespace capture {
+class CameraSource;
+}
 class CConectFailDlg;
 class CExamButton;
 class CExamGallery;
@@ -75,17 +79,22 @@ public:
                 QWidget* parent = nullptr);
     ~CVelarixDlg() override;
 
-    // FrameTarget: called by the camera sources on their own threads.
+    // FrameTarget: called by the camera sources (the first three on their
+    // own threads).
     void FrameSink(const cv::Mat& picture, long tag = -1) override;
     void NetworkCameraDelivers() override;
     void CameraButtonPressed() override;
+    void CameraStreamOpened(capture::CameraSource& source) override;
+    void CameraFailed(capture::CameraSource& source, capture::CameraFailure failure) override;
 
     // Shows (and makes live) or hides the live picture area.
     void ShowLiveView(bool show);
-    // Starts the Wi-Fi session when none exists and a new HTTP camera probe;
-    // from the retry button it also brings the connecting animation back.
+    // Starts every camera source (the Wi-Fi session when none exists, a new
+    // HTTP camera probe); from the retry button it also brings the
+    // connecting animation back.
     void RetryConnect(bool fromRetryButton);
-    // The HTTP camera's messages (kMsgHttpProbeResult, kMsgHttpStreamOpen).
+    // The HTTP camera's messages (kMsgHttpProbeResult, kMsgHttpStreamOpen,
+    // capture/CameraMessages.h).
     void HandleCameraMessage(int message, int param);
 
     // Buttons and list notifications.
@@ -123,7 +132,10 @@ public:
     CConectFailDlg* FailPanel() const { return failPanel_; }
     CExamGallery* Gallery() const { return gallery_; }
     QMenu* MagnificationMenu() const { return magnificationMenu_; }
-    HttpCameraSource* HttpCamera() const { return http_.get(); }
+    HttpCameraSource* HttpCamera() const { return http_; }
+    const std::vector<std::unique_ptr<capture::CameraSource>>& CameraSources() const {
+        return sources_;
+    }
 
 signals:
     // kMsgSnapshotTaken: a snapshot was saved (the comparison window listens).
@@ -148,6 +160,8 @@ private:
     void PlayShutterSound();
     void OnUsbCameraCheck();
     void DragTick();
+    void ShowCameraNotFound();
+    void ShowOpenStream();
     void ShutDownCameras();
 
     ExamWindowSetup setup_;
@@ -181,7 +195,9 @@ private:
     QTimer usbTimer_{this};     // 14
 
     bool camerasStopped_ = false;
-    std::unique_ptr<HttpCameraSource> http_; // after frames_: stopped before it goes
+    // After frames_: stopped before it goes. Wi-Fi first, then HTTP.
+    std::vector<std::unique_ptr<capture::CameraSource>> sources_;
+    HttpCameraSource* http_ = nullptr; // in sources_, when looked for
 };
 
 // The examination window while one is open, else null.

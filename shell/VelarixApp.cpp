@@ -3,8 +3,6 @@
 #include "platform/Paths.h"
 
 CVelarixApp theApp;
-std::atomic<int> NetCameraActive{0};
-std::atomic<int> UsbCameraActive{0};
 
 int CVelarixApp::ExitInstance() {
     return 0;

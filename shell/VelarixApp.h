@@ -6,7 +6,6 @@
 #include "shell/ExamFindings.h"
 
 #include <QFont>
-#include <atomic>
 #include <string>
 
 class CVelarixApp {
@@ -39,8 +38,3 @@ public:
 };
 
 extern CVelarixApp theApp;
-
-// Program-wide values beside the application object. The two camera flags
-// are written by camera threads and read by the user-interface thread.
-extern std::atomic<int> NetCameraActive;
-extern std::atomic<int> UsbCameraActive;

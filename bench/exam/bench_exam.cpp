@@ -7,6 +7,7 @@
 //
 // Usage: bench_exam [seconds per stream]   (default 10)
 
+#include "capture/CameraFlags.h"
 #include "capture/CameraSettings.h"
 #include "capture/FrameTarget.h"
 #include "capture/WifiCameraSource.h"

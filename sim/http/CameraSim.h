@@ -2,6 +2,7 @@
 // The simulated camera: three TCP services on one loopback address, driven
 // by one poll loop on the calling thread.
 
+#include "capture/HttpCameraProtocol.h"
 #include "sim/http/ScalpPicture.h"
 #include "sim/http/SimOptions.h"
 
@@ -10,10 +11,11 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kProbePort = 15006;
-inline constexpr int kControlPort = 15002;
-inline constexpr int kStreamPort = 8196;
-inline constexpr const char* kStreamPath = "/?.mjpg";
+// The camera's services, as the program's HTTP camera source knows them.
+using httpcam::kControlPort;
+using httpcam::kProbePort;
+using httpcam::kStreamPath;
+using httpcam::kStreamPort;
 inline constexpr const char* kBoundary = "mirendoframe";
 
 class CameraSim {

@@ -1,6 +1,6 @@
 #include "sim/http/SimOptions.h"
 
-#include "capture/CameraSettings.h"
+#include "capture/HttpCameraProtocol.h"
 #include "platform/Loopback.h"
 
 #include <cerrno>
@@ -89,7 +89,7 @@ std::string UnescapeText(const std::string& text) {
 
 std::optional<SimOptions> ParseSimOptions(int argc, char** argv, int& exitCode) {
     SimOptions o;
-    o.greeting = kFactoryGreeting;
+    o.greeting = httpcam::kFactoryGreeting;
     exitCode = 2;
     auto fail = [&](const std::string& why) -> std::optional<SimOptions> {
         std::fprintf(stderr, "mirendo-http-camsim: %s (see --help)\n", why.c_str());

@@ -1,6 +1,8 @@
 // The HTTP camera source against the real simulator process, each test on
 // its own loopback address.
 
+#include "capture/CameraFlags.h"
+#include "capture/CameraMessages.h"
 #include "capture/HttpCameraProtocol.h"
 #include "capture/HttpCameraSource.h"
 #include "shell/VelarixApp.h"
@@ -9,6 +11,7 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -390,3 +393,18 @@ TEST_F(HttpCameraTest, StreamThatCannotBeOpenedEndsTheCaptureSilently) {
 }
 
 } // namespace
+
+// A probe that gives up leaves its reason in the error log.
+TEST_F(HttpCameraTest, AProbeThatGivesUpLeavesALineInTheErrorLog) {
+    TestDataFolder data;
+    WindowStandIn w("127.0.7.22"); // nothing listens there
+    w.source->StartProbe();
+    ASSERT_TRUE(WaitFor([&] { return !w.results.empty(); }, 20000));
+    EXPECT_EQ(w.results, std::vector<int>{kProbeNoCamera});
+    const QString log = QString::fromStdString(data.ReadFile("error.log"));
+    const QRegularExpression line(
+        QStringLiteral(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] warning camera: HTTP camera at )"
+                       R"(127\.0\.7\.22: no camera on port 15006 after 2 attempts \(last: no )"
+                       R"(connection\)\n$)"));
+    EXPECT_TRUE(line.match(log).hasMatch()) << log.toStdString();
+}

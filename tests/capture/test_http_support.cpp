@@ -1,5 +1,6 @@
 #include "tests/capture/test_http_support.h"
 
+#include "capture/CameraFlags.h"
 #include "shell/VelarixApp.h"
 #include "sim/http/ScalpPicture.h"
 #include "tests/support/TestDataFolder.h"

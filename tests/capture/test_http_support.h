@@ -2,6 +2,7 @@
 // Test helpers for the HTTP camera: the simulator as a real process, a
 // stand-in for the examination window's handlers, and a frame recorder.
 
+#include "capture/CameraFlags.h"
 #include "capture/HttpCameraSource.h"
 
 #include <QProcess>

@@ -1,7 +1,9 @@
 // The Wi-Fi camera's callbacks, as StreamKit calls them, against a
 // recording target.
+#include "capture/CameraFlags.h"
 #include "capture/FrameTarget.h"
 #include "capture/WifiCameraSource.h"
+#include "relaykit/RelayKit.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -131,4 +133,28 @@ TEST_F(WifiSource, UnregisteringWaitsForADeliveryInProgress) {
     camera.join();
     FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), 2, 75);
     EXPECT_EQ(slow.pictures.size(), 1u);
+}
+
+// A camera sending nothing but broken pictures must not fill the log: the
+// first drop gets a line at once, the count a line when the source stops.
+TEST_F(WifiSource, UndecodablePicturesAreCountedNotLoggedOneByOne) {
+    CRelayKit bridge; // never started: no session, nothing sent
+    capture::WifiCameraSource source(bridge, kUnusedLoopbackCamera, target_);
+    std::vector<uchar> garbage(5000, 0x5A);
+    for (int i = 1; i <= 7; ++i)
+        FrameCallback(garbage.data(), static_cast<int>(garbage.size()), i, 75);
+    EXPECT_TRUE(target_.pictures.empty());
+    source.Stop();
+    const std::string log = data_.ReadFile("error.log");
+    size_t lines = 0;
+    for (char c : log)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 2u) << log;
+    EXPECT_NE(log.find("] warning camera: Wi-Fi camera: picture 1 cannot be decoded"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("] warning camera: Wi-Fi camera: 7 pictures could not be decoded"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(TakeUndecodablePictureCount(), 0) << "the count starts again with the next run";
 }

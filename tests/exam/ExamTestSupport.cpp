@@ -1,5 +1,6 @@
 #include "tests/exam/ExamTestSupport.h"
 
+#include "capture/CameraFlags.h"
 #include "exam/LiveView.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/ModalHelpers.h"

@@ -1,5 +1,6 @@
 // The HTTP camera at the examination window: the real camera source
 // against the real simulator process on a loopback address.
+#include "capture/CameraFlags.h"
 #include "capture/CameraSettings.h"
 #include "capture/HttpCameraSource.h"
 #include "exam/ConectFailDlg.h"

@@ -1,6 +1,7 @@
 // The Wi-Fi camera end to end: the simulator on a loopback address,
 // StreamKit and RelayKit, the window's callbacks, its frame sink and the
 // live area on the screen.
+#include "capture/CameraFlags.h"
 #include "capture/CameraSettings.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/LiveView.h"

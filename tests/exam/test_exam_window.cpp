@@ -1,5 +1,6 @@
 // The examination window without real cameras: pictures are handed to its
 // frame sink directly, camera messages to its handlers.
+#include "capture/CameraFlags.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
 #include "exam/DrawPicture.h"

@@ -1,5 +1,6 @@
 #include "tests/support/TestDataFolder.h"
 
+#include "capture/CameraFlags.h"
 #include "capture/CameraSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniProfile.h"
