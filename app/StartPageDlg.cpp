@@ -238,6 +238,7 @@ void CStartPageDlg::RunExamination() {
     examWindow_.reset();
     ExamWindowSetup setup;
     setup.bridge = &bridge_;
+    setup.tools = &examTools_;
     // A window of its own rather than a child of the minimised page: window
     // managers may keep a minimised window's children out of sight.
     examWindow_ = std::make_unique<CVelarixDlg>(currentCustomer_, chosenFlag_, setup);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ExamTools.h"
 #include "records/CustomerRecord.h"
 #include "relaykit/RelayKit.h"
 
@@ -78,6 +79,7 @@ private:
     QPushButton* close_ = nullptr;
     QPixmap background_;
 
+    ExamToolWindows examTools_;
     std::unique_ptr<CVelarixDlg> examWindow_;
     CustomerRecord currentCustomer_;
     int chosenFlag_ = 0;

@@ -20,27 +20,23 @@ inline constexpr int kRetryHeight = 36;
 // Full screen keeps this band at the top for the close button.
 inline constexpr int kFullScreenTopBand = 40;
 
-// Side buttons, top to bottom: left column, then right column.
+// Side buttons, top to bottom: left column, then right column. Bottom
+// row, left to right. Which button takes which slot is in ExamControls.h.
 inline constexpr int kSideButtonCount = 10;
-inline constexpr std::array<int, kSideButtonCount> kSideButtonIds = {1018, 1019, 1020, 1021, 1023,
-                                                                     1024, 1025, 1028, 1029, 1030};
-// Bottom row, left to right.
 inline constexpr int kBottomButtonCount = 6;
-inline constexpr std::array<int, kBottomButtonCount> kBottomButtonIds = {1017, 1003, 1004,
-                                                                         1001, 1002, 1014};
 
 struct ExamLayout {
     QRect window;     // the work area, at (0, 0)
-    QRect live;       // 1011, 4:3
+    QRect live;       // 4:3
     QRect panel;      // connect-failure panel, its own size, centred in the live area
-    QRect retry;      // 1022, below the panel's right edge
-    QRect connecting; // 1013
-    QRect titleBar;   // 1007 and the title text 1035
-    QRect back;       // 1031
-    QRect minimise;   // 1010
-    QRect close;      // 1009
-    QRect magnifier;  // 1027, in the live area's bottom-right corner
-    QRect gallery;    // 1102
+    QRect retry;      // below the panel's right edge
+    QRect connecting; // the searching animation
+    QRect titleBar;   // the bar and the title text
+    QRect back;
+    QRect minimise;
+    QRect close;
+    QRect magnifier; // in the live area's bottom-right corner
+    QRect gallery;
     std::array<QRect, kSideButtonCount> side;
     std::array<QRect, kBottomButtonCount> bottom;
 };
@@ -66,6 +62,6 @@ QRect MagnifierIn(const QRect& live, QSize magnifierSize);
 
 // Caption heights of the image buttons, from the screen's size.
 int SideCaptionHeight(int screenHeight);  // the ten side buttons
-int BottomCaptionHeight(int screenWidth); // 1001, 1002, 1003, 1004, 1014, 1017
+int BottomCaptionHeight(int screenWidth); // the six bottom buttons
 
 } // namespace exam

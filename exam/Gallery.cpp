@@ -1,6 +1,7 @@
 #include "exam/Gallery.h"
 
 #include "exam/DrawPicture.h"
+#include "exam/ExamControls.h"
 #include "exam/Snapshot.h"
 #include "platform/Paths.h"
 
@@ -16,7 +17,7 @@ constexpr int kItemPadding = 10;
 
 CExamGallery::CExamGallery(QWidget* parent) : QListWidget(parent) {
     setObjectName("gallery");
-    setProperty("controlId", 1102);
+    setProperty("controlId", exam::IDC_GALLERY);
     setViewMode(QListView::IconMode);
     setFlow(QListView::LeftToRight);
     setWrapping(false);

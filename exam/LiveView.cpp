@@ -1,6 +1,7 @@
 #include "exam/LiveView.h"
 
 #include "exam/DrawPicture.h"
+#include "exam/ExamControls.h"
 #include "exam/FrameStore.h"
 #include "exam/LivePaintObserver.h"
 #include "exam/ScaleOverlay.h"
@@ -21,7 +22,7 @@ LivePaintObserver CurrentLivePaintObserver() {
 
 CLiveView::CLiveView(const FrameStore& frames, QWidget* parent) : QWidget(parent), frames_(frames) {
     setObjectName("liveView");
-    setProperty("controlId", 1011);
+    setProperty("controlId", exam::IDC_LIVE);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -1,14 +1,13 @@
 #include "exam/VelarixDlg.h"
 
 #include "capture/CameraFlags.h"
+#include "capture/CameraMessages.h"
 #include "capture/CameraSource.h"
 #include "capture/HttpCameraSource.h"
 #include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
-#include "exam/CustomerFolder.h"
 #include "exam/ExamButton.h"
-#include "exam/ExamMessages.h"
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
@@ -48,43 +47,6 @@ constexpr int kBezelGrowX = 14;
 constexpr int kBezelGrowY = 12;
 const QSize kMagnifierSize(40, 40);
 
-struct SideButton {
-    int id;
-    const char* key;
-};
-// Left column, then right column, top to bottom (ExamLayout's order).
-constexpr SideButton kSideButtons[exam::kSideButtonCount] = {
-    {1018, "IDC_MAIN_TFLX"}, {1019, "IDS_MAIN_TFMD"}, {1020, "IDS_MAIN_ZJCL"},
-    {1021, "IDS_MAIN_SGDB"}, {1023, "IDS_MAIN_TPZS"}, {1024, "IDS_MAIN_MNJC"},
-    {1025, "IDS_MAIN_TPDS"}, {1028, "IDS_MAIN_FZJC"}, {1029, "IDS_MAIN_PZXDX"},
-    {1030, "IDS_MAIN_GMXTP"}};
-
-struct BottomButton {
-    int id;
-    const char* key;
-    int picture;
-    int alternate;
-    double captionOffset;
-};
-// Left to right (ExamLayout's order).
-constexpr BottomButton kBottomButtons[exam::kBottomButtonCount] = {
-    {1017, "IDS_FILE", kResOpenFolderButton, 0, 0.40},
-    {1003, "IDS_SNAP", kResSnapButton, 0, 0.40},
-    {1004, "IDS_MAIN_PLAY_STOP", kResPlayButton, kResPauseButton, 0.33},
-    {1001, "IDS_FULLSCREEN", kResFullScreenButton, 0, 0.40},
-    {1002, "IDS_MAIN_SCALE", kResScaleOffButton, kResScaleOnButton, 0.40},
-    {1014, "IDS_MAIN_REPORT", kResReportButton, 0, 0.40}};
-
-struct ToolRule {
-    int id;
-    bool needsCamera;
-    bool needsPicture;
-};
-constexpr ToolRule kToolRules[] = {{1018, true, true},  {1019, true, true},  {1020, true, true},
-                                   {1021, true, false}, {1014, true, false}, {1023, false, false},
-                                   {1024, true, true},  {1025, true, true},  {1028, true, true},
-                                   {1029, true, true},  {1030, true, true}};
-
 // Caption fonts of the image buttons: the English face a fifth larger.
 QFont CaptionFont(int height) {
     const int index = theApp.LanguageIndex;
@@ -104,7 +66,8 @@ QSize ScreenSize() {
 
 CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWindowSetup setup,
                          QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), setup_(std::move(setup)) {
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), setup_(std::move(setup)),
+      session_(customer, chosenFlag == 1, theApp) {
     // 1. The window everything else refers to.
     CurrentExamWindow = this;
     setObjectName("examWindow");
@@ -115,9 +78,9 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     workArea_ = setup_.workArea.value_or(ScreenWorkArea());
     screenSize_ = setup_.workArea ? setup_.workArea->size() : ScreenSize();
 
-    // 2.-4. Controls (the connect-failure panel hidden), the customer's folder.
+    // 2.-4. Controls (the connect-failure panel hidden); the session has
+    // fixed the customer's folder.
     CreateControls();
-    exam::SetUpCustomerFolder(customer, chosenFlag == 1);
 
     // 5.-7. Layout, pictures and captions, the gallery's thumbnail size.
     ApplyLayout();
@@ -171,10 +134,10 @@ CVelarixDlg::~CVelarixDlg() {
         CurrentExamWindow = nullptr;
 }
 
-CExamButton* CVelarixDlg::MakeButton(int id, int picture, int alternate) {
-    auto* button = new CExamButton(id, this);
-    button->SetPictures(picture, alternate);
-    controls_[id] = button;
+CExamButton* CVelarixDlg::MakeButton(const exam::ExamButtonRow& row) {
+    auto* button = new CExamButton(row.id, this);
+    button->SetPictures(row.picture, row.alternate);
+    controls_[row.id] = button;
     return button;
 }
 
@@ -217,17 +180,9 @@ void CVelarixDlg::CreateControls() {
     failPanel_ = new CConectFailDlg(this);
     failPanel_->hide();
 
-    MakeButton(IDC_RETRY, kResRetryButton);
-    auto* magnifier = MakeButton(IDC_MAGNIFIER, kResMagnificationButton);
-    magnifier->resize(kMagnifierSize);
-
-    for (const auto& b : kSideButtons)
-        MakeButton(b.id, kResSideButtonSkin);
-    for (const auto& b : kBottomButtons)
-        MakeButton(b.id, b.picture, b.alternate);
-    MakeButton(IDC_BACK, kResBackButton);
-    MakeButton(IDC_MINIMISE, kResMinimiseButton);
-    MakeButton(IDC_CLOSE, kResCloseButton);
+    for (const exam::ExamButtonRow& row : exam::kExamButtons)
+        MakeButton(row);
+    controls_[IDC_MAGNIFIER]->resize(kMagnifierSize);
 
     gallery_ = new CExamGallery(this);
     controls_[IDC_GALLERY] = gallery_;
@@ -242,9 +197,10 @@ void CVelarixDlg::CreateControls() {
     connect(Button(IDC_SNAP), &QAbstractButton::clicked, this, &CVelarixDlg::OnSnap);
     connect(Button(IDC_PLAY_STOP), &QAbstractButton::clicked, this, &CVelarixDlg::OnPlayStop);
     connect(Button(IDC_OPEN_FOLDER), &QAbstractButton::clicked, this, &CVelarixDlg::OnOpenFolder);
-    for (const auto& rule : kToolRules)
-        connect(Button(rule.id), &QAbstractButton::clicked, this,
-                [this, id = rule.id] { OnToolButton(id); });
+    for (const exam::ExamButtonRow& row : exam::kExamButtons)
+        if (row.rule.opensTool)
+            connect(Button(row.id), &QAbstractButton::clicked, this,
+                    [this, id = row.id] { OnToolButton(id); });
     connect(gallery_, &QListWidget::clicked, this,
             [this](const QModelIndex& index) { OnGalleryClick(index.row()); });
     connect(gallery_, &QListWidget::doubleClicked, this,
@@ -267,10 +223,12 @@ void CVelarixDlg::ApplyLayout() {
     controls_[IDC_BACK]->setGeometry(layout_.back);
     controls_[IDC_MINIMISE]->setGeometry(layout_.minimise);
     controls_[IDC_CLOSE]->setGeometry(layout_.close);
-    for (int i = 0; i < exam::kSideButtonCount; ++i)
-        controls_[exam::kSideButtonIds[i]]->setGeometry(layout_.side[i]);
-    for (int i = 0; i < exam::kBottomButtonCount; ++i)
-        controls_[exam::kBottomButtonIds[i]]->setGeometry(layout_.bottom[i]);
+    for (const exam::ExamButtonRow& row : exam::kExamButtons) {
+        if (row.place == exam::ButtonPlace::Side)
+            controls_[row.id]->setGeometry(layout_.side[row.slot]);
+        else if (row.place == exam::ButtonPlace::Bottom)
+            controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
+    }
     gallery_->setGeometry(layout_.gallery);
 
     background_ = ResourcePixmap(kResExamBackground, size());
@@ -289,14 +247,18 @@ void CVelarixDlg::ApplyTexts() {
     title_->setFont(titleFont);
     title_->setText(GetLangText("IDS_APP_NAME"));
     const QFont sideFont = CaptionFont(exam::SideCaptionHeight(screenSize_.height()));
-    for (const auto& b : kSideButtons)
-        Button(b.id)->SetCaption(GetLangText(b.key), sideFont, 0.0, CExamButton::Align::Centre);
     const QFont bottomFont = CaptionFont(exam::BottomCaptionHeight(screenSize_.width()));
-    for (const auto& b : kBottomButtons)
-        Button(b.id)->SetCaption(GetLangText(b.key), bottomFont, b.captionOffset,
-                                 CExamButton::Align::Left);
-    Button(IDC_RETRY)->SetCaption(GetLangText("IDS_RETRY"), CaptionFont(kRetryCaptionHeight), 0.40,
-                                  CExamButton::Align::Left);
+    const QFont retryFont = CaptionFont(kRetryCaptionHeight);
+    for (const exam::ExamButtonRow& row : exam::kExamButtons) {
+        if (!row.textKey)
+            continue;
+        const bool side = row.place == exam::ButtonPlace::Side;
+        const QFont& font = side                                     ? sideFont
+                            : row.place == exam::ButtonPlace::Bottom ? bottomFont
+                                                                     : retryFont;
+        Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
+                                   side ? CExamButton::Align::Centre : CExamButton::Align::Left);
+    }
     failPanel_->ApplyTexts();
 }
 
@@ -326,6 +288,21 @@ int CVelarixDlg::PlayStopState() const {
 
 bool CVelarixDlg::CameraActive() const {
     return NetCameraActive == 1 || UsbCameraActive == 1;
+}
+
+bool CVelarixDlg::MayAct(int id) {
+    const exam::ExamButtonRow* row = exam::FindExamButton(id);
+    if (!row)
+        return false;
+    if (row->rule.needsCamera && !CameraActive()) {
+        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+        return false;
+    }
+    if (row->rule.needsPicture && session_.SelectedPicture().empty()) {
+        ShowTip(GetLangText("IDS_SELECTIMG_FIRST"));
+        return false;
+    }
+    return true;
 }
 
 // ---- camera side ---------------------------------------------------------
@@ -471,10 +448,8 @@ void CVelarixDlg::OnPlayStop() {
 }
 
 void CVelarixDlg::OnScale() {
-    if (!CameraActive()) {
-        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+    if (!MayAct(IDC_SCALE))
         return;
-    }
     const bool on = !frames_.ScaleFlag();
     frames_.SetScaleFlag(on);
     Button(IDC_SCALE)->SetToggleState(on);
@@ -508,10 +483,8 @@ void CVelarixDlg::ChooseMagnification(int command) {
 }
 
 void CVelarixDlg::OnFullScreen() {
-    if (!CameraActive()) {
-        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+    if (!MayAct(IDC_FULLSCREEN))
         return;
-    }
     if (fullScreen_)
         return;
     const exam::FullScreenLayout f = exam::ComputeFullScreenLayout(size(), kMagnifierSize);
@@ -624,21 +597,19 @@ void CVelarixDlg::paintEvent(QPaintEvent*) {
 // ---- snapshots, gallery, folder, tools ------------------------------------
 
 void CVelarixDlg::OnSnap() {
-    if (!CameraActive()) {
-        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+    if (!MayAct(IDC_SNAP))
         return;
-    }
     std::optional<std::string> path;
     {
         FrameStore::View view = frames_.Current();
-        path =
-            exam::SaveSnapshot(view.picture, theApp.CustomerFolder, QDateTime::currentDateTime());
+        path = exam::SaveSnapshot(view.picture, session_.CustomerFolder(),
+                                  QDateTime::currentDateTime());
     }
     if (!path) {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;
     }
-    theApp.SelectedPicture = *path;
+    session_.AddSnapshot(*path);
     PlayShutterSound();
     emit snapshotTaken();
     gallery_->AddThumbnail(*path);
@@ -665,7 +636,7 @@ bool CVelarixDlg::OnGalleryClick(int index) {
     if (picture.empty())
         return false;
     frames_.ShowStill(std::move(picture));
-    theApp.SelectedPicture = path;
+    session_.SelectPicture(path);
     SetPlayStopState(0);
     liveView_->update();
     update();
@@ -673,9 +644,9 @@ bool CVelarixDlg::OnGalleryClick(int index) {
 }
 
 void CVelarixDlg::OnGalleryDoubleClick(int index) {
-    if (!OnGalleryClick(index) || theApp.SelectedPicture.empty())
+    if (!OnGalleryClick(index) || session_.SelectedPicture().empty())
         return;
-    cv::Mat picture = cv::imread(theApp.SelectedPicture, cv::IMREAD_COLOR);
+    cv::Mat picture = cv::imread(session_.SelectedPicture(), cv::IMREAD_COLOR);
     if (picture.empty())
         return;
     CImageViewDlg viewer(picture, this);
@@ -683,26 +654,16 @@ void CVelarixDlg::OnGalleryDoubleClick(int index) {
 }
 
 void CVelarixDlg::OnOpenFolder() {
-    if (!CameraActive()) {
-        ShowTip(GetLangText("IDS_DEVICE_DISCON"));
+    if (!MayAct(IDC_OPEN_FOLDER))
         return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(theApp.CustomerFolder)));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(session_.CustomerFolder())));
 }
 
 void CVelarixDlg::OnToolButton(int id) {
-    for (const auto& rule : kToolRules) {
-        if (rule.id != id)
-            continue;
-        if (rule.needsCamera && !CameraActive()) {
-            ShowTip(GetLangText("IDS_DEVICE_DISCON"));
-            return;
-        }
-        if (rule.needsPicture && theApp.SelectedPicture.empty()) {
-            ShowTip(GetLangText("IDS_SELECTIMG_FIRST"));
-            return;
-        }
-        // The measurement, detection and report windows open here.
+    const exam::ExamButtonRow* row = exam::FindExamButton(id);
+    if (!row || !row->rule.opensTool || !MayAct(id))
         return;
-    }
+    if (setup_.tools)
+        setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
 }

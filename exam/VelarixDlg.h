@@ -7,7 +7,9 @@
 
 #include "capture/CameraSettings.h"
 #include "capture/FrameTarget.h"
+#include "exam/ExamControls.h"
 #include "exam/ExamLayout.h"
+#include "exam/ExamSession.h"
 #include "exam/FrameStore.h"
 #include "records/CustomerRecord.h"
 
@@ -36,45 +38,22 @@ class QSoundEffect;
 
 // How an examination window meets the outside world.
 struct ExamWindowSetup {
-    CRelayKit* bridge = nullptr;   // the Wi-Fi camera's bridge; none: no Wi-Fi camera
-    bool httpCamera = true;        // look for the HTTP camera
-    std::optional<QRect> workArea; // default: the screen's work area
+    CRelayKit* bridge = nullptr;         // the Wi-Fi camera's bridge; none: no Wi-Fi camera
+    bool httpCamera = true;              // look for the HTTP camera
+    std::optional<QRect> workArea;       // default: the screen's work area
+    exam::ToolLauncher* tools = nullptr; // opens the tool windows; none: the buttons only check
 };
 
 class CVelarixDlg : public QDialog, public FrameTarget {
     Q_OBJECT
 public:
-    enum ControlId {
-        IDC_TITLE_BAR = 1007,
-        IDC_TITLE = 1035,
-        IDC_BACK = 1031,
-        IDC_MINIMISE = 1010,
-        IDC_CLOSE = 1009,
-        IDC_LIVE = 1011,
-        IDC_CONNECTING = 1013,
-        IDC_RETRY = 1022,
-        IDC_MAGNIFIER = 1027,
-        IDC_FULLSCREEN = 1001,
-        IDC_SCALE = 1002,
-        IDC_SNAP = 1003,
-        IDC_PLAY_STOP = 1004,
-        IDC_REPORT = 1014,
-        IDC_OPEN_FOLDER = 1017,
-        IDC_HAIR_LOSS = 1018,
-        IDC_DENSITY = 1019,
-        IDC_DIAMETER = 1020,
-        IDC_COMPARE = 1021,
-        IDC_KNOWLEDGE = 1023,
-        IDC_DETECT_0 = 1024,
-        IDC_DETECT_1 = 1025,
-        IDC_DETECT_2 = 1028,
-        IDC_DETECT_3 = 1029,
-        IDC_DETECT_4 = 1030,
-        IDC_GALLERY = 1102,
-        IDC_LOGO = 1036,
-    };
-    enum MenuCommand { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 3585 };
+    // The control ids and menu commands of exam/ExamControls.h, as
+    // CVelarixDlg::IDC_SNAP and so on.
+    using enum exam::ExamControlId;
+    using enum exam::ExamMenuCommand;
 
+    // Opens the examination of `customer` (chosenFlag 1: picked in the
+    // register) and starts looking for the cameras.
     CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWindowSetup setup,
                 QWidget* parent = nullptr);
     ~CVelarixDlg() override;
@@ -110,7 +89,8 @@ public:
     void OnSnap();
     void OnPlayStop();
     void OnOpenFolder();
-    // The tool and report buttons: their checks, then their window.
+    // The tool and report buttons: their checks, then their window through
+    // the tool launcher.
     void OnToolButton(int id);
     // False when nothing was shown (index outside the list, unreadable file).
     bool OnGalleryClick(int index);
@@ -125,6 +105,8 @@ public:
     FrameStore::View Frame() const { return frames_.Current(); }
     const exam::ExamLayout& Layout() const { return layout_; }
     QRect WorkArea() const { return workArea_; }
+    // This examination: customer, folder, selected picture, findings.
+    exam::ExamSession& Session() { return session_; }
 
     QWidget* Control(int id) const;
     CExamButton* Button(int id) const;
@@ -152,8 +134,11 @@ private:
     void ApplyLayout();
     void ApplyTexts();
     void SetUpMagnificationMenu();
-    CExamButton* MakeButton(int id, int picture, int alternate = 0);
+    CExamButton* MakeButton(const exam::ExamButtonRow& row);
     bool CameraActive() const;
+    // The button's rule (ExamControls.h): false, after its tip, when it
+    // lacks a camera or a picture.
+    bool MayAct(int id);
     void TogglePlayStop();
     void SetPlayStopState(int state);
     void ScheduleRepaint();
@@ -165,6 +150,7 @@ private:
     void ShutDownCameras();
 
     ExamWindowSetup setup_;
+    exam::ExamSession session_;
     CameraSettings cameraSettings_;
     QRect workArea_;
     QSize screenSize_;

@@ -1,0 +1,12 @@
+#pragma once
+// The examination window's tools as this program has them: the one place
+// that knows the measurement, detection and report windows and opens them
+// for an examination session.
+
+#include "exam/ToolLauncher.h"
+
+class ExamToolWindows : public exam::ToolLauncher {
+public:
+    void OpenTool(exam::ExamTool tool, int category, exam::ExamSession& session,
+                  QWidget* parent) override;
+};

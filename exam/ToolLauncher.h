@@ -1,0 +1,36 @@
+#pragma once
+// How the examination window opens the measurement, detection and report
+// windows without knowing them: it names the tool, the start-up layer
+// (app/) implements the launcher and opens the window, which receives the
+// examination session. So exam/ never includes tools/, detect/ or report/.
+
+class QWidget;
+
+namespace exam {
+
+class ExamSession;
+
+enum class ExamTool {
+    HairLoss,       // hair-loss typing
+    Density,        // hair density counting
+    DiameterLength, // hair diameter and length
+    Comparison,     // four-picture comparison
+    Knowledge,      // the knowledge viewer
+    Detection,      // the detection window of one category (0..4)
+    OverallReport,  // the overall examination report
+};
+
+inline constexpr int kNoCategory = -1;
+
+class ToolLauncher {
+public:
+    virtual ~ToolLauncher() = default;
+
+    // Runs the window of `tool` modally over `parent` for `session`;
+    // returns when it has closed. `category` is the detection category
+    // (0..4) for ExamTool::Detection, else kNoCategory. The examination
+    // window has checked camera and picture before.
+    virtual void OpenTool(ExamTool tool, int category, ExamSession& session, QWidget* parent) = 0;
+};
+
+} // namespace exam
