@@ -52,6 +52,20 @@ QPushButton* MakeStartButton(int id, QWidget* parent) {
     return b;
 }
 
+// The page's one table of buttons, top to bottom: id, caption, action.
+struct StartButtonRow {
+    int id;
+    const char* textKey;
+    void (CStartPageDlg::*action)();
+};
+constexpr StartButtonRow kStartButtons[] = {
+    {CStartPageDlg::IDC_MEMBER, "IDS_MEMBER_MANAGE", &CStartPageDlg::OnMemberManage},
+    {CStartPageDlg::IDC_START_DETECT, "IDS_STARTDETECT", &CStartPageDlg::OnStartDetect},
+    {CStartPageDlg::IDC_PRODUCT, "IDS_PRODUCT_MANAGE", &CStartPageDlg::OnProductManage},
+    {CStartPageDlg::IDC_SETTINGS, "IDS_SETTINGS", &CStartPageDlg::OnSettings},
+    {CStartPageDlg::IDC_CLOSE, "IDS_CLOSE", &CStartPageDlg::OnClose},
+};
+
 } // namespace
 
 CStartPageDlg::CStartPageDlg(QWidget* parent)
@@ -83,23 +97,15 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
         "QComboBox QAbstractItemView { background: white; color: #17324d;"
         " selection-background-color: #d4ebfb; selection-color: #0d2c48; }");
 
-    member_ = MakeStartButton(IDC_MEMBER, this);
-    startDetect_ = MakeStartButton(IDC_START_DETECT, this);
-    product_ = MakeStartButton(IDC_PRODUCT, this);
-    settings_ = MakeStartButton(IDC_SETTINGS, this);
-    close_ = MakeStartButton(IDC_CLOSE, this);
     const int x = 560, width = 360, height = 64, gap = 18;
     int y = 178;
-    for (QPushButton* b : {member_, startDetect_, product_, settings_, close_}) {
+    for (const StartButtonRow& row : kStartButtons) {
+        QPushButton* b = MakeStartButton(row.id, this);
         b->setGeometry(x, y, width, height);
         y += height + gap;
+        connect(b, &QPushButton::clicked, this, row.action);
+        buttons_[row.id] = b;
     }
-
-    connect(member_, &QPushButton::clicked, this, &CStartPageDlg::OnMemberManage);
-    connect(startDetect_, &QPushButton::clicked, this, &CStartPageDlg::OnStartDetect);
-    connect(product_, &QPushButton::clicked, this, &CStartPageDlg::OnProductManage);
-    connect(settings_, &QPushButton::clicked, this, &CStartPageDlg::OnSettings);
-    connect(close_, &QPushButton::clicked, this, &CStartPageDlg::OnClose);
 
     LoadLanguage();
     connect(languageList_, &QComboBox::activated, this, &CStartPageDlg::SetLanguage);
@@ -111,20 +117,8 @@ CStartPageDlg::~CStartPageDlg() {
 }
 
 QPushButton* CStartPageDlg::Button(int id) const {
-    switch (id) {
-    case IDC_MEMBER:
-        return member_;
-    case IDC_START_DETECT:
-        return startDetect_;
-    case IDC_PRODUCT:
-        return product_;
-    case IDC_SETTINGS:
-        return settings_;
-    case IDC_CLOSE:
-        return close_;
-    default:
-        return nullptr;
-    }
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
 }
 
 void CStartPageDlg::LoadLanguage() {
@@ -162,14 +156,10 @@ void CStartPageDlg::ApplyTexts() {
     title_->setText(appName);
     languageList_->setFont(theApp.LabelFont);
     const QFont buttonFont = StartButtonFont(theApp.LanguageIndex);
-    const std::pair<QPushButton*, const char*> captions[] = {{member_, "IDS_MEMBER_MANAGE"},
-                                                             {startDetect_, "IDS_STARTDETECT"},
-                                                             {product_, "IDS_PRODUCT_MANAGE"},
-                                                             {settings_, "IDS_SETTINGS"},
-                                                             {close_, "IDS_CLOSE"}};
-    for (auto [button, key] : captions) {
+    for (const StartButtonRow& row : kStartButtons) {
+        QPushButton* button = Button(row.id);
         button->setFont(buttonFont);
-        button->setText(GetLangText(key));
+        button->setText(GetLangText(row.textKey));
     }
     update();
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -72,11 +73,7 @@ private:
     CRelayKit bridge_;
     QLabel* title_ = nullptr;
     QComboBox* languageList_ = nullptr;
-    QPushButton* member_ = nullptr;
-    QPushButton* startDetect_ = nullptr;
-    QPushButton* product_ = nullptr;
-    QPushButton* settings_ = nullptr;
-    QPushButton* close_ = nullptr;
+    std::map<int, QPushButton*> buttons_; // by control id
     QPixmap background_;
 
     ExamToolWindows examTools_;

@@ -22,11 +22,16 @@ namespace {
 constexpr int kWidth = 692;
 constexpr int kHeight = 396;
 const std::vector<ControlPlace> kLayout = {
-    {CProductDlg::IDC_SEARCH_TEXT, 12, 12, 128, 19}, {CProductDlg::IDC_BY_NAME, 148, 12, 76, 19},
-    {CProductDlg::IDC_BY_MODEL, 226, 12, 76, 19},    {CProductDlg::IDC_SEARCH, 306, 11, 64, 21},
-    {CProductDlg::IDC_ALL, 376, 11, 64, 21},         {CProductDlg::IDC_LIST, 12, 40, 430, 312},
-    {CProductDlg::IDC_ADD, 12, 362, 72, 22},         {CProductDlg::IDC_MODIFY, 90, 362, 72, 22},
-    {CProductDlg::IDC_DELETE, 168, 362, 72, 22},     {CProductDlg::IDC_PHOTO, 520, 12, 104, 100},
+    {CProductDlg::IDC_SEARCH_TEXT, 12, 12, 128, 19},
+    {CProductDlg::IDC_BY_NAME, 148, 12, 76, 19},
+    {CProductDlg::IDC_BY_MODEL, 226, 12, 76, 19},
+    {CProductDlg::IDC_SEARCH, 306, 11, 64, 21, "IDS_SEACH"},
+    {CProductDlg::IDC_ALL, 376, 11, 64, 21, "IDS_ALL"},
+    {CProductDlg::IDC_LIST, 12, 40, 430, 312},
+    {CProductDlg::IDC_ADD, 12, 362, 72, 22, "IDS_ADD"},
+    {CProductDlg::IDC_MODIFY, 90, 362, 72, 22, "IDS_MODEFY"},
+    {CProductDlg::IDC_DELETE, 168, 362, 72, 22, "IDS_DELETE"},
+    {CProductDlg::IDC_PHOTO, 520, 12, 104, 100},
 };
 constexpr int kFormLabelX = 452, kFormLabelWidth = 66, kFormEditX = 522, kFormEditWidth = 158;
 constexpr int kFormTop = 120, kFormStep = 25, kFormHeight = 19, kPriceWidth = 100;
@@ -70,11 +75,7 @@ CProductDlg::CProductDlg(QWidget* parent) : QDialog(parent) {
     connect(list_, &QTableWidget::itemSelectionChanged, this, &CProductDlg::OnSelectionChanged);
 
     setWindowTitle(GetLangText("IDS_PRODUCT_MANAGE"));
-    search_->setText(GetLangText("IDS_SEACH"));
-    all_->setText(GetLangText("IDS_ALL"));
-    add_->setText(GetLangText("IDS_ADD"));
-    modify_->setText(GetLangText("IDS_MODEFY"));
-    delete_->setText(GetLangText("IDS_DELETE"));
+    ApplyControlTexts(this, kLayout);
     SetUpRecordList(list_,
                     {{nullptr, 0},
                      {"IDS_PRODUCT_TYPE", 1.0 / 5},

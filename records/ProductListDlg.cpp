@@ -18,7 +18,7 @@ constexpr int kWidth = 560;
 constexpr int kHeight = 360;
 const std::vector<ControlPlace> kLayout = {
     {CProductListDlg::IDC_LIST, 10, 10, 540, 306},
-    {CProductListDlg::IDC_OK, 235, 326, 90, 24},
+    {CProductListDlg::IDC_OK, 235, 326, 90, 24, "IDS_OK"},
 };
 constexpr int kRowHeight = 90;
 constexpr int kPictureRole = Qt::UserRole + 1;
@@ -81,7 +81,7 @@ CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
                      {"IDS_SETUP_PRICE", 1.0 / 6}},
                     kRowHeight, 14, false);
     list_->setItemDelegateForColumn(0, new PictureCellDelegate(list_));
-    ok_->setText(GetLangText("IDS_OK"));
+    ApplyControlTexts(this, kLayout);
     connect(ok_, &QPushButton::clicked, this, &CProductListDlg::OnChoose);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         list_->selectRow(row);

@@ -20,8 +20,8 @@ constexpr int kWidth = 430;
 constexpr int kHeight = 280;
 const std::vector<ControlPlace> kLayout = {
     {CProduct_DetailsDlg::IDC_PHOTO, 292, 14, 124, 114},
-    {CProduct_DetailsDlg::IDC_SCAN, 292, 136, 124, 22},
-    {CProduct_DetailsDlg::IDC_SAVE, 292, 241, 124, 24},
+    {CProduct_DetailsDlg::IDC_SCAN, 292, 136, 124, 22, "IDS_SETUP_SCAN"},
+    {CProduct_DetailsDlg::IDC_SAVE, 292, 241, 124, 24, "IDS_SAVE"},
 };
 constexpr int kFormLabelX = 10, kFormLabelWidth = 62, kFormEditX = 76, kFormEditWidth = 200;
 constexpr int kFormTop = 14, kFormStep = 26, kFormHeight = 19, kPriceWidth = 110;
@@ -49,8 +49,7 @@ CProduct_DetailsDlg::CProduct_DetailsDlg(int mode, const ProductRecord& record, 
 
     setWindowTitle(GetLangText(mode_ == kModify ? "IDS_MODEFY" : "IDS_ADD"));
     form_.ApplyTexts(false);
-    scan_->setText(GetLangText("IDS_SETUP_SCAN"));
-    save_->setText(GetLangText("IDS_SAVE"));
+    ApplyControlTexts(this, kLayout);
     connect(scan_, &QPushButton::clicked, this, &CProduct_DetailsDlg::OnChoosePhoto);
     connect(save_, &QPushButton::clicked, this, &CProduct_DetailsDlg::OnSave);
 

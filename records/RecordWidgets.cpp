@@ -99,6 +99,18 @@ void PlaceControls(QWidget* window, const std::vector<ControlPlace>& table) {
             PlaceControl(control, place.x, place.y, place.width, place.height);
 }
 
+void ApplyControlTexts(QWidget* window, const std::vector<ControlPlace>& table) {
+    for (const ControlPlace& place : table) {
+        if (!place.textKey)
+            continue;
+        QWidget* control = FindControlById(window, place.id);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(GetLangText(place.textKey));
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(GetLangText(place.textKey));
+    }
+}
+
 void TagControl(QWidget* control, int id) {
     control->setProperty("controlId", id);
     control->setObjectName(QStringLiteral("idc%1").arg(id));

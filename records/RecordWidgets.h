@@ -18,16 +18,22 @@ class QWidget;
 // Light-blue brush of the edits, white client area.
 inline const QColor kRecordEditBrush(187, 212, 238);
 
-// One control of a layout table: id, position and size in dialog units.
+// One control of a window's table: id, position and size in dialog units,
+// and the key of its caption (nullptr: none, or set by the window itself).
 struct ControlPlace {
     int id;
     int x, y, width, height;
+    const char* textKey = nullptr;
 };
 
 // Sets the control's geometry from dialog units.
 void PlaceControl(QWidget* control, int x, int y, int width, int height);
 // Places every control of `table` that `window` holds (by id).
 void PlaceControls(QWidget* window, const std::vector<ControlPlace>& table);
+
+// Gives every label and button of `table` that `window` holds the text of
+// its key.
+void ApplyControlTexts(QWidget* window, const std::vector<ControlPlace>& table);
 
 // Tags a control with its id ("controlId" property, object name "idc<id>").
 void TagControl(QWidget* control, int id);

@@ -23,15 +23,15 @@ namespace {
 constexpr int kWidth = 667;
 constexpr int kHeight = 396;
 const std::vector<ControlPlace> kLayout = {
-    {CUserDataDlg::IDC_SEARCH_LABEL, 12, 12, 38, 19},
+    {CUserDataDlg::IDC_SEARCH_LABEL, 12, 12, 38, 19, "IDS_MEMBER_NAME"},
     {CUserDataDlg::IDC_SEARCH_TEXT, 52, 12, 134, 19},
-    {CUserDataDlg::IDC_SEARCH, 194, 11, 62, 21},
-    {CUserDataDlg::IDC_ALL, 262, 11, 62, 21},
+    {CUserDataDlg::IDC_SEARCH, 194, 11, 62, 21, "IDS_SEACH"},
+    {CUserDataDlg::IDC_ALL, 262, 11, 62, 21, "IDS_ALL"},
     {CUserDataDlg::IDC_LIST, 12, 40, 400, 312},
-    {CUserDataDlg::IDC_ADD, 12, 362, 72, 22},
-    {CUserDataDlg::IDC_MODIFY, 90, 362, 72, 22},
-    {CUserDataDlg::IDC_DELETE, 168, 362, 72, 22},
-    {CUserDataDlg::IDC_START, 288, 362, 124, 22},
+    {CUserDataDlg::IDC_ADD, 12, 362, 72, 22, "IDS_ADD"},
+    {CUserDataDlg::IDC_MODIFY, 90, 362, 72, 22, "IDS_MODEFY"},
+    {CUserDataDlg::IDC_DELETE, 168, 362, 72, 22, "IDS_DELETE"},
+    {CUserDataDlg::IDC_START, 288, 362, 124, 22, "IDS_STARTDETECT"},
     {CUserDataDlg::IDC_PHOTO, 491, 12, 96, 112},
 };
 // The particulars beside the list: labels, then the boxes.
@@ -87,13 +87,7 @@ CUserDataDlg::~CUserDataDlg() {
 
 void CUserDataDlg::ApplyTexts() {
     setWindowTitle(GetLangText("IDS_MEMBER_MANAGE"));
-    searchLabel_->setText(GetLangText("IDS_MEMBER_NAME"));
-    search_->setText(GetLangText("IDS_SEACH"));
-    all_->setText(GetLangText("IDS_ALL"));
-    add_->setText(GetLangText("IDS_ADD"));
-    modify_->setText(GetLangText("IDS_MODEFY"));
-    delete_->setText(GetLangText("IDS_DELETE"));
-    start_->setText(GetLangText("IDS_STARTDETECT"));
+    ApplyControlTexts(this, kLayout);
     form_.ApplyTexts();
     SetUpRecordList(list_,
                     {{nullptr, 0},

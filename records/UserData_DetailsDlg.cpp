@@ -22,8 +22,8 @@ constexpr int kWidth = 404;
 constexpr int kHeight = 256;
 const std::vector<ControlPlace> kLayout = {
     {CUserData_DetailsDlg::IDC_PHOTO, 262, 14, 128, 156},
-    {CUserData_DetailsDlg::IDC_SCAN, 262, 178, 128, 22},
-    {CUserData_DetailsDlg::IDC_OK, 262, 218, 128, 24},
+    {CUserData_DetailsDlg::IDC_SCAN, 262, 178, 128, 22, "IDS_SETUP_SCAN"},
+    {CUserData_DetailsDlg::IDC_OK, 262, 218, 128, 24, "IDS_OK"},
 };
 constexpr int kFormLabelX = 10, kFormLabelWidth = 62, kFormEditX = 76, kFormEditWidth = 170;
 constexpr int kFormTop = 14, kFormStep = 26, kFormHeight = 19;
@@ -51,8 +51,7 @@ CUserData_DetailsDlg::CUserData_DetailsDlg(int mode, const CustomerRecord& recor
 
     setWindowTitle(GetLangText(mode_ == kModify ? "IDS_MODEFY" : "IDS_ADD"));
     form_.ApplyTexts();
-    scan_->setText(GetLangText("IDS_SETUP_SCAN"));
-    ok_->setText(GetLangText("IDS_OK"));
+    ApplyControlTexts(this, kLayout);
     connect(scan_, &QPushButton::clicked, this, &CUserData_DetailsDlg::OnChoosePhoto);
     connect(ok_, &QPushButton::clicked, this, &CUserData_DetailsDlg::OnSave);
 
