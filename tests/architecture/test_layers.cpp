@@ -1,0 +1,127 @@
+// The layers of the program as the build and this test enforce them: every
+// include line of the source tree points down the layer table of
+// docs/architecture.md (or into its own folder).
+#include "tests/architecture/LayerRules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using architecture::CheckIncludes;
+using architecture::MayInclude;
+
+namespace {
+
+bool IsSourceFile(const fs::path& path) {
+    static const std::set<std::string> kExtensions = {".h", ".hpp", ".c", ".cc", ".cpp"};
+    return kExtensions.count(path.extension().string()) > 0;
+}
+
+// Every source file of the tree, relative to its root; build trees (a
+// folder holding CMakeCache.txt) and hidden folders are left out.
+std::vector<std::string> SourceFiles() {
+    const fs::path root(MIRENDO_SOURCE_DIR);
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path& path = it->path();
+        if (it->is_directory()) {
+            if (path.filename().string().starts_with(".") || fs::exists(path / "CMakeCache.txt"))
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && IsSourceFile(path))
+            files.push_back(fs::relative(path, root).generic_string());
+    }
+    return files;
+}
+
+std::string Read(const std::string& relative) {
+    std::ifstream in(fs::path(MIRENDO_SOURCE_DIR) / relative, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace
+
+TEST(Layers, EveryIncludePointsDownTheTable) {
+    const std::vector<std::string> files = SourceFiles();
+    ASSERT_GT(files.size(), 100u) << "the source tree was not found at " << MIRENDO_SOURCE_DIR;
+    size_t checked = 0;
+    for (const std::string& file : files) {
+        for (const auto& v : CheckIncludes(file, Read(file)))
+            ADD_FAILURE() << v.file << ":" << v.line << ": #include \"" << v.include
+                          << "\": " << v.reason;
+        ++checked;
+    }
+    EXPECT_EQ(checked, files.size());
+}
+
+TEST(Layers, EveryFolderWithCodeIsInTheTable) {
+    std::set<std::string> unknown;
+    for (const std::string& file : SourceFiles()) {
+        const std::string folder = architecture::TopFolder(file);
+        if (!folder.empty() && !architecture::IsKnownFolder(folder))
+            unknown.insert(folder);
+    }
+    for (const std::string& folder : unknown)
+        ADD_FAILURE() << folder << "/ holds code but has no row in the layer table "
+                      << "(docs/architecture.md, tests/architecture/LayerRules.cpp)";
+}
+
+TEST(Layers, TheTableItself) {
+    const struct {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"records", "records", true},   {"records", "shell", true},
+        {"records", "platform", true},  {"records", "exam", false},
+        {"records", "capture", false},  {"capture", "records", false},
+        {"capture", "shell", false},    {"capture", "relaykit", true},
+        {"capture", "platform", true},  {"shell", "skin", false},
+        {"skin", "shell", false},       {"shell", "records", false},
+        {"platform", "shell", false},   {"platform", "streamkit", false},
+        {"relaykit", "platform", true}, {"relaykit", "streamkit", true},
+        {"exam", "capture", true},      {"exam", "tools", false},
+        {"exam", "detect", false},      {"exam", "report", false},
+        {"report", "exam", true},       {"tools", "report", true},
+        {"tools", "detect", false},     {"settings", "detect", false},
+        {"app", "tools", true},         {"app", "exam", true},
+        {"sim", "capture", true},       {"sim", "streamkit", true},
+        {"sim", "exam", false},         {"shell", "sim", false},
+        {"app", "sim", false},          {"tests", "app", true},
+        {"bench", "exam", true},        {"exam", "tests", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST(Layers, WhatTheCheckRefuses) {
+    const struct {
+        const char* file;
+        const char* line;
+        bool refused;
+    } cases[] = {
+        {"records/DbError.cpp", "#include \"platform/Log.h\"", false},
+        {"records/DbError.cpp", "#include \"exam/VelarixDlg.h\"", true},
+        {"records/DbError.cpp", "  #  include \"exam/VelarixDlg.h\"", true},
+        {"records/DbError.cpp", "#include <exam/VelarixDlg.h>", true},
+        {"records/DbError.cpp", "#include \"DbSession.h\"", true},
+        {"records/DbError.cpp", "#include \"usb/Camera.h\"", true},
+        {"records/DbError.cpp", "// #include \"exam/VelarixDlg.h\"", false},
+        {"records/DbError.cpp", "#include <QLabel>", false},
+        {"records/DbError.cpp", "#include <opencv2/core.hpp>", false},
+        {"tests/exam/test_x.cpp", "#include \"test_x.moc\"", false},
+        {"tests/exam/test_x.cpp", "#include \"app/StartPageDlg.h\"", false},
+        {"capture/usb/UsbCamera.cpp", "#include \"capture/CameraSource.h\"", false},
+        {"capture/usb/UsbCamera.cpp", "#include \"shell/Boxes.h\"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!CheckIncludes(c.file, c.line).empty(), c.refused) << c.file << ": " << c.line;
+}
