@@ -27,6 +27,11 @@ public:
 
     // Whether anything of the source runs (a session, a probe, a stream).
     virtual bool Active() const = 0;
+
+    // A camera message (capture/CameraMessages.h) reached the window; the
+    // window hands it to each source in turn. True when this source
+    // answered it (the HTTP camera answers its probe result).
+    virtual bool HandleMessage(int message, int param) { return false; }
 };
 
 // Why a source reports a failure to its target.

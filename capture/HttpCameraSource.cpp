@@ -41,6 +41,13 @@ void HttpCameraSource::HandleProbeResult(int param) {
     CutControlLink();
 }
 
+bool HttpCameraSource::HandleMessage(int message, int param) {
+    if (message != kMsgHttpProbeResult)
+        return false;
+    HandleProbeResult(param);
+    return true;
+}
+
 bool HttpCameraSource::Active() const {
     return IsProbing() || IsCapturing() || IsControlLinkOpen();
 }

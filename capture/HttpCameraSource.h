@@ -44,9 +44,11 @@ public:
     void Start() override { StartProbe(); }
     void Stop() override { StopAll(); }
     bool Active() const override;
+    // Answers kMsgHttpProbeResult with HandleProbeResult.
+    bool HandleMessage(int message, int param) override;
 
-    // The window's handling of a probe result (kProbeFound or
-    // kProbeNoCamera): what a source made with a target does by itself.
+    // The answer to a probe result (kProbeFound or kProbeNoCamera): what a
+    // source made with a target does by itself.
     void HandleProbeResult(int param);
 
     // Starts a new probe thread. One still running from before keeps

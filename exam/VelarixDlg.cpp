@@ -97,13 +97,12 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     if (setup_.bridge)
         sources_.push_back(std::make_unique<capture::WifiCameraSource>(
             *setup_.bridge, cameraSettings_.DefaultCameraAddress, *this));
-    if (setup_.httpCamera) {
-        auto http =
-            std::make_unique<HttpCameraSource>(cameraSettings_, static_cast<FrameTarget&>(*this));
-        http_ = http.get();
-        sources_.push_back(std::move(http));
-    }
+    if (setup_.httpCamera)
+        sources_.push_back(
+            std::make_unique<HttpCameraSource>(cameraSettings_, static_cast<FrameTarget&>(*this)));
     RetryConnect(false);
+    // However the window ends, its cameras stop with it.
+    connect(this, &QDialog::finished, this, &CVelarixDlg::ShutDownCameras);
 
     // 10. The magnifier appears with the scale.
     controls_[IDC_MAGNIFIER]->hide();
@@ -369,12 +368,15 @@ void CVelarixDlg::RetryConnect(bool fromRetryButton) {
 }
 
 void CVelarixDlg::HandleCameraMessage(int message, int param) {
+    // A source answers its own messages: the HTTP camera answers its probe,
+    // and tells this window of a missing camera through CameraFailed.
+    for (const auto& source : sources_)
+        if (source->HandleMessage(message, param))
+            return;
+    // No source took it: the window's own part.
     switch (message) {
     case kMsgHttpProbeResult:
-        // The source answers its probe and tells this window of a failure.
-        if (http_)
-            http_->HandleProbeResult(param);
-        else if (param == kProbeFound)
+        if (param == kProbeFound)
             NetCameraActive = 1;
         else
             ShowCameraNotFound();
@@ -385,6 +387,13 @@ void CVelarixDlg::HandleCameraMessage(int message, int param) {
     default:
         return;
     }
+}
+
+HttpCameraSource* CVelarixDlg::HttpCamera() const {
+    for (const auto& source : sources_)
+        if (auto* http = dynamic_cast<HttpCameraSource*>(source.get()))
+            return http;
+    return nullptr;
 }
 
 void CVelarixDlg::CameraStreamOpened(capture::CameraSource&) {
@@ -425,11 +434,6 @@ void CVelarixDlg::ShutDownCameras() {
     camerasStopped_ = true;
     for (const auto& source : sources_)
         source->Stop();
-}
-
-void CVelarixDlg::done(int result) {
-    ShutDownCameras();
-    QDialog::done(result);
 }
 
 // ---- play/stop, scale, full screen ---------------------------------------

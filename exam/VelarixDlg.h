@@ -114,7 +114,7 @@ public:
     CConectFailDlg* FailPanel() const { return failPanel_; }
     CExamGallery* Gallery() const { return gallery_; }
     QMenu* MagnificationMenu() const { return magnificationMenu_; }
-    HttpCameraSource* HttpCamera() const { return http_; }
+    HttpCameraSource* HttpCamera() const; // among the camera sources, or null
     const std::vector<std::unique_ptr<capture::CameraSource>>& CameraSources() const {
         return sources_;
     }
@@ -127,7 +127,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void done(int result) override;
 
 private:
     void CreateControls();
@@ -183,7 +182,6 @@ private:
     bool camerasStopped_ = false;
     // After frames_: stopped before it goes. Wi-Fi first, then HTTP.
     std::vector<std::unique_ptr<capture::CameraSource>> sources_;
-    HttpCameraSource* http_ = nullptr; // in sources_, when looked for
 };
 
 // The examination window while one is open, else null.

@@ -1,11 +1,9 @@
 #include "shell/TipDlg.h"
 
-#include "platform/OperatorReport.h"
 #include "shell/Boxes.h"
 #include "shell/DialogUnits.h"
 #include "shell/Fonts.h"
 #include "shell/KeySwallower.h"
-#include "shell/Language.h"
 #include "shell/VelarixApp.h"
 
 #include <QApplication>
@@ -65,11 +63,4 @@ void CTipDlg::paintEvent(QPaintEvent*) {
 void ShowTip(const QString& text) {
     CTipDlg box(text, QApplication::activeWindow());
     box.exec();
-}
-
-void InstallOperatorTips() {
-    platform::SetOperatorReporter([](std::string_view textKey, std::string_view detail) {
-        ShowTip(GetLangText(textKey) +
-                QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size())));
-    });
 }
