@@ -2,6 +2,8 @@
 
 #include "exam/ExamSession.h"
 
+namespace app {
+
 void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSession& session,
                                QWidget* parent) {
     // Each case runs its window modally over `parent`, handing it `session`
@@ -21,3 +23,5 @@ void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSess
     (void)session;
     (void)parent;
 }
+
+} // namespace app

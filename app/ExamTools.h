@@ -5,8 +5,12 @@
 
 #include "exam/ToolLauncher.h"
 
+namespace app {
+
 class ExamToolWindows : public exam::ToolLauncher {
 public:
     void OpenTool(exam::ExamTool tool, int category, exam::ExamSession& session,
                   QWidget* parent) override;
 };
+
+} // namespace app

@@ -76,7 +76,7 @@ private:
     std::map<int, QPushButton*> buttons_; // by control id
     QPixmap background_;
 
-    ExamToolWindows examTools_;
+    app::ExamToolWindows examTools_;
     std::unique_ptr<CVelarixDlg> examWindow_;
     CustomerRecord currentCustomer_;
     int chosenFlag_ = 0;

@@ -81,11 +81,11 @@ void StopWifiCamera(CRelayKit& bridge) {
         bridge.stopConnect();
 }
 
+namespace capture {
+
 int TakeUndecodablePictureCount() {
     return undecodable.exchange(0);
 }
-
-namespace capture {
 
 WifiCameraSource::WifiCameraSource(CRelayKit& bridge, std::string address, FrameTarget& target)
     : bridge_(bridge), address_(std::move(address)), target_(target) {}

@@ -35,11 +35,11 @@ void StartWifiCamera(CRelayKit& bridge, const std::string& address);
 // Ends the session when one exists (the examination window closes).
 void StopWifiCamera(CRelayKit& bridge);
 
-// Pictures dropped as undecodable since the last call (which starts a new
-// run: its first drop is logged again).
-int TakeUndecodablePictureCount();
-
 namespace capture {
+
+// Pictures FrameCallback dropped as undecodable since the last call (which
+// starts a new run: its first drop is logged again).
+int TakeUndecodablePictureCount();
 
 // The Wi-Fi camera as a camera source: the target is registered while the
 // source runs; stopping unregisters it first, then ends the session, and

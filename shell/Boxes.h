@@ -13,10 +13,14 @@ void ShowTip(const QString& text);
 // only on 1.
 int AskConfirm(const QString& text);
 
+namespace shell {
+
 // Makes the tip box show what the layers below the windows report to the
 // operator (platform::ReportToOperator): the text of the key followed by
 // the detail. Part of preparing the data folder.
 void InstallOperatorTips();
+
+} // namespace shell
 
 // Test-only: how long a tip box stays open. The program always uses 2000 ms.
 void SetTipDurationMs(int ms);

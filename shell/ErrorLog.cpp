@@ -21,7 +21,11 @@ void TrimErrorLog(const std::string& programFolder) {
         ::unlink(path.c_str());
 }
 
+namespace shell {
+
 void StartErrorLog(const std::string& programFolder) {
     TrimErrorLog(programFolder);
     platform::SetLogFile(ErrorLogPath(programFolder));
 }
+
+} // namespace shell

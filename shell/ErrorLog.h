@@ -17,8 +17,12 @@ void WriteErrorLog(std::string_view message);
 // (a file of exactly the limit stays).
 void TrimErrorLog(const std::string& programFolder);
 
+namespace shell {
+
 // Trims the log of `programFolder` and makes it the file platform::Log
 // writes to.
 void StartErrorLog(const std::string& programFolder);
+
+} // namespace shell
 
 std::string ErrorLogPath(const std::string& programFolder);

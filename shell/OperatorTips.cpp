@@ -6,9 +6,13 @@
 
 #include <QString>
 
+namespace shell {
+
 void InstallOperatorTips() {
     platform::SetOperatorReporter([](std::string_view textKey, std::string_view detail) {
         ShowTip(GetLangText(textKey) +
                 QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size())));
     });
 }
+
+} // namespace shell

@@ -13,7 +13,7 @@ void CVelarixApp::PrepareProgramFolder(const std::string& programFolder) {
     platform::MakeDirectories(ProgramFolder);
     GuestImageRoot = platform::JoinPath(ProgramFolder, "Guests-Image");
     platform::MakeDirectory(GuestImageRoot);
-    StartErrorLog(ProgramFolder);
-    InstallOperatorTips();
+    shell::StartErrorLog(ProgramFolder);
+    shell::InstallOperatorTips();
     InstallShippedLanguageFiles(LanguageFolder());
 }

@@ -156,5 +156,6 @@ TEST_F(WifiSource, UndecodablePicturesAreCountedNotLoggedOneByOne) {
     EXPECT_NE(log.find("] warning camera: Wi-Fi camera: 7 pictures could not be decoded"),
               std::string::npos)
         << log;
-    EXPECT_EQ(TakeUndecodablePictureCount(), 0) << "the count starts again with the next run";
+    EXPECT_EQ(capture::TakeUndecodablePictureCount(), 0)
+        << "the count starts again with the next run";
 }
