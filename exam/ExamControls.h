@@ -69,6 +69,7 @@ struct ExamButtonRow {
 };
 
 inline constexpr ButtonRule kNoRule{};
+inline constexpr ButtonRule kNeedsCamera{true, false};
 inline constexpr ButtonRule Tool(ExamTool tool, bool camera, bool picture,
                                  int category = kNoCategory) {
     return {camera, picture, true, tool, category};
@@ -98,33 +99,15 @@ inline constexpr ExamButtonRow kExamButtons[] = {
     {IDC_DETECT_4, "IDS_MAIN_GMXTP", kResSideButtonSkin, 0, ButtonPlace::Side, 9, 0.0,
      Tool(ExamTool::Detection, true, true, 4)},
 
-    {IDC_OPEN_FOLDER,
-     "IDS_FILE",
-     kResOpenFolderButton,
-     0,
-     ButtonPlace::Bottom,
-     0,
-     0.40,
-     {true, false}},
-    {IDC_SNAP, "IDS_SNAP", kResSnapButton, 0, ButtonPlace::Bottom, 1, 0.40, {true, false}},
+    {IDC_OPEN_FOLDER, "IDS_FILE", kResOpenFolderButton, 0, ButtonPlace::Bottom, 0, 0.40,
+     kNeedsCamera},
+    {IDC_SNAP, "IDS_SNAP", kResSnapButton, 0, ButtonPlace::Bottom, 1, 0.40, kNeedsCamera},
     {IDC_PLAY_STOP, "IDS_MAIN_PLAY_STOP", kResPlayButton, kResPauseButton, ButtonPlace::Bottom, 2,
      0.33, kNoRule},
-    {IDC_FULLSCREEN,
-     "IDS_FULLSCREEN",
-     kResFullScreenButton,
-     0,
-     ButtonPlace::Bottom,
-     3,
-     0.40,
-     {true, false}},
-    {IDC_SCALE,
-     "IDS_MAIN_SCALE",
-     kResScaleOffButton,
-     kResScaleOnButton,
-     ButtonPlace::Bottom,
-     4,
-     0.40,
-     {true, false}},
+    {IDC_FULLSCREEN, "IDS_FULLSCREEN", kResFullScreenButton, 0, ButtonPlace::Bottom, 3, 0.40,
+     kNeedsCamera},
+    {IDC_SCALE, "IDS_MAIN_SCALE", kResScaleOffButton, kResScaleOnButton, ButtonPlace::Bottom, 4,
+     0.40, kNeedsCamera},
     {IDC_REPORT, "IDS_MAIN_REPORT", kResReportButton, 0, ButtonPlace::Bottom, 5, 0.40,
      Tool(ExamTool::OverallReport, true, false)},
 

@@ -22,9 +22,6 @@
 #include <optional>
 #include <vector>
 
-namespace capture {
-class CameraSource;
-}
 class CConectFailDlg;
 class CExamButton;
 class CExamGallery;
@@ -72,8 +69,8 @@ public:
     // HTTP camera probe); from the retry button it also brings the
     // connecting animation back.
     void RetryConnect(bool fromRetryButton);
-    // The HTTP camera's messages (kMsgHttpProbeResult, kMsgHttpStreamOpen,
-    // capture/CameraMessages.h).
+    // A camera message (capture/CameraMessages.h): the source it belongs to
+    // answers it; without such a source the window does its own part.
     void HandleCameraMessage(int message, int param);
 
     // Buttons and list notifications.
@@ -120,7 +117,8 @@ public:
     }
 
 signals:
-    // kMsgSnapshotTaken: a snapshot was saved (the comparison window listens).
+    // kMsgSnapshotTaken: a snapshot was saved. Tool windows listen to the
+    // session's snapshotTaken, which carries the path.
     void snapshotTaken();
 
 protected:
