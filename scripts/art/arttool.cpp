@@ -9,6 +9,8 @@
 //   arttool start <art-dir> <out.png>
 //   arttool crop <in.png> <out.png> x y w h zoom [background]
 //   arttool frames <in.gif> <out.png> [every]  frames side by side
+//   arttool sheet <out.png> <columns> <width> <height> <file>...
+//                                            pictures side by side at one size
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -293,6 +295,17 @@ int Check(int argc, char** argv) {
             std::printf("%s: %s %dx%d\n", argv[i], QImageReader::imageFormat(f).constData(),
                         img.width(), img.height());
             bad += img.isNull();
+            if (f.endsWith(".bmp")) {
+                // The problem pictures are 24-bit bitmaps well under 300 KB.
+                QFile file(f);
+                QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(54) : QByteArray();
+                const int bits = head.size() == 54 ? uchar(head[28]) | uchar(head[29]) << 8 : 0;
+                if (bits != 24 || QFileInfo(f).size() >= 300 * 1024) {
+                    std::printf("%s: %d bits per pixel, %lld bytes (want 24 bits, < 300 KB)\n",
+                                argv[i], bits, (long long)QFileInfo(f).size());
+                    ++bad;
+                }
+            }
         }
     }
     if (g_warnings)
@@ -334,6 +347,37 @@ int Frames(const QString& file, const QString& out, int every) {
     return img.save(out) ? 0 : 1;
 }
 
+// Pictures side by side, each drawn at width x height (vector pictures
+// rendered at that size, bitmaps scaled smoothly), on a mid grey so that
+// both light and dark pictures show their edges.
+int Sheet(const QString& out, int columns, QSize size, const QStringList& files) {
+    const int gap = 8;
+    const int rows = (int(files.size()) + columns - 1) / columns;
+    QImage img(columns * (size.width() + gap) + gap, rows * (size.height() + gap) + gap,
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(128, 132, 138));
+    QPainter p(&img);
+    for (int i = 0; i < files.size(); ++i) {
+        QImage pic;
+        if (files[i].endsWith(".svg")) {
+            pic = Render(files[i], size);
+        } else {
+            QImageReader reader(files[i]);
+            pic = reader.read();
+            if (!pic.isNull() && pic.size() != size)
+                pic = pic.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        if (pic.isNull()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(files[i]));
+            return 1;
+        }
+        p.drawImage(gap + (i % columns) * (size.width() + gap),
+                    gap + (i / columns) * (size.height() + gap), pic);
+    }
+    p.end();
+    return img.save(out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +391,12 @@ int main(int argc, char** argv) {
     }
     if (cmd == "frames" && argc >= 4)
         return Frames(argv[2], argv[3], argc >= 5 ? atoi(argv[4]) : 1);
+    if (cmd == "sheet" && argc >= 7) {
+        QStringList files;
+        for (int i = 6; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        return Sheet(argv[2], atoi(argv[3]), QSize(atoi(argv[4]), atoi(argv[5])), files);
+    }
     if (cmd == "check")
         return Check(argc, argv);
     if (cmd == "crop" && (argc == 9 || argc == 10)) {
