@@ -31,6 +31,18 @@ enum ResourceId : int {
     kResStartButtonSkin = 280,     // start page buttons
     kResConnectFailPicture = 298,  // connect-failure panel picture, on black
     kResSideButtonSkin = 299,      // the ten side buttons of the examination window
+    kResHairLossMan1 = 308,        // hair-loss pattern, 70 x 70: type 1, temples barely receding
+    kResHairLossMan2 = 309,        // type 2: temples receding
+    kResHairLossMan3 = 310,        // type 3: deep temple recession
+    kResHairLossMan4 = 311,        // type 4: recession and a bald spot on the crown
+    kResHairLossMan5 = 312,        // type 5: both larger, a narrow bridge between them
+    kResHairLossMan6 = 313,        // type 6: front and crown bald as one
+    kResHairLossMan7 = 314,        // type 7: whole top bald, a horseshoe fringe
+    kResHairLossMan8 = 315,        // type 8: whole top bald, a narrow low fringe
+    kResHairLossWoman1 = 316,      // type 9: women, slight thinning over the crown
+    kResHairLossWoman2 = 317,      // type 10: wider thinning, parting widened
+    kResHairLossWoman3 = 318,      // type 11: marked thinning over most of the crown
+    kResHairLossWoman4 = 319,      // type 12: crown almost bare, front hairline kept
     kResConnectingGif = 346,       // searching for a camera, 400 x 300 on black
     kResLoadingGif = 348,          // loading animation, 144 x 144
     kResBackButton = 350,          // title bar: back, 38 x 38
@@ -38,6 +50,8 @@ enum ResourceId : int {
     kResMinimiseButton = 352,      // title bar: minimise, 38 x 38
     kResHandCursor = 359,          // dragging cursor, 32 x 32; hot spot kHandCursorHotSpot
 };
+
+// The pattern picture of hair-loss type 1..12 is kResHairLossMan1 + type - 1.
 
 // The hot spot of kResHandCursor: the middle of the palm.
 inline constexpr int kHandCursorHotSpotX = 16;

@@ -12,6 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import patterns  # noqa: E402
 from svgkit import (Doc, arc_path, bezel, circle_path, n, ring_path,  # noqa: E402
                     round_rect_path, scalp_lens, text_path, text_width)
 
@@ -619,6 +620,8 @@ def main():
         print(name)
     bottom_buttons(out)
     title_buttons(out)
+    for name in patterns.write_all(out):
+        print(name)
     # The cursor's source stays beside the generator; only its PNG is carried.
     cursor_hand(os.path.join(os.path.dirname(os.path.abspath(__file__)), "cursor_hand.svg"))
 
