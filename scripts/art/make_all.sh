@@ -23,15 +23,19 @@ export QT_QPA_PLATFORM=offscreen
 "$tool" render "$here/cursor_hand.svg" "$art/cursor_hand.png" 32 32
 "$tool" check "$art"/*.svg "$art"/*.gif "$art"/*.png
 
-# The photo-like pictures: problem pictures of the knowledge base and the
-# pictures of the knowledge documents.
+# The photo-like pictures: problem pictures of the knowledge base, the
+# pictures of the knowledge documents, and the record windows' stand-in
+# photos (all installed into the data folder or embedded, not compiled in).
 g++ -std=c++20 -O2 -fPIC -Wno-deprecated-enum-enum-conversion \
     "$here/photoart.cpp" "$here/scalpkit.cpp" "$here/knowledgeart.cpp" -o "$photo" \
     $(pkg-config --cflags --libs Qt6Gui opencv4)
 mkdir -p "$problems" "$knowledge"
 "$photo" problems "$problems"
 "$photo" knowledge "$knowledge"
-"$tool" check "$problems"/*.bmp "$knowledge"/*.png
+"$photo" placeholders "$root/resources"
+"$tool" check "$problems"/*.bmp "$knowledge"/*.png "$root/resources/standard/photo/women.bmp" \
+    "$root/resources/presetting/member_image/default.bmp" \
+    "$root/resources/presetting/product_image/nopicture.bmp"
 # The six knowledge pictures go into each of three documents: together
 # they stay under 1 MB.
 total=$(cat "$knowledge"/*.png | wc -c)

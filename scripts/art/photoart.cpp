@@ -6,11 +6,15 @@
 //
 //   photoart problems <folder>    "<English type>.bmp" and "nopicture.bmp"
 //   photoart knowledge <folder>   the six knowledge_*.png pictures
+//   photoart placeholders <resources>  the record windows' stand-in photos:
+//       standard/photo/women.bmp, presetting/member_image/default.bmp,
+//       presetting/product_image/nopicture.bmp
 //
 // Every picture comes from a fixed seed, so a run rewrites the same files.
 #include "illustrations.h"
 #include "scalpkit.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -1284,6 +1288,138 @@ QImage NoPicture() {
         .convertToFormat(QImage::Format_RGB888);
 }
 
+// -- placeholders of the record windows -------------------------------------------
+// Light pictures for the white record windows: the customer photo shown
+// before a record is chosen, a customer without a photo, a product
+// without one. Drawn at twice the size and reduced.
+
+QImage LightCard(int w, int h, QPainter& p) {
+    QImage img(w * 2, h * 2, QImage::Format_RGB32);
+    p.begin(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(246, 250, 255));
+    g.setColorAt(1, QColor(214, 232, 248));
+    p.fillRect(QRectF(0, 0, w, h), g);
+    QRadialGradient glow(QPointF(w / 2.0, h * 0.42), w * 0.6);
+    glow.setColorAt(0, QColor(255, 255, 255, 200));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(w / 2.0, h * 0.42), w * 0.6, w * 0.6);
+    return img;
+}
+
+QImage Finished(QImage& img, QPainter& p, int w, int h) {
+    p.end();
+    return img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+// A head-and-shoulders silhouette in the program's soft blue; `longHair`
+// gives it the outline of a woman's hair.
+QImage Portrait(bool longHair) {
+    const int w = 240, h = 300;
+    QPainter p;
+    QImage img = LightCard(w, h, p);
+    const QPointF c(w / 2.0, 118);
+    QLinearGradient body(0, 60, 0, h);
+    body.setColorAt(0, QColor(0x8f, 0xb8, 0xdc));
+    body.setColorAt(1, QColor(0x4f, 0x86, 0xb8));
+    if (longHair) {
+        // Hair behind the head, falling to the shoulders.
+        QPainterPath hair;
+        hair.moveTo(c.x() - 62, 236);
+        hair.cubicTo(QPointF(c.x() - 80, 160), QPointF(c.x() - 78, 50), c + QPointF(0, -66));
+        hair.cubicTo(QPointF(c.x() + 78, 50), QPointF(c.x() + 80, 160), QPointF(c.x() + 62, 236));
+        hair.closeSubpath();
+        QLinearGradient hg(0, 50, 0, 240);
+        hg.setColorAt(0, QColor(0x5f, 0x92, 0xc2));
+        hg.setColorAt(1, QColor(0x3a, 0x6d, 0xa0));
+        p.setBrush(hg);
+        p.drawPath(hair);
+    }
+    // Shoulders.
+    QPainterPath shoulders;
+    shoulders.moveTo(18, h + 2);
+    shoulders.cubicTo(QPointF(22, 236), QPointF(70, 214), QPointF(c.x(), 212));
+    shoulders.cubicTo(QPointF(w - 70, 214), QPointF(w - 22, 236), QPointF(w - 18, h + 2));
+    shoulders.closeSubpath();
+    p.setBrush(body);
+    p.drawPath(shoulders);
+    // Neck and head.
+    p.drawRoundedRect(QRectF(c.x() - 20, 150, 40, 70), 16, 16);
+    p.drawEllipse(c, 50, 60);
+    if (longHair) {
+        // The hair over the top of the head, parted a little to one side.
+        QPainterPath cap;
+        cap.moveTo(c + QPointF(-52, 4));
+        cap.cubicTo(c + QPointF(-56, -50), c + QPointF(-30, -66), c + QPointF(0, -66));
+        cap.cubicTo(c + QPointF(30, -66), c + QPointF(56, -50), c + QPointF(52, 4));
+        cap.cubicTo(c + QPointF(46, -22), c + QPointF(30, -36), c + QPointF(-8, -40));
+        cap.cubicTo(c + QPointF(-30, -30), c + QPointF(-46, -16), c + QPointF(-52, 4));
+        p.setBrush(QColor(0x3a, 0x6d, 0xa0));
+        p.drawPath(cap);
+    }
+    // Glass sheen over the head.
+    QLinearGradient sheen(0, 58, 0, 120);
+    sheen.setColorAt(0, QColor(255, 255, 255, 110));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setBrush(sheen);
+    p.drawEllipse(c + QPointF(-12, -30), 28, 20);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x0f, 0x2f, 0x50, 60), 2));
+    p.drawRect(QRectF(1, 1, w - 2, h - 2));
+    return Finished(img, p, w, h);
+}
+
+// A product without a photo: a bottle and a jar in outline.
+QImage NoProduct() {
+    const int w = 300, h = 300;
+    QPainter p;
+    QImage img = LightCard(w, h, p);
+    const QColor line(0x4f, 0x86, 0xb8);
+    QLinearGradient glass(0, 80, 0, 240);
+    glass.setColorAt(0, QColor(0xcf, 0xe6, 0xfa));
+    glass.setColorAt(1, QColor(0x9f, 0xc6, 0xea));
+    p.setPen(QPen(line, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(glass);
+    // Bottle with a pump.
+    QPainterPath bottle;
+    bottle.addRoundedRect(QRectF(96, 112, 68, 130), 14, 14);
+    p.drawPath(bottle);
+    p.drawRoundedRect(QRectF(116, 92, 28, 20), 4, 4);
+    p.drawLine(QPointF(130, 92), QPointF(130, 70));
+    p.drawLine(QPointF(130, 70), QPointF(152, 70));
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(108, 150, 44, 54), 6, 6);
+    // Jar beside it.
+    p.setPen(QPen(line, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(glass);
+    p.drawRoundedRect(QRectF(176, 178, 78, 64), 12, 12);
+    p.setBrush(QColor(0x6f, 0xa2, 0xd2));
+    p.drawRoundedRect(QRectF(172, 162, 86, 20), 6, 6);
+    // Ground line.
+    p.setPen(QPen(QColor(0x4f, 0x86, 0xb8, 120), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(70, 246), QPointF(280, 246));
+    p.setPen(QPen(QColor(0x0f, 0x2f, 0x50, 60), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1, 1, w - 2, h - 2));
+    return Finished(img, p, w, h);
+}
+
+int Placeholders(const QString& root) {
+    QDir().mkpath(root + "/presetting/member_image");
+    QDir().mkpath(root + "/presetting/product_image");
+    QDir().mkpath(root + "/standard/photo");
+    Save(Portrait(true), root + "/standard/photo/women.bmp");
+    Save(Portrait(false), root + "/presetting/member_image/default.bmp");
+    Save(NoProduct(), root + "/presetting/product_image/nopicture.bmp");
+    return 0;
+}
+
 int Problems(const QString& dir) {
     // The English type names of the knowledge base template, each once.
     const std::vector<std::pair<const char*, std::function<QImage(unsigned)>>> pictures = {
@@ -1438,6 +1574,8 @@ int main(int argc, char** argv) {
         return Problems(argv[2]);
     if (cmd == "knowledge" && argc == 3)
         return Knowledge(argv[2]);
-    std::fprintf(stderr, "usage: photoart problems|knowledge <folder>\n");
+    if (cmd == "placeholders" && argc == 3)
+        return Placeholders(argv[2]);
+    std::fprintf(stderr, "usage: photoart problems|knowledge|placeholders <folder>\n");
     return 2;
 }
