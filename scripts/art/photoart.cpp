@@ -859,18 +859,18 @@ QImage DryHair(unsigned seed) {
         shafts.push_back(s);
     }
     HairLook h;
-    h.edge = QColor(96, 74, 56);
-    h.body = QColor(170, 140, 110);
-    h.shine = QColor(225, 210, 190);
-    h.shineAlpha = 0.08;
+    h.edge = QColor(72, 52, 36);
+    h.body = QColor(166, 134, 102);
+    h.shine = QColor(232, 216, 194);
+    h.shineAlpha = 0.12;
     h.cuticle = 1.0;
     h.lifted = 0.9;
-    h.translucent = 0.2;
-    h.shadow = 0.25;
+    h.translucent = 0.45;
+    h.shadow = 0.3;
     DrawHairs(
         ph, shafts, [&](size_t) { return h; }, 2.5, false);
-    // Weathered, fibrous surface: streaks along the shaft and loose fibres
-    // standing off it.
+    // Weathered, fibrous surface: streaks along the shaft, chipped pale
+    // scales on its edges and loose fibres standing off it.
     QPainter p;
     Begin(p, ph.img, ph.s);
     for (const Strand& s : shafts) {
@@ -880,7 +880,19 @@ QImage DryHair(unsigned seed) {
             p.setBrush(k2 % 2 ? QColor(235, 220, 200, 60) : QColor(90, 66, 48, 60));
             p.drawPolygon(Ribbon(streak, at, at + ph.U(0.04, 0.1)));
         }
-        for (int f = 0; f < 6; ++f) {
+        for (int k2 = 0; k2 < 26; ++k2) {
+            const size_t i = size_t(ph.U(0.02, 0.97) * (s.pts.size() - 2));
+            const QPointF d = s.pts[i + 1] - s.pts[i];
+            const double l = std::hypot(d.x(), d.y());
+            const QPointF u = d / l, n(-u.y(), u.x());
+            const double side = ph.Chance(0.5) ? 1 : -1;
+            const QPointF base = s.pts[i] + n * side * s.width[i] * 0.48;
+            QPolygonF chip;
+            chip << base - u * 4 << base + u * ph.U(3, 6) + n * side * ph.U(2.5, 5) << base + u * 4;
+            p.setBrush(k2 % 3 ? QColor(226, 208, 182, 240) : QColor(110, 84, 60, 240));
+            p.drawPolygon(chip);
+        }
+        for (int f = 0; f < 14; ++f) {
             const size_t i = size_t(ph.U(0.05, 0.9) * (s.pts.size() - 2));
             const QPointF d = s.pts[i + 1] - s.pts[i];
             const double l = std::hypot(d.x(), d.y());
@@ -888,10 +900,11 @@ QImage DryHair(unsigned seed) {
             const double side = ph.Chance(0.5) ? 1 : -1;
             const QPointF a = s.pts[i] + n * side * s.width[i] * 0.45;
             QPainterPath fibre(a);
-            fibre.cubicTo(a + u * 8 + n * side * 3, a + u * 16 + n * side * ph.U(4, 9),
-                          a + u * ph.U(20, 32) + n * side * ph.U(6, 14));
+            fibre.cubicTo(a + u * 10 + n * side * 3, a + u * 20 + n * side * ph.U(5, 12),
+                          a + u * ph.U(26, 44) + n * side * ph.U(8, 20));
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(150, 122, 94, 220), ph.U(0.8, 1.4), Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(f % 2 ? QColor(150, 122, 94, 230) : QColor(214, 192, 164, 230),
+                          ph.U(1.1, 1.8), Qt::SolidLine, Qt::RoundCap));
             p.drawPath(fibre);
             p.setPen(Qt::NoPen);
         }
