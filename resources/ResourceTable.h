@@ -24,6 +24,7 @@ enum ResourceId : int {
     kResCreditsBanner = 221,       // credits box, upper picture
     kResCreditsPicture = 222,      // credits box, lower picture
     kResLiveFrame = 231,           // bezel around the live picture, stretched
+    kResCompareBackground = 234,   // comparison window background, 960 x 720, stretched
     kResLogo = 232,                // logo, 145 x 34
     kResReportButton = 245,        // bottom row: overall report
     kResStartBackground = 268,     // start page background
@@ -31,6 +32,26 @@ enum ResourceId : int {
     kResStartButtonSkin = 280,     // start page buttons
     kResConnectFailPicture = 298,  // connect-failure panel picture, on black
     kResSideButtonSkin = 299,      // the ten side buttons of the examination window
+    kResFrameBottom = 301,         // painted frame: bottom border, stretched to (W - 2B) x B
+    kResFrameCloseBox = 302,       // painted frame: close box, 24 x 24, opaque
+    kResFrameLeft = 303,           // painted frame: left border, stretched to B x (H - C - B)
+    kResFrameCaption = 305,        // painted frame: caption band between its ends
+    kResFrameRight = 306,          // painted frame: right border, stretched to B x (H - C - B)
+    kResFrameCaptionEnd = 307,     // painted frame: both ends of the caption band, 100 x C
+    kResHairLossMan1 = 308,        // hair-loss pattern, 70 x 70: type 1, temples barely receding
+    kResHairLossMan2 = 309,        // type 2: temples receding
+    kResHairLossMan3 = 310,        // type 3: deep temple recession
+    kResHairLossMan4 = 311,        // type 4: recession and a bald spot on the crown
+    kResHairLossMan5 = 312,        // type 5: both larger, a narrow bridge between them
+    kResHairLossMan6 = 313,        // type 6: front and crown bald as one
+    kResHairLossMan7 = 314,        // type 7: whole top bald, a horseshoe fringe
+    kResHairLossMan8 = 315,        // type 8: whole top bald, a narrow low fringe
+    kResHairLossWoman1 = 316,      // type 9: women, slight thinning over the crown
+    kResHairLossWoman2 = 317,      // type 10: wider thinning, parting widened
+    kResHairLossWoman3 = 318,      // type 11: marked thinning over most of the crown
+    kResHairLossWoman4 = 319,      // type 12: crown almost bare, front hairline kept
+    kResTabSkin = 326,             // settings tab buttons, normal, 141 x 33
+    kResTabSelectedSkin = 327,     // settings tab buttons, selected, 141 x 33
     kResConnectingGif = 346,       // searching for a camera, 400 x 300 on black
     kResLoadingGif = 348,          // loading animation, 144 x 144
     kResBackButton = 350,          // title bar: back, 38 x 38
@@ -38,6 +59,16 @@ enum ResourceId : int {
     kResMinimiseButton = 352,      // title bar: minimise, 38 x 38
     kResHandCursor = 359,          // dragging cursor, 32 x 32; hot spot kHandCursorHotSpot
 };
+
+// The pattern picture of hair-loss type 1..12 is kResHairLossMan1 + type - 1.
+
+// The painted frame's pieces are designed for a border B of 4 pixels and a
+// caption band C of 27 pixels; its ends are 100 pixels wide and the close
+// box is 24 x 24 at (W - 24, 1).
+inline constexpr int kFrameBorderWidth = 4;
+inline constexpr int kFrameCaptionHeight = 27;
+inline constexpr int kFrameCaptionEndWidth = 100;
+inline constexpr int kFrameCloseBoxSize = 24;
 
 // The hot spot of kResHandCursor: the middle of the palm.
 inline constexpr int kHandCursorHotSpotX = 16;

@@ -9,6 +9,10 @@
 //   arttool start <art-dir> <out.png>
 //   arttool crop <in.png> <out.png> x y w h zoom [background]
 //   arttool frames <in.gif> <out.png> [every]  frames side by side
+//   arttool window <art-dir> <out.png> compare|settings [picture-dir]
+//                                            a skinned window with its frame
+//   arttool sheet <out.png> <columns> <width> <height> <file>...
+//                                            pictures side by side at one size
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -293,6 +297,17 @@ int Check(int argc, char** argv) {
             std::printf("%s: %s %dx%d\n", argv[i], QImageReader::imageFormat(f).constData(),
                         img.width(), img.height());
             bad += img.isNull();
+            if (f.endsWith(".bmp")) {
+                // The problem pictures are 24-bit bitmaps well under 300 KB.
+                QFile file(f);
+                QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(54) : QByteArray();
+                const int bits = head.size() == 54 ? uchar(head[28]) | uchar(head[29]) << 8 : 0;
+                if (bits != 24 || QFileInfo(f).size() >= 300 * 1024) {
+                    std::printf("%s: %d bits per pixel, %lld bytes (want 24 bits, < 300 KB)\n",
+                                argv[i], bits, (long long)QFileInfo(f).size());
+                    ++bad;
+                }
+            }
         }
     }
     if (g_warnings)
@@ -334,6 +349,127 @@ int Frames(const QString& file, const QString& out, int every) {
     return img.save(out) ? 0 : 1;
 }
 
+// The painted frame of the tool, report, record and settings windows as
+// those windows place its pieces: caption band C high (ends 100 wide, the
+// middle stretched), borders B wide, the close box at (W - 24, 1) and the
+// title at (0, 3).
+void Frame(QPainter& p, int W, int H, int B, int C, const QString& title, bool hover) {
+    p.drawImage(0, 0, Art("frame_caption_end.svg", {100, C}));
+    p.drawImage(W - 100, 0, Art("frame_caption_end.svg", {100, C}));
+    p.drawImage(100, 0, Art("frame_caption.svg", {W - 200, C}));
+    p.drawImage(0, C, Art("frame_left.svg", {B, H - B - C}));
+    p.drawImage(B, H - B, Art("frame_bottom.svg", {W - 2 * B, B}));
+    p.drawImage(W - B, C, Art("frame_right.svg", {B, H - B - C}));
+    QImage close = Art("frame_close.svg", {24, 24});
+    if (hover) {
+        for (int y = 0; y < close.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(close.scanLine(y));
+            for (int x = 0; x < close.width(); ++x) {
+                QColor c = QColor::fromRgba(qUnpremultiply(line[x]));
+                line[x] = qPremultiply(qRgba(qMin(255, int(c.red() * 1.05 + 12.75)),
+                                             qMin(255, int(c.green() * 1.05 + 12.75)),
+                                             qMin(255, int(c.blue() * 1.05 + 12.75)), c.alpha()));
+            }
+        }
+    }
+    p.drawImage(W - 24, 1, close);
+    p.setPen(Qt::white);
+    p.setFont(CaptionFont(false, 16));
+    p.drawText(QRect(0, 3, W, 20), Qt::AlignLeft | Qt::AlignTop, title);
+}
+
+int Window(const QString& out, const QString& kind, const QString& pictures) {
+    const int B = 4, C = 27;
+    if (kind == "settings") {
+        // Settings: 767 x 488 dialog units, tabs 94 x 20 at x 7, 102, 197.
+        const int cw = 1151, ch = 793, W = cw + 2 * B, H = ch + B + C;
+        QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        Frame(p, W, H, B, C, "Settings", false);
+        const char* tabs[] = {"Knowledge base", "Hair-loss presets", "Report"};
+        for (int k = 0; k < 3; ++k)
+            Button(p, QRect(B + int((7 + 95 * k) * 1.5), C, 141, 33),
+                   k == 0 ? "tab_selected.svg" : "tab_normal.svg", tabs[k], 0, 2, 16, false,
+                   k == 2 ? 1 : 0);
+        p.fillRect(QRect(B, C + 50, cw, 1), QColor(0xd6, 0xe7, 0xf7));
+        Button(p, QRect(B + 478, C + 213, 134, 37), "button_green.svg", "Save", 0, 2, 18, false);
+        p.end();
+        return img.save(out) ? 0 : 1;
+    }
+    // Comparison: 501 x 361 dialog units (752 x 587 px).
+    const int cw = 752, ch = 587, W = cw + 2 * B, H = ch + B + C;
+    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                     QPainter::SmoothPixmapTransform);
+    Frame(p, W, H, B, C, "Compare", true);
+    p.translate(B, C);
+    p.drawImage(0, 0, Art("compare_background.svg", {cw, ch}));
+    auto du = [](int x, int y, int w, int h) {
+        return QRect(int(x * 1.5), int(y * 1.625), int(w * 1.5), int(h * 1.625));
+    };
+    QStringList files = pictures.isEmpty() ? QStringList() : QDir(pictures).entryList({"*.bmp"});
+    const QRect frames[] = {du(272, 176, 204, 127), du(23, 176, 204, 127), du(272, 29, 204, 127),
+                            du(23, 29, 204, 127)};
+    for (int k = 0; k < 4; ++k) {
+        if (k < 3 && k < files.size()) {
+            p.drawImage(frames[k], QImage(pictures + "/" + files[k * 5 % files.size()]));
+        } else {
+            p.setPen(QColor(40, 40, 40));
+            p.setFont(CaptionFont(false, 13));
+            p.drawText(frames[k], Qt::AlignCenter, "Double-click to choose a picture");
+        }
+    }
+    p.setPen(Qt::black);
+    p.setFont(CaptionFont(false, 13));
+    p.drawText(du(10, 2, 480, 12), Qt::AlignVCenter | Qt::AlignLeft,
+               "Name: Emily Carter      Sex: Female      Age: 34");
+    p.drawText(du(10, 332, 80, 14), Qt::AlignVCenter | Qt::AlignLeft, "Organisation:");
+    p.drawText(du(308, 332, 80, 14), Qt::AlignVCenter | Qt::AlignLeft, "Date:");
+    p.fillRect(du(92, 337, 182, 15), QColor(187, 212, 238));
+    p.fillRect(du(390, 337, 77, 15), QColor(255, 255, 255));
+    const char* buttons[] = {"Snapshot", "Save", "Print"};
+    const int bx[] = {58, 187, 316};
+    for (int k = 0; k < 3; ++k)
+        Button(p, du(bx[k], 309, 87, 20), "button_green.svg", buttons[k], 0, 2, 16, false);
+    p.end();
+    return img.save(out) ? 0 : 1;
+}
+
+// Pictures side by side, each drawn at width x height (vector pictures
+// rendered at that size, bitmaps scaled smoothly), on a mid grey so that
+// both light and dark pictures show their edges.
+int Sheet(const QString& out, int columns, QSize size, const QStringList& files) {
+    const int gap = 8;
+    const int rows = (int(files.size()) + columns - 1) / columns;
+    QImage img(columns * (size.width() + gap) + gap, rows * (size.height() + gap) + gap,
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(128, 132, 138));
+    QPainter p(&img);
+    for (int i = 0; i < files.size(); ++i) {
+        QImage pic;
+        if (files[i].endsWith(".svg")) {
+            pic = Render(files[i], size);
+        } else {
+            QImageReader reader(files[i]);
+            pic = reader.read();
+            if (!pic.isNull() && pic.size() != size)
+                pic = pic.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        if (pic.isNull()) {
+            std::fprintf(stderr, "cannot read %s\n", qPrintable(files[i]));
+            return 1;
+        }
+        p.drawImage(gap + (i % columns) * (size.width() + gap),
+                    gap + (i / columns) * (size.height() + gap), pic);
+    }
+    p.end();
+    return img.save(out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +483,16 @@ int main(int argc, char** argv) {
     }
     if (cmd == "frames" && argc >= 4)
         return Frames(argv[2], argv[3], argc >= 5 ? atoi(argv[4]) : 1);
+    if (cmd == "window" && argc >= 5) {
+        g_dir = argv[2];
+        return Window(argv[3], argv[4], argc >= 6 ? QString(argv[5]) : QString());
+    }
+    if (cmd == "sheet" && argc >= 7) {
+        QStringList files;
+        for (int i = 6; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        return Sheet(argv[2], atoi(argv[3]), QSize(atoi(argv[4]), atoi(argv[5])), files);
+    }
     if (cmd == "check")
         return Check(argc, argv);
     if (cmd == "crop" && (argc == 9 || argc == 10)) {

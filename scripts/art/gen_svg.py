@@ -12,6 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import patterns  # noqa: E402
 from svgkit import (Doc, arc_path, bezel, circle_path, n, ring_path,  # noqa: E402
                     round_rect_path, scalp_lens, text_path, text_width)
 
@@ -596,6 +597,206 @@ def cursor_hand(path):
     doc.path(palm, fill="#ffffff")
     doc.save(path)
 
+# -- painted window frame --------------------------------------------------------
+# The tool, report, record and settings windows paint their caption band
+# and borders with five stretched pieces and a close box. Design metrics:
+# border B = 4 px (dialog frame 3 + border 1), caption band C = 27 px
+# (caption 23 + frame 3 + border 1). Every piece is uniform along the
+# direction it is stretched in, so it stays clean at any length.
+
+FRAME_B = 4
+FRAME_C = 27
+# The caption band from top to bottom (one colour per design pixel row is
+# too rigid when C differs; gradient stops at these fractions instead).
+BAND = [(0, "#3b78b0"), (0.05, "#2a6399"), (0.5, "#16416b"), (0.9, "#0c2a48"), (1, "#0a2038")]
+
+
+def caption_band(doc, w, h):
+    body = doc.linear(BAND)
+    doc.rect(0, 0, w, h, fill=body)
+    gloss = doc.linear([(0, "#ffffff", 0.16), (1, "#ffffff", 0.02)])
+    doc.rect(0, 1, w, h * 0.46, fill=gloss)
+    doc.rect(0, 0, w, 1, fill="#9ad6ff", fill_opacity="0.55")
+    # Accent line at the foot of the band, then a dark seam to the page.
+    doc.rect(0, h - 3, w, 2, fill=ACCENT, fill_opacity="0.9")
+    doc.rect(0, h - 1, w, 1, fill="#06121f")
+
+
+def frame_middle(path):
+    w, h = 200, FRAME_C
+    doc = Doc(w, h)
+    caption_band(doc, w, h)
+    doc.save(path)
+
+
+def frame_ends(path):
+    """Both ends of the band (the same picture at the left and the right):
+    the band with a soft glow in its middle, behind the title on the left
+    and behind the close box on the right. Its edges equal the middle
+    piece, so the joins do not show."""
+    w, h = 100, FRAME_C
+    doc = Doc(w, h)
+    caption_band(doc, w, h)
+    glow = doc.radial([(0, "#52baff", 0.42), (0.55, "#52baff", 0.14), (1, "#52baff", 0)],
+                      cx=w / 2, cy=h * 0.55, r=w * 0.45, user=True)
+    doc.ellipse(w / 2, h * 0.55, w * 0.45, h * 0.62, fill=glow)
+    line = doc.linear([(0, "#cfeeff", 0), (0.5, "#cfeeff", 0.9), (1, "#cfeeff", 0)], 0, 0, 1, 0)
+    doc.rect(10, h - 3, w - 20, 2, fill=line)
+    doc.save(path)
+
+
+def frame_side(path, mirrored):
+    """Left (303) or right (306) border, B wide; stretched down the window.
+    From outside in: a dark lip, the lit metal edge, the band's blue and a
+    darker seam to the page."""
+    w, h = FRAME_B, 100
+    doc = Doc(w, h)
+    cols = ["#06121f", "#4f90c8", "#1d4f80", "#0c2a48"]
+    if mirrored:
+        cols = list(reversed(cols))
+    for x, colour in enumerate(cols):
+        doc.rect(x, 0, 1, h, fill=colour)
+    doc.save(path)
+
+
+def frame_bottom(path):
+    w, h = 100, FRAME_B
+    doc = Doc(w, h)
+    for y, colour in enumerate(["#0c2a48", "#1d4f80", "#3b78b0", "#06121f"]):
+        doc.rect(0, y, w, 1, fill=colour)
+    doc.save(path)
+
+
+def frame_close(path):
+    """Close box, 24 x 24, opaque: a rose glass square with a white cross
+    on the band's blue, so drawing it again (on hover) changes nothing."""
+    s = 24
+    doc = Doc(s, s)
+    # Its corners show the band itself (rows 1 to 24 of the 27-px band).
+    doc.group(transform="translate(0 -1)")
+    caption_band(doc, s, FRAME_C)
+    doc.end()
+    c = ROSE
+    doc.path(round_rect_path(0.5, 0.5, 23, 23, 4.5), fill=c["edge"])
+    body = doc.linear([(0, c["top"]), (0.5, c["mid"]), (1, c["bottom"])])
+    doc.path(round_rect_path(1.5, 1.5, 21, 21, 3.6), fill=body)
+    gloss = doc.linear([(0, "#ffffff", 0.42), (1, "#ffffff", 0.04)])
+    doc.path(round_rect_path(2.5, 2.5, 19, 9, 2.8, 2.8), fill=gloss)
+    doc.path(round_rect_path(2, 2, 20, 20, 3.2), fill="none", stroke=c["rim"],
+             stroke_opacity="0.6", stroke_width="1")
+    doc.path("M8 8L16 16M16 8L8 16", **stroke_style(2.4))
+    doc.save(path)
+
+
+# -- settings tabs ----------------------------------------------------------------
+# 94 x 20 dialog units = 141 x 33 px; white caption centred. Rounded top
+# corners (transparent), square foot standing on the page's strip.
+
+TAB = {"top": "#2f6496", "mid": "#1c4a76", "bottom": "#123556", "rim": "#8fc4ee",
+       "edge": "#061a2e"}
+TAB_ON = {"top": "#5ab6f4", "mid": "#2a86d0", "bottom": "#1760a8", "rim": "#e0f4ff",
+          "edge": "#06284a"}
+
+
+def tab_skin(path, c, selected):
+    w, h = 141, 33
+    doc = Doc(w, h)
+    r = 9
+    shape = ("M0 %s" % n(h) + "V%s" % n(r) + "".join(arc_segments_q(r, r, r, 180, 270)) +
+             "H%s" % n(w - r) + "".join(arc_segments_q(w - r, r, r, 270, 360)) +
+             "V%sZ" % n(h))
+    doc.path(shape, fill=c["edge"])
+    inner = ("M1 %s" % n(h) + "V%s" % n(r) + "".join(arc_segments_q(r, r, r - 1, 180, 270)) +
+             "H%s" % n(w - r) + "".join(arc_segments_q(w - r, r, r - 1, 270, 360)) +
+             "V%sZ" % n(h))
+    body = doc.linear([(0, c["top"]), (0.55, c["mid"]), (1, c["bottom"])])
+    doc.path(inner, fill=body)
+    rim = doc.linear([(0, c["rim"], 0.85), (1, c["rim"], 0.1)])
+    doc.path("M1.5 %s" % n(h) + "V%s" % n(r) + "".join(arc_segments_q(r, r, r - 1.5, 180, 270)) +
+             "H%s" % n(w - r) + "".join(arc_segments_q(w - r, r, r - 1.5, 270, 360)) +
+             "V%s" % n(h), fill="none", stroke=rim, stroke_width="1")
+    gloss = doc.linear([(0, "#ffffff", 0.32 if selected else 0.2), (1, "#ffffff", 0.03)])
+    doc.path("M2 15V%s" % n(r) + "".join(arc_segments_q(r, r, r - 2, 180, 270)) +
+             "H%s" % n(w - r) + "".join(arc_segments_q(w - r, r, r - 2, 270, 360)) +
+             "V15Q%s 18 2 15Z" % n(w / 2), fill=gloss)
+    if selected:
+        # The chosen tab is lit and carries a glowing bar at its foot.
+        halo = doc.radial([(0, "#8fe3ff", 0.55), (1, "#8fe3ff", 0)], cx=0.5, cy=1, r=0.5)
+        doc.ellipse(w / 2, h, w * 0.42, h * 0.5, fill=halo)
+        bar = doc.linear([(0, "#cfeeff", 0), (0.2, "#cfeeff", 0.95), (0.8, "#cfeeff", 0.95),
+                          (1, "#cfeeff", 0)], 0, 0, 1, 0)
+        doc.rect(6, h - 3, w - 12, 3, fill=bar)
+    else:
+        doc.rect(1, h - 1, w - 2, 1, fill="#06121f", fill_opacity="0.6")
+    doc.save(path)
+
+
+def arc_segments_q(cx, cy, r, a0, a1):
+    from svgkit import arc_segments
+    return arc_segments(cx, cy, r, r, a0, a1)
+
+
+# -- comparison window -----------------------------------------------------------
+
+def compare_background(path):
+    """Background of the four-picture comparison (960 x 720, stretched over
+    the window). It is a printed page with black captions, so it is light:
+    a pale page with the program's blue in its bands and mats, a mat behind
+    each of the four picture frames, and the lens motif between them.
+
+    Places follow the window's layout, 501 x 361 dialog units: frames
+    204 x 127 at (23, 29), (272, 29), (23, 176), (272, 176); buttons at
+    y 309; organisation and date at y 332 to 352."""
+    w, h = 960, 720
+    sx, sy = w / 501.0, h / 361.0
+    doc = Doc(w, h)
+    page = doc.linear([(0, "#f7fbff"), (0.55, "#eef5fc"), (1, "#e2eef9")])
+    doc.rect(0, 0, w, h, fill=page)
+    grid(doc, w, h, 24, 0.05)
+    # Header band behind the customer's particulars, with its accent line.
+    head = doc.linear([(0, "#dcecfa"), (1, "#eef6fd")])
+    doc.rect(0, 0, w, 15 * sy, fill=head)
+    line = doc.linear([(0, ACCENT, 0.1), (0.5, ACCENT, 0.9), (1, ACCENT, 0.1)], 0, 0, 1, 0)
+    doc.rect(0, 15 * sy, w, 2, fill=line)
+    doc.rect(0, 0, w, 3, fill=NAVY, fill_opacity="0.85")
+    # Foot band behind the buttons, organisation and date.
+    foot_top = 307 * sy
+    foot = doc.linear([(0, "#eaf3fc"), (1, "#d6e7f7")])
+    doc.rect(0, foot_top, w, h - foot_top, fill=foot)
+    doc.rect(0, foot_top, w, 2, fill=line)
+    doc.rect(0, h - 3, w, 3, fill=NAVY, fill_opacity="0.85")
+    # Soft glow in the middle of the four pictures.
+    glow = doc.radial([(0, ACCENT, 0.16), (1, ACCENT, 0)], cx=w / 2, cy=(29 + 303) / 2.0 * sy,
+                      r=360, user=True)
+    doc.ellipse(w / 2, (29 + 303) / 2.0 * sy, 420, 300, fill=glow)
+    # Mats behind the frames: a shadow, a light-blue rim and a white mat
+    # reaching a little beyond each frame.
+    for fx, fy in ((23, 29), (272, 29), (23, 176), (272, 176)):
+        x, y, fw, fh = fx * sx, fy * sy, 204 * sx, 127 * sy
+        m = 7
+        shadow = doc.linear([(0, "#0f2f50", 0.16), (1, "#0f2f50", 0.04)])
+        doc.path(round_rect_path(x - m + 2, y - m + 4, fw + 2 * m, fh + 2 * m, 10), fill=shadow)
+        doc.path(round_rect_path(x - m, y - m, fw + 2 * m, fh + 2 * m, 10), fill="#ffffff",
+                 stroke="#8fc4ee", stroke_width="1.5")
+        doc.rect(x - 1.5, y - 1.5, fw + 3, fh + 3, fill="#0f2f50", fill_opacity="0.12")
+        doc.rect(x, y, fw, fh, fill="#f0f6fc")
+        # Corner marks of a viewfinder round the frame.
+        k = 18
+        marks = ""
+        for cx, cy, dx, dy in ((x - m + 4, y - m + 4, 1, 1), (x + fw + m - 4, y - m + 4, -1, 1),
+                               (x - m + 4, y + fh + m - 4, 1, -1),
+                               (x + fw + m - 4, y + fh + m - 4, -1, -1)):
+            marks += "M%s %sV%sH%s" % (n(cx), n(cy + dy * k), n(cy), n(cx + dx * k))
+        doc.path(marks, **stroke_style(2, ACCENT, 0.9))
+    # The lens motif where the four pictures meet.
+    cx, cy = w / 2, (29 + 127 + 176) / 2.0 * sy
+    doc.circle(cx, cy, 17, fill="#ffffff", stroke="#8fc4ee", stroke_width="1.5")
+    doc.circle(cx, cy, 11, fill="none", stroke=ACCENT, stroke_width="2.2")
+    doc.path("M%s %sH%sM%s %sV%s" % (n(cx - 5), n(cy), n(cx + 5), n(cx), n(cy - 5), n(cy + 5)),
+             **stroke_style(1.6, NAVY, 0.8))
+    doc.save(path)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources", "art")
@@ -613,12 +814,23 @@ def main():
         "credits_banner.svg": credits_banner,
         "credits_picture.svg": credits_picture,
         "icon.svg": icon,
+        "frame_caption.svg": frame_middle,
+        "frame_caption_end.svg": frame_ends,
+        "frame_left.svg": lambda p: frame_side(p, False),
+        "frame_right.svg": lambda p: frame_side(p, True),
+        "frame_bottom.svg": frame_bottom,
+        "frame_close.svg": frame_close,
+        "tab_normal.svg": lambda p: tab_skin(p, TAB, False),
+        "tab_selected.svg": lambda p: tab_skin(p, TAB_ON, True),
+        "compare_background.svg": compare_background,
     }
     for name, job in jobs.items():
         job(os.path.join(out, name))
         print(name)
     bottom_buttons(out)
     title_buttons(out)
+    for name in patterns.write_all(out):
+        print(name)
     # The cursor's source stays beside the generator; only its PNG is carried.
     cursor_hand(os.path.join(os.path.dirname(os.path.abspath(__file__)), "cursor_hand.svg"))
 
