@@ -1,0 +1,20 @@
+#include "report/Findings.h"
+
+#include "platform/Utf8.h"
+
+namespace report {
+
+std::string FindingText(std::string_view text) {
+    return platform::CutToBuffer(text, kFindingTextWidth);
+}
+
+void StoreFindingText(std::string& item, std::string_view text) {
+    item = FindingText(text);
+}
+
+void StoreFindingPicture(std::string& item, const std::optional<std::string>& writtenPicture) {
+    if (writtenPicture)
+        item = *writtenPicture;
+}
+
+} // namespace report

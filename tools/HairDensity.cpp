@@ -1,0 +1,114 @@
+#include "tools/HairDensity.h"
+
+namespace tools {
+
+DensityArea AreaAndNeededHairs(QSize picture, Magnification m) {
+    if (picture.isEmpty())
+        return {};
+    const double f = FieldWidthMm(m);
+    DensityArea a;
+    a.areaMm2 = (f / picture.width()) * (picture.height() * f);
+    a.neededHairs = static_cast<int>(a.areaMm2 * kNeededHairsPerMm2);
+    return a;
+}
+
+DensityRating RateDensity(double hairsPerMm2) {
+    if (hairsPerMm2 < kDensityLowFrom)
+        return DensityRating::VeryLow;
+    if (hairsPerMm2 < kDensityNormalFrom)
+        return DensityRating::Low;
+    if (hairsPerMm2 < kDensityHighFrom)
+        return DensityRating::Normal;
+    return DensityRating::High;
+}
+
+std::string_view DensityRatingKey(DensityRating rating) {
+    switch (rating) {
+    case DensityRating::VeryLow:
+        return "IDS_TFMD_VERYLOW";
+    case DensityRating::Low:
+        return "IDS_TFMD_LOW";
+    case DensityRating::Normal:
+        return "IDS_TFMD_NORMAL";
+    case DensityRating::High:
+        return "IDS_TFMD_HIGH";
+    }
+    return "IDS_TFMD_NORMAL";
+}
+
+std::string RatioText(int roots, int vellus) {
+    const int n = roots + vellus;
+    if (n <= 0)
+        return {};
+    const int rootShare = static_cast<int>(static_cast<double>(roots) / n * 100 + 0.5);
+    const int vellusShare = static_cast<int>(static_cast<double>(vellus) / n * 100 + 0.5);
+    return FormatInt(rootShare) + " : " + FormatInt(vellusShare);
+}
+
+int HairsForSurgery(int neededHairs, int roots, int vellus) {
+    const int missing = neededHairs - vellus - roots;
+    return missing > 0 ? missing : 0;
+}
+
+std::array<std::string, 4> DensityLegendRules(std::string_view t) {
+    const std::string text(t);
+    return {text + " < 1", "1 <= " + text + " < 1.25", "1.25 <=" + text + "< 1.5",
+            text + " >= 1.5"};
+}
+
+DensityCount::DensityCount(QSize picture) : picture_(picture) {
+    area_ = AreaAndNeededHairs(picture_, magnification_);
+}
+
+void DensityCount::SetMagnification(Magnification m) {
+    magnification_ = m;
+    area_ = AreaAndNeededHairs(picture_, magnification_);
+}
+
+std::string DensityCount::AreaText() const {
+    return HasPicture() ? FormatFixed2(area_.areaMm2) : std::string();
+}
+
+std::string DensityCount::NeededHairsText() const {
+    return HasPicture() ? FormatInt(area_.neededHairs) : std::string();
+}
+
+bool DensityCount::AddMark(DensityMark mark) {
+    if (!HasPicture() || area_.areaMm2 <= 0)
+        return false;
+    (mark == DensityMark::Root ? roots_ : vellus_) += 1;
+    density_ = (roots_ + vellus_) / area_.areaMm2;
+    surgeryHairs_ = HairsForSurgery(area_.neededHairs, roots_, vellus_);
+    return true;
+}
+
+std::optional<DensityRating> DensityCount::Rating() const {
+    if (!density_)
+        return std::nullopt;
+    return RateDensity(*density_);
+}
+
+DensityReadout DensityCount::Readout() const {
+    if (!density_)
+        return {};
+    return {FormatInt(roots_),
+            FormatInt(vellus_),
+            RatioText(roots_, vellus_),
+            FormatFixed2(*density_),
+            std::string(DensityRatingKey(RateDensity(*density_))),
+            FormatInt(surgeryHairs_)};
+}
+
+std::optional<DensitySaveTexts> DensitySave(const DensityCount& count, const TextLookup& text) {
+    if (!count.HasResults())
+        return std::nullopt;
+    const double density = *count.Density();
+    DensitySaveTexts save;
+    save.resultText =
+        text(DensityRatingKey(RateDensity(density))) + "(" + FormatFixed2(density) + " /mm²)";
+    if (density < kDensityNormalFrom)
+        save.problemText = text("IDS_MAIN_TFMD") + ":" + text("IDS_TFMD_LOW");
+    return save;
+}
+
+} // namespace tools

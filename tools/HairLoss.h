@@ -1,0 +1,84 @@
+#pragma once
+// Hair-loss typing: twelve pattern pictures (eight for men, four for
+// women), and for each type its values in the presets file: the hairs
+// needed to restore it, the price of the treatment, and the causes and
+// advice texts in every language (keys "REASON<i>" and "SUGGESTION<i>"
+// with i the language index 0..3).
+
+#include "tools/ToolTexts.h"
+
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+inline constexpr int kHairLossTypeCount = 12;
+
+struct HairLossType {
+    int number;             // 1..12
+    const char* section;    // "MAN1" .. "MAN8", "WOMAN1" .. "WOMAN4"
+    const char* captionKey; // "IDS_MAN1" .. "IDS_WOMAN4"
+    int pictureControlId;   // 1103 .. 1114
+    int bitmapId;           // 308 .. 319
+    int captionControlId;   // 1255 .. 1266
+    int templateNeededHairs;
+    int templatePrice;
+};
+
+// The twelve types in order (index = number - 1).
+const std::array<HairLossType, kHairLossTypeCount>& HairLossTypes();
+// The type of number 1..12; nullptr for any other number.
+const HairLossType* HairLossTypeOf(int number);
+
+// Where type `number`'s picture stands in the window, in dialog units:
+// 47 x 43 at x 20 (odd types) or 81 (even types), rows at y 31, 99, 167,
+// 235, 303, 371. Its caption (48 x 14) stands just below, at y + 45.
+QRect HairLossPictureRectDlu(int number);
+QRect HairLossCaptionRectDlu(int number);
+
+// The type whose picture contains the window point: `pictureRects` are the
+// twelve pictures' rectangles in window coordinates, type 1 first, tried
+// in order; 0 when the point is on none of them (a gap changes nothing).
+int HairLossTypeAt(QPoint windowPoint, const std::array<QRect, kHairLossTypeCount>& pictureRects);
+
+inline constexpr size_t kPresetTextBuffer = 2000; // so at most 1999 bytes
+inline constexpr const char* kPresetTextMissing = "Not found";
+
+// A type's values as the presets file holds them now. Missing numbers read
+// 0; a missing text reads "Not found"; texts are cut to 1999 bytes, never
+// inside a UTF-8 character.
+struct HairLossPreset {
+    int neededHairs = 0;
+    int price = 0;
+    std::string causes;
+    std::string advice;
+};
+
+// Reads type `number` (1..12) in language `languageIndex` (0..3) from the
+// presets file at `presetsPath` (read at every call, so an edit shows at
+// once). A number outside 1..12 gives the values of a missing section.
+HairLossPreset ReadHairLossPreset(const std::string& presetsPath, int number, int languageIndex);
+
+// The outline around the selected type's picture: green (red 12, green
+// 170, blue 60), a solid pen 6 pixels wide, no fill.
+inline constexpr int kSelectedOutlineRed = 12;
+inline constexpr int kSelectedOutlineGreen = 170;
+inline constexpr int kSelectedOutlineBlue = 60;
+inline constexpr int kSelectedOutlineWidth = 6;
+
+// What a save stores.
+struct HairLossSaveTexts {
+    std::string resultText;  // the type's caption text (uncut)
+    std::string problemText; // "<IDS_TFMD_NEED_HAIRS>:<needed hairs %d>"
+};
+
+// The texts of a save with type `number` selected and `neededHairs` shown;
+// nullopt when no type is selected (0): the save shows "IDS_SELECT_TFTYPE"
+// and stores nothing.
+std::optional<HairLossSaveTexts> HairLossSave(int number, int neededHairs, const TextLookup& text);
+
+} // namespace tools
