@@ -1,0 +1,63 @@
+#include "detect/rtf/RtfProps.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace detect {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0; // 1440 twips an inch, 96 pixels an inch
+
+double Pixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
+
+QColor TableColor(const RtfColorTable& colors, int index) {
+    if (index <= 0 || static_cast<size_t>(index) >= colors.size())
+        return {};
+    return colors[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+QTextCharFormat ToCharFormat(const RtfCharProps& props, const QString& fontFamily,
+                             const RtfColorTable& colors) {
+    QTextCharFormat format;
+    format.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(props.italic);
+    format.setFontStrikeOut(props.strike);
+    format.setUnderlineStyle(static_cast<QTextCharFormat::UnderlineStyle>(props.underline));
+    format.setVerticalAlignment(static_cast<QTextCharFormat::VerticalAlignment>(props.vertical));
+    format.setFontPointSize(props.halfPoints / 2.0);
+    if (!fontFamily.isEmpty())
+        format.setFontFamilies({fontFamily});
+    if (QColor color = TableColor(colors, props.foreground); color.isValid())
+        format.setForeground(color);
+    if (QColor color = TableColor(colors, props.background); color.isValid())
+        format.setBackground(color);
+    return format;
+}
+
+QTextBlockFormat ToBlockFormat(const RtfParaProps& props) {
+    QTextBlockFormat format;
+    format.setAlignment(props.alignment);
+    format.setLeftMargin(Pixels(props.leftIndent));
+    format.setRightMargin(Pixels(props.rightIndent));
+    format.setTextIndent(Pixels(props.firstIndent));
+    format.setTopMargin(Pixels(props.spaceBefore));
+    format.setBottomMargin(Pixels(props.spaceAfter));
+    if (props.lineSpacing != 0) {
+        if (props.lineMultiple && props.lineSpacing > 0)
+            format.setLineHeight(props.lineSpacing * 100.0 / 240.0,
+                                 QTextBlockFormat::ProportionalHeight);
+        else if (props.lineSpacing > 0)
+            format.setLineHeight(Pixels(props.lineSpacing), QTextBlockFormat::MinimumHeight);
+        else
+            format.setLineHeight(Pixels(-props.lineSpacing), QTextBlockFormat::FixedHeight);
+    }
+    return format;
+}
+
+} // namespace detect
