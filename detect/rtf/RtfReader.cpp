@@ -183,6 +183,10 @@ private:
 };
 
 RtfStats RtfBuilder::Read(std::string_view input) {
+    // One edit block for the whole document: outside one the cursor lays out
+    // its block again after every insertion, which is quadratic in a long
+    // paragraph.
+    cursor_.beginEditBlock();
     RtfTokenizer tokenizer(input);
     while (!stop_) {
         RtfToken token = tokenizer.Next();
@@ -227,6 +231,7 @@ RtfStats RtfBuilder::Read(std::string_view input) {
     if (!stop_ && !stack_.empty())
         stats_.truncated = true;
     Finish();
+    cursor_.endEditBlock();
     stats_.codePage = docCodePage_;
     return stats_;
 }
@@ -317,7 +322,8 @@ void RtfBuilder::OnWord(const RtfToken& token) {
                 font->codePage = param;
             break;
         case RtfWord::Unicode:
-            OnUnicode(param);
+            if (hasParam)
+                OnUnicode(param);
             break;
         case RtfWord::UnicodeSkip:
             state.unicodeSkip = Clamp(param, 0, kMaxUnicodeSkip);
@@ -425,7 +431,8 @@ void RtfBuilder::OnTextWord(RtfWord word, bool hasParam, int param) {
         state.unicodeSkip = Clamp(param, 0, kMaxUnicodeSkip);
         break;
     case RtfWord::Unicode:
-        OnUnicode(param);
+        if (hasParam) // a bare \u is no character
+            OnUnicode(param);
         break;
 
     case RtfWord::FontTable:
