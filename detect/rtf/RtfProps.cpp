@@ -14,7 +14,7 @@ double Pixels(int twips) {
     return twips / kTwipsPerPixel;
 }
 
-QColor TableColor(const RtfColorTable& colors, int index) {
+QColor TableColor(const std::vector<QColor>& colors, int index) {
     if (index <= 0 || static_cast<size_t>(index) >= colors.size())
         return {};
     return colors[static_cast<size_t>(index)];
@@ -22,8 +22,17 @@ QColor TableColor(const RtfColorTable& colors, int index) {
 
 } // namespace
 
-QTextCharFormat ToCharFormat(const RtfCharProps& props, const QString& fontFamily,
-                             const RtfColorTable& colors) {
+int RtfTables::CodePageOf(int font) const {
+    auto it = fonts.find(font >= 0 ? font : defaultFont);
+    return it != fonts.end() && it->second.codePage != 0 ? it->second.codePage : codePage;
+}
+
+QString RtfTables::FamilyOf(int font) const {
+    auto it = fonts.find(font >= 0 ? font : defaultFont);
+    return it == fonts.end() ? QString() : it->second.name;
+}
+
+QTextCharFormat ToCharFormat(const RtfCharProps& props, const RtfTables& tables) {
     QTextCharFormat format;
     format.setFontWeight(props.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(props.italic);
@@ -31,11 +40,11 @@ QTextCharFormat ToCharFormat(const RtfCharProps& props, const QString& fontFamil
     format.setUnderlineStyle(static_cast<QTextCharFormat::UnderlineStyle>(props.underline));
     format.setVerticalAlignment(static_cast<QTextCharFormat::VerticalAlignment>(props.vertical));
     format.setFontPointSize(props.halfPoints / 2.0);
-    if (!fontFamily.isEmpty())
-        format.setFontFamilies({fontFamily});
-    if (QColor color = TableColor(colors, props.foreground); color.isValid())
+    if (QString family = tables.FamilyOf(props.font); !family.isEmpty())
+        format.setFontFamilies({family});
+    if (QColor color = TableColor(tables.colors, props.foreground); color.isValid())
         format.setForeground(color);
-    if (QColor color = TableColor(colors, props.background); color.isValid())
+    if (QColor color = TableColor(tables.colors, props.background); color.isValid())
         format.setBackground(color);
     return format;
 }

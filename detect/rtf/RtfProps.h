@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace detect {
@@ -40,11 +41,25 @@ struct RtfParaProps {
     bool operator==(const RtfParaProps&) const = default;
 };
 
-// An entry of the colour table; an invalid colour stands for "automatic".
-using RtfColorTable = std::vector<QColor>;
+struct RtfFont {
+    int codePage = 0;     // from \fcharsetN or \cpgN; 0: the document's
+    QByteArray nameBytes; // the name as read, until its ';'
+    QString name;
+};
 
-QTextCharFormat ToCharFormat(const RtfCharProps& props, const QString& fontFamily,
-                             const RtfColorTable& colors);
+// The document's code page and its font and colour tables.
+struct RtfTables {
+    int codePage = 1252; // \ansicpgN
+    int defaultFont = 0; // \deffN
+    std::map<int, RtfFont> fonts;
+    std::vector<QColor> colors; // an invalid colour stands for "automatic"
+
+    // The code page of text in `font` (-1: the default font).
+    int CodePageOf(int font) const;
+    QString FamilyOf(int font) const;
+};
+
+QTextCharFormat ToCharFormat(const RtfCharProps& props, const RtfTables& tables);
 QTextBlockFormat ToBlockFormat(const RtfParaProps& props);
 
 } // namespace detect

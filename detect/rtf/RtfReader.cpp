@@ -2,17 +2,13 @@
 
 #include "detect/rtf/CodePage.h"
 #include "detect/rtf/ImageHeader.h"
+#include "detect/rtf/RtfDocumentWriter.h"
 #include "detect/rtf/RtfPicture.h"
 #include "detect/rtf/RtfProps.h"
 #include "detect/rtf/RtfTokenizer.h"
 #include "detect/rtf/RtfWords.h"
 
-#include <QTextCursor>
-#include <QTextImageFormat>
-#include <QUrl>
-
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace detect {
@@ -24,10 +20,6 @@ constexpr int kMaxColors = 1024;
 constexpr qsizetype kMaxFontNameBytes = 128;
 constexpr int kMaxUnicodeSkip = 16;
 constexpr int kMaxTwips = 31680; // 22 inches: more than any page
-// Text is decoded and handed to the document in pieces of about this size,
-// so a long run costs no more memory than a short one.
-constexpr qsizetype kDecodeChunk = 4096;
-constexpr qsizetype kInsertChunk = 16384;
 
 enum class Dest { Text, FontTable, ColorTable, Picture, Skip };
 
@@ -39,12 +31,6 @@ struct GroupState {
     bool starred = false;     // \* came and no control word yet
     bool ownsPicture = false; // \pict began in this group
     bool ownsShapePicture = false;
-};
-
-struct FontEntry {
-    int codePage = 0; // 0: the document's
-    QByteArray nameBytes;
-    QString name;
 };
 
 struct PendingPicture {
@@ -59,11 +45,8 @@ int Clamp(int value, int low, int high) {
     return std::clamp(value, low, high);
 }
 
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
+bool IsSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDFFF;
 }
 
 int HexDigit(char c) {
@@ -76,28 +59,10 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Characters a document may not place: control characters break the
-// layout's idea of the text, U+FFFC is how the document marks its pictures
-// and a paragraph separator would split a block behind our back.
-void SanitizeFrom(QString& text, qsizetype from) {
-    qsizetype write = from;
-    for (qsizetype read = from; read < text.size(); ++read) {
-        char16_t u = text[read].unicode();
-        if ((u < 0x20 && u != '\t') || (u >= 0x7F && u <= 0x9F))
-            continue;
-        if (u == 0x2029)
-            u = 0x2028;
-        else if (u == 0xFFFC || u == 0xFFFE || u == 0xFFFF)
-            u = 0xFFFD;
-        text[write++] = QChar(u);
-    }
-    text.truncate(write);
-}
-
 class RtfBuilder {
 public:
     RtfBuilder(QTextDocument& doc, const RtfLimits& limits)
-        : doc_(doc), limits_(limits), cursor_(&doc) {
+        : limits_(limits), writer_(doc, tables_, limits.maxTextLength) {
         stack_.reserve(static_cast<size_t>(std::max(limits.maxDepth, 1)) + 1);
     }
 
@@ -109,6 +74,8 @@ private:
     void OpenGroup();
     void CloseGroup();
     void OnWord(const RtfToken& token);
+    void OnTableWord(RtfWord word, bool hasParam, int param);
+    void OnPictureWord(RtfWord word, int param);
     void OnTextWord(RtfWord word, bool hasParam, int param);
     void OnSymbol(char symbol);
     void OnTextByte(unsigned char byte);
@@ -116,64 +83,33 @@ private:
     void OnBinary(std::string_view data);
     void OnUnicode(int value);
     bool ConsumeSkipped();
-    void BeginDestination(Dest dest);
-
-    // Text of the document.
-    int CodePageNow();
-    void StartRun();
-    void EmitByte(unsigned char byte);
-    void EmitUnit(char16_t unit);
-    void ResolveSurrogate();
-    void DecodeRunBytes(bool atEnd);
-    void InsertRunText();
-    void FlushRun();
-    bool OpenPendingParagraph();
-    void EndParagraph();
-    void Finish();
-    bool Reserve(qsizetype length);
+    void Emit(char16_t unit) { writer_.Unit(unit, State().chars); }
 
     // Tables.
-    FontEntry* CurrentFontEntry();
+    RtfFont* CurrentFont();
     void FinishFontName();
     void FontNameByte(unsigned char byte);
     void AddColor();
-    QString FontFamily(int font) const;
 
     // Pictures.
     void PictureHex(char c);
     void FinishPicture();
 
-    QTextDocument& doc_;
     const RtfLimits& limits_;
-    QTextCursor cursor_;
+    RtfTables tables_;
+    RtfDocumentWriter writer_;
     RtfStats stats_;
-    CodePageDecoder decoder_;
+    CodePageDecoder decoder_; // font names
 
     std::vector<GroupState> stack_;
-    int overflowDepth_ = 0; // groups opened beyond the depth limit, skipped whole
-    int skipCount_ = 0;     // fallback characters still to skip after \uN
-    bool stop_ = false;
+    qint64 overflowDepth_ = 0; // groups opened beyond the depth limit, skipped whole
+    int skipCount_ = 0;        // fallback characters still to skip after \uN
     bool started_ = false;
+    RtfParaProps finalPara_; // the paragraph properties as the document ended
 
-    int docCodePage_ = 1252;
-    int defaultFont_ = 0;
-    std::map<int, FontEntry> fonts_;
     int fontEntry_ = -1; // the font table entry being read
-    RtfColorTable colors_;
     int red_ = -1, green_ = -1, blue_ = -1;
 
-    // The run of text that shares one format and code page.
-    RtfCharProps runChars_;
-    int runCodePage_ = 0;
-    bool runOpen_ = false;
-    QByteArray runBytes_;
-    QString runText_;
-    char16_t pendingHigh_ = 0;
-
-    bool paragraphPending_ = false; // a \par whose block separator is not placed yet
-    RtfParaProps finalPara_;        // the paragraph properties as the document ended
-    qsizetype textLength_ = 0;
-    quint64 outputSerial_ = 0; // grows with everything placed, to tell what came between
     bool shapePictureSeen_ = false;
     quint64 shapePictureSerial_ = 0;
 
@@ -183,12 +119,8 @@ private:
 };
 
 RtfStats RtfBuilder::Read(std::string_view input) {
-    // One edit block for the whole document: outside one the cursor lays out
-    // its block again after every insertion, which is quadratic in a long
-    // paragraph.
-    cursor_.beginEditBlock();
     RtfTokenizer tokenizer(input);
-    while (!stop_) {
+    while (!writer_.Full()) {
         RtfToken token = tokenizer.Next();
         if (token.kind == RtfToken::Kind::End)
             break;
@@ -217,7 +149,7 @@ RtfStats RtfBuilder::Read(std::string_view input) {
         case RtfToken::Kind::Text:
             for (char c : token.data) {
                 OnTextByte(static_cast<unsigned char>(c));
-                if (stop_)
+                if (writer_.Full())
                     break;
             }
             break;
@@ -228,11 +160,11 @@ RtfStats RtfBuilder::Read(std::string_view input) {
             break;
         }
     }
-    if (!stop_ && !stack_.empty())
-        stats_.truncated = true;
-    Finish();
-    cursor_.endEditBlock();
-    stats_.codePage = docCodePage_;
+    // Cut off inside a group, when the whole input was read.
+    stats_.truncated = !writer_.Full() && !stack_.empty();
+    writer_.Finish(stack_.empty() ? finalPara_ : State().para);
+    stats_.textLimitReached = writer_.Full();
+    stats_.codePage = tables_.codePage;
     return stats_;
 }
 
@@ -249,6 +181,8 @@ void RtfBuilder::OpenGroup() {
         return;
     }
     GroupState child = State();
+    if (child.dest == Dest::Picture)
+        child.dest = Dest::Skip; // picture data is never in a group of its own
     child.starred = false;
     child.ownsPicture = false;
     child.ownsShapePicture = false;
@@ -270,7 +204,7 @@ void RtfBuilder::CloseGroup() {
         FinishPicture();
     if (state.ownsShapePicture) {
         shapePictureSeen_ = true;
-        shapePictureSerial_ = outputSerial_;
+        shapePictureSerial_ = writer_.Serial();
     }
     if (stack_.size() == 1)
         finalPara_ = state.para;
@@ -284,121 +218,114 @@ bool RtfBuilder::ConsumeSkipped() {
     return true;
 }
 
-void RtfBuilder::BeginDestination(Dest dest) {
-    // Text may only give way to a table or a picture; anything nested in
-    // those (or a second table inside a table) is skipped.
-    State().dest = State().dest == Dest::Text ? dest : Dest::Skip;
-}
-
 void RtfBuilder::OnWord(const RtfToken& token) {
     GroupState& state = State();
     RtfWord word = token.word.empty() ? RtfWord::Unknown : LookUpRtfWord(token.word);
     bool starred = state.starred;
     state.starred = false;
-    if (ConsumeSkipped())
-        return;
-    if (state.dest == Dest::Skip)
+    if (ConsumeSkipped() || state.dest == Dest::Skip)
         return;
     if (starred && word != RtfWord::ShapePicture) {
         state.dest = Dest::Skip; // an optional destination we do not know
         return;
     }
-
-    bool hasParam = token.hasParam;
-    int param = token.param;
+    switch (word) {
+    case RtfWord::FontTable:
+    case RtfWord::ColorTable:
+    case RtfWord::Picture:
+    case RtfWord::SkippedDestination:
+        if (state.dest != Dest::Text) {
+            state.dest = Dest::Skip; // no destination nests in a table or a picture
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     switch (state.dest) {
     case Dest::FontTable:
-        switch (word) {
-        case RtfWord::Font:
+    case Dest::ColorTable:
+        OnTableWord(word, token.hasParam, token.param);
+        break;
+    case Dest::Picture:
+        OnPictureWord(word, token.param);
+        break;
+    case Dest::Text:
+        OnTextWord(word, token.hasParam, token.param);
+        break;
+    case Dest::Skip:
+        break;
+    }
+}
+
+void RtfBuilder::OnTableWord(RtfWord word, bool hasParam, int param) {
+    GroupState& state = State();
+    bool fonts = state.dest == Dest::FontTable;
+    switch (word) {
+    case RtfWord::Font:
+        if (fonts) {
             FinishFontName();
             fontEntry_ = hasParam ? param : 0;
-            break;
-        case RtfWord::FontCharset:
-            if (FontEntry* font = CurrentFontEntry(); font && font->codePage == 0)
-                font->codePage = CodePageOfCharset(param);
-            break;
-        case RtfWord::FontCodePage:
-            if (FontEntry* font = CurrentFontEntry(); font && IsKnownCodePage(param))
-                font->codePage = param;
-            break;
-        case RtfWord::Unicode:
-            if (hasParam)
-                OnUnicode(param);
-            break;
-        case RtfWord::UnicodeSkip:
-            state.unicodeSkip = Clamp(param, 0, kMaxUnicodeSkip);
-            break;
-        case RtfWord::FontTable:
-        case RtfWord::ColorTable:
-        case RtfWord::Picture:
-        case RtfWord::SkippedDestination:
-            BeginDestination(Dest::Skip);
-            break;
-        default:
-            break;
         }
-        return;
-    case Dest::ColorTable:
-        switch (word) {
-        case RtfWord::Red:
+        break;
+    case RtfWord::FontCharset:
+        if (RtfFont* font = fonts ? CurrentFont() : nullptr; font && font->codePage == 0)
+            font->codePage = CodePageOfCharset(param);
+        break;
+    case RtfWord::FontCodePage:
+        if (RtfFont* font = fonts ? CurrentFont() : nullptr; font && IsKnownCodePage(param))
+            font->codePage = param;
+        break;
+    case RtfWord::Unicode:
+        if (hasParam)
+            OnUnicode(param);
+        break;
+    case RtfWord::UnicodeSkip:
+        state.unicodeSkip = Clamp(param, 0, kMaxUnicodeSkip);
+        break;
+    case RtfWord::Red:
+        if (!fonts)
             red_ = Clamp(param, 0, 255);
-            break;
-        case RtfWord::Green:
+        break;
+    case RtfWord::Green:
+        if (!fonts)
             green_ = Clamp(param, 0, 255);
-            break;
-        case RtfWord::Blue:
+        break;
+    case RtfWord::Blue:
+        if (!fonts)
             blue_ = Clamp(param, 0, 255);
-            break;
-        case RtfWord::FontTable:
-        case RtfWord::ColorTable:
-        case RtfWord::Picture:
-        case RtfWord::SkippedDestination:
-            BeginDestination(Dest::Skip);
-            break;
-        default:
-            break;
-        }
-        return;
-    case Dest::Picture:
-        switch (word) {
-        case RtfWord::PngBlip:
-        case RtfWord::JpegBlip:
-            picture_.otherFormat = false;
-            break;
-        case RtfWord::OtherBlip:
-            picture_.otherFormat = true;
-            break;
-        case RtfWord::PictureGoalWidth:
-            picture_.size.goalWidth = Clamp(param, 0, kMaxTwips * 4);
-            break;
-        case RtfWord::PictureGoalHeight:
-            picture_.size.goalHeight = Clamp(param, 0, kMaxTwips * 4);
-            break;
-        case RtfWord::PictureScaleX:
-            picture_.size.scaleX = Clamp(param, 0, 10000);
-            break;
-        case RtfWord::PictureScaleY:
-            picture_.size.scaleY = Clamp(param, 0, 10000);
-            break;
-        case RtfWord::PictureWidth:
-        case RtfWord::PictureHeight:
-            // The source size; the decoded picture tells it exactly.
-            break;
-        case RtfWord::FontTable:
-        case RtfWord::ColorTable:
-        case RtfWord::Picture:
-        case RtfWord::SkippedDestination:
-            BeginDestination(Dest::Skip);
-            break;
-        default:
-            break;
-        }
-        return;
-    case Dest::Text:
-        OnTextWord(word, hasParam, param);
-        return;
-    case Dest::Skip:
-        return;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfBuilder::OnPictureWord(RtfWord word, int param) {
+    RtfPictureSize& size = picture_.size;
+    switch (word) {
+    case RtfWord::PngBlip:
+    case RtfWord::JpegBlip:
+        picture_.otherFormat = false;
+        break;
+    case RtfWord::OtherBlip:
+        picture_.otherFormat = true;
+        break;
+    case RtfWord::PictureGoalWidth:
+        size.goalWidth = Clamp(param, 0, kMaxTwips * 4);
+        break;
+    case RtfWord::PictureGoalHeight:
+        size.goalHeight = Clamp(param, 0, kMaxTwips * 4);
+        break;
+    case RtfWord::PictureScaleX:
+        size.scaleX = Clamp(param, 0, 10000);
+        break;
+    case RtfWord::PictureScaleY:
+        size.scaleY = Clamp(param, 0, 10000);
+        break;
+    default:
+        // \picw and \pich give the source size; the decoded picture tells it
+        // exactly.
+        break;
     }
 }
 
@@ -409,23 +336,23 @@ void RtfBuilder::OnTextWord(RtfWord word, bool hasParam, int param) {
     bool on = !hasParam || param != 0; // \b and \b1 switch on, \b0 off
     switch (word) {
     case RtfWord::Ansi:
-        docCodePage_ = 1252;
+        tables_.codePage = 1252;
         break;
     case RtfWord::Mac:
-        docCodePage_ = 10000;
+        tables_.codePage = 10000;
         break;
     case RtfWord::Pc:
-        docCodePage_ = 437;
+        tables_.codePage = 437;
         break;
     case RtfWord::Pca:
-        docCodePage_ = 850;
+        tables_.codePage = 850;
         break;
     case RtfWord::AnsiCodePage:
         if (IsKnownCodePage(param))
-            docCodePage_ = param;
+            tables_.codePage = param;
         break;
     case RtfWord::DefaultFont:
-        defaultFont_ = param;
+        tables_.defaultFont = param;
         break;
     case RtfWord::UnicodeSkip:
         state.unicodeSkip = Clamp(param, 0, kMaxUnicodeSkip);
@@ -436,11 +363,11 @@ void RtfBuilder::OnTextWord(RtfWord word, bool hasParam, int param) {
         break;
 
     case RtfWord::FontTable:
-        BeginDestination(Dest::FontTable);
+        state.dest = Dest::FontTable;
         break;
     case RtfWord::ColorTable:
-        BeginDestination(Dest::ColorTable);
-        colors_.clear();
+        state.dest = Dest::ColorTable;
+        tables_.colors.clear();
         red_ = green_ = blue_ = -1;
         break;
     case RtfWord::Picture:
@@ -448,7 +375,7 @@ void RtfBuilder::OnTextWord(RtfWord word, bool hasParam, int param) {
             state.dest = Dest::Skip;
             break;
         }
-        BeginDestination(Dest::Picture);
+        state.dest = Dest::Picture;
         pictureActive_ = true;
         picture_ = PendingPicture();
         state.ownsPicture = true;
@@ -459,7 +386,7 @@ void RtfBuilder::OnTextWord(RtfWord word, bool hasParam, int param) {
     case RtfWord::NonShapePicture:
         // The same picture again for readers that know no \shppict: skip it
         // when a \shppict has just been read.
-        if (shapePictureSeen_ && shapePictureSerial_ == outputSerial_)
+        if (shapePictureSeen_ && shapePictureSerial_ == writer_.Serial())
             state.dest = Dest::Skip;
         break;
     case RtfWord::SkippedDestination:
@@ -557,44 +484,44 @@ void RtfBuilder::OnTextWord(RtfWord word, bool hasParam, int param) {
         break;
 
     case RtfWord::Paragraph:
-        EndParagraph();
+        writer_.EndParagraph(State().para);
         break;
     case RtfWord::Line:
-        EmitUnit(0x2028); // a line break inside the paragraph
+        Emit(0x2028); // a line break inside the paragraph
         break;
     case RtfWord::Tab:
     case RtfWord::Cell:
-        EmitUnit('\t');
+        Emit('\t');
         break;
     case RtfWord::LeftSingleQuote:
-        EmitUnit(0x2018);
+        Emit(0x2018);
         break;
     case RtfWord::RightSingleQuote:
-        EmitUnit(0x2019);
+        Emit(0x2019);
         break;
     case RtfWord::LeftDoubleQuote:
-        EmitUnit(0x201C);
+        Emit(0x201C);
         break;
     case RtfWord::RightDoubleQuote:
-        EmitUnit(0x201D);
+        Emit(0x201D);
         break;
     case RtfWord::EmDash:
-        EmitUnit(0x2014);
+        Emit(0x2014);
         break;
     case RtfWord::EnDash:
-        EmitUnit(0x2013);
+        Emit(0x2013);
         break;
     case RtfWord::Bullet:
-        EmitUnit(0x2022);
+        Emit(0x2022);
         break;
     case RtfWord::EmSpace:
-        EmitUnit(0x2003);
+        Emit(0x2003);
         break;
     case RtfWord::EnSpace:
-        EmitUnit(0x2002);
+        Emit(0x2002);
         break;
     case RtfWord::QuarterEmSpace:
-        EmitUnit(0x2005);
+        Emit(0x2005);
         break;
     default:
         break;
@@ -617,21 +544,21 @@ void RtfBuilder::OnSymbol(char symbol) {
     case '{':
     case '}':
         if (state.dest == Dest::Text)
-            EmitByte(static_cast<unsigned char>(symbol));
+            writer_.Byte(static_cast<unsigned char>(symbol), state.chars);
         else if (state.dest == Dest::FontTable)
             FontNameByte(static_cast<unsigned char>(symbol));
         break;
     case '~':
         if (state.dest == Dest::Text)
-            EmitUnit(0x00A0);
+            Emit(0x00A0);
         break;
     case '-':
         if (state.dest == Dest::Text)
-            EmitUnit(0x00AD);
+            Emit(0x00AD);
         break;
     case '_':
         if (state.dest == Dest::Text)
-            EmitUnit(0x2011);
+            Emit(0x2011);
         break;
     default:
         break;
@@ -645,9 +572,9 @@ void RtfBuilder::OnTextByte(unsigned char byte) {
     switch (state.dest) {
     case Dest::Text:
         if (byte == '\t')
-            EmitUnit('\t');
+            Emit('\t');
         else if (byte >= 0x20)
-            EmitByte(byte);
+            writer_.Byte(byte, state.chars);
         break;
     case Dest::FontTable:
         if (byte == ';')
@@ -673,7 +600,7 @@ void RtfBuilder::OnHexByte(unsigned char byte) {
     GroupState& state = State();
     if (state.dest == Dest::Text) {
         if (byte >= 0x20)
-            EmitByte(byte);
+            writer_.Byte(byte, state.chars);
     } else if (state.dest == Dest::FontTable) {
         FontNameByte(byte);
     }
@@ -703,210 +630,54 @@ void RtfBuilder::OnUnicode(int value) {
     else if (value >= 0 && value <= 0xFFFF)
         unit = static_cast<char16_t>(value);
     if (state.dest == Dest::Text) {
-        EmitUnit(unit);
+        Emit(unit);
     } else if (state.dest == Dest::FontTable) {
-        // A font name in Unicode: keep it as UTF-8 bytes with the name.
-        if (FontEntry* font = CurrentFontEntry())
-            if (font->nameBytes.isEmpty() && !IsHighSurrogate(unit) && !IsLowSurrogate(unit) &&
+        // A font name written in Unicode goes straight into the name.
+        if (RtfFont* font = CurrentFont())
+            if (font->nameBytes.isEmpty() && !IsSurrogate(unit) &&
                 font->name.size() < kMaxFontNameBytes)
                 font->name += QChar(unit);
     }
     skipCount_ = state.unicodeSkip;
 }
 
-// ---- text of the document
-
-int RtfBuilder::CodePageNow() {
-    int font = State().chars.font >= 0 ? State().chars.font : defaultFont_;
-    auto it = fonts_.find(font);
-    if (it != fonts_.end() && it->second.codePage != 0)
-        return it->second.codePage;
-    return docCodePage_;
-}
-
-void RtfBuilder::StartRun() {
-    const RtfCharProps& chars = State().chars;
-    int codePage = CodePageNow();
-    if (runOpen_ && runChars_ == chars && runCodePage_ == codePage)
-        return;
-    FlushRun();
-    runChars_ = chars;
-    runCodePage_ = codePage;
-    runOpen_ = true;
-}
-
-void RtfBuilder::EmitByte(unsigned char byte) {
-    if (State().chars.hidden)
-        return;
-    StartRun();
-    ResolveSurrogate();
-    ++outputSerial_;
-    runBytes_.append(static_cast<char>(byte));
-    if (runBytes_.size() >= kDecodeChunk)
-        DecodeRunBytes(false);
-}
-
-void RtfBuilder::EmitUnit(char16_t unit) {
-    if (State().chars.hidden)
-        return;
-    StartRun();
-    ++outputSerial_;
-    DecodeRunBytes(true);
-    if (IsHighSurrogate(unit)) {
-        ResolveSurrogate();
-        pendingHigh_ = unit;
-        return;
-    }
-    if (IsLowSurrogate(unit)) {
-        if (pendingHigh_) {
-            runText_ += QChar(pendingHigh_);
-            runText_ += QChar(unit);
-            pendingHigh_ = 0;
-        } else {
-            runText_ += QChar(0xFFFD);
-        }
-    } else {
-        ResolveSurrogate();
-        qsizetype from = runText_.size();
-        runText_ += QChar(unit);
-        SanitizeFrom(runText_, from);
-    }
-    if (runText_.size() >= kInsertChunk)
-        InsertRunText();
-}
-
-void RtfBuilder::ResolveSurrogate() {
-    if (pendingHigh_) {
-        runText_ += QChar(0xFFFD); // a high surrogate with no low one after it
-        pendingHigh_ = 0;
-    }
-}
-
-void RtfBuilder::DecodeRunBytes(bool atEnd) {
-    if (runBytes_.isEmpty())
-        return;
-    qsizetype from = runText_.size();
-    size_t left = decoder_.Decode(
-        runCodePage_, std::string_view(runBytes_.constData(), runBytes_.size()), runText_, atEnd);
-    SanitizeFrom(runText_, from);
-    runBytes_.remove(0, runBytes_.size() - static_cast<qsizetype>(left));
-    if (runText_.size() >= kInsertChunk)
-        InsertRunText();
-}
-
-bool RtfBuilder::Reserve(qsizetype length) {
-    if (textLength_ + length > limits_.maxTextLength) {
-        stats_.textLimitReached = true;
-        stop_ = true;
-        return false;
-    }
-    textLength_ += length;
-    return true;
-}
-
-void RtfBuilder::InsertRunText() {
-    if (runText_.isEmpty() || stop_) {
-        runText_.clear();
-        return;
-    }
-    if (!OpenPendingParagraph()) {
-        runText_.clear();
-        return;
-    }
-    qsizetype room = limits_.maxTextLength - textLength_;
-    if (runText_.size() > room) {
-        runText_.truncate(std::max<qsizetype>(room, 0));
-        if (!runText_.isEmpty() && IsHighSurrogate(runText_.back().unicode()))
-            runText_.chop(1);
-        stats_.textLimitReached = true;
-        stop_ = true;
-    }
-    if (!runText_.isEmpty()) {
-        textLength_ += runText_.size();
-        cursor_.insertText(runText_, ToCharFormat(runChars_, FontFamily(runChars_.font), colors_));
-    }
-    runText_.clear();
-}
-
-void RtfBuilder::FlushRun() {
-    if (!runOpen_)
-        return;
-    ResolveSurrogate();
-    DecodeRunBytes(true);
-    InsertRunText();
-    runOpen_ = false;
-}
-
-bool RtfBuilder::OpenPendingParagraph() {
-    if (!paragraphPending_)
-        return true;
-    if (stop_ || !Reserve(1))
-        return false;
-    paragraphPending_ = false;
-    cursor_.insertBlock();
-    return true;
-}
-
-void RtfBuilder::EndParagraph() {
-    ++outputSerial_;
-    FlushRun();
-    // The block separator is placed only when something follows, so the
-    // closing \par of a document leaves no empty block behind.
-    if (!OpenPendingParagraph())
-        return;
-    cursor_.setBlockFormat(ToBlockFormat(State().para));
-    paragraphPending_ = true;
-}
-
-void RtfBuilder::Finish() {
-    pictureActive_ = false; // a picture cut off: its data is incomplete
-    FlushRun();
-    if (!paragraphPending_)
-        cursor_.setBlockFormat(ToBlockFormat(stack_.empty() ? finalPara_ : State().para));
-}
-
 // ---- font and colour tables
 
-FontEntry* RtfBuilder::CurrentFontEntry() {
+RtfFont* RtfBuilder::CurrentFont() {
     if (fontEntry_ < 0)
         return nullptr;
-    auto it = fonts_.find(fontEntry_);
-    if (it != fonts_.end())
+    auto it = tables_.fonts.find(fontEntry_);
+    if (it != tables_.fonts.end())
         return &it->second;
-    if (static_cast<int>(fonts_.size()) >= kMaxFonts)
+    if (static_cast<int>(tables_.fonts.size()) >= kMaxFonts)
         return nullptr;
-    return &fonts_[fontEntry_];
+    return &tables_.fonts[fontEntry_];
 }
 
 void RtfBuilder::FontNameByte(unsigned char byte) {
-    FontEntry* font = CurrentFontEntry();
+    RtfFont* font = CurrentFont();
     if (font && font->nameBytes.size() < kMaxFontNameBytes)
         font->nameBytes.append(static_cast<char>(byte));
 }
 
 void RtfBuilder::FinishFontName() {
-    FontEntry* font = CurrentFontEntry();
+    RtfFont* font = CurrentFont();
     if (!font || font->nameBytes.isEmpty())
         return;
     QString name;
-    decoder_.Decode(font->codePage != 0 ? font->codePage : docCodePage_,
+    decoder_.Decode(font->codePage != 0 ? font->codePage : tables_.codePage,
                     std::string_view(font->nameBytes.constData(), font->nameBytes.size()), name);
-    SanitizeFrom(name, 0);
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0xFFFC; });
     font->name = name.trimmed();
     font->nameBytes.clear();
 }
 
-QString RtfBuilder::FontFamily(int font) const {
-    auto it = fonts_.find(font >= 0 ? font : defaultFont_);
-    return it == fonts_.end() ? QString() : it->second.name;
-}
-
 void RtfBuilder::AddColor() {
-    if (static_cast<int>(colors_.size()) < kMaxColors) {
+    if (static_cast<int>(tables_.colors.size()) < kMaxColors) {
         if (red_ < 0 && green_ < 0 && blue_ < 0)
-            colors_.emplace_back(); // automatic
+            tables_.colors.emplace_back(); // automatic
         else
-            colors_.emplace_back(std::max(red_, 0), std::max(green_, 0), std::max(blue_, 0));
+            tables_.colors.emplace_back(std::max(red_, 0), std::max(green_, 0), std::max(blue_, 0));
     }
     red_ = green_ = blue_ = -1;
 }
@@ -951,19 +722,10 @@ void RtfBuilder::FinishPicture() {
         ++stats_.picturesSkipped;
         return;
     }
-    ++outputSerial_;
-    FlushRun();
-    if (!OpenPendingParagraph() || !Reserve(1))
+    QString name = QStringLiteral("rtf-picture:%1").arg(stats_.pictures + 1);
+    if (!writer_.Picture(image, name, RtfPictureDisplaySize(picture.size, image.size())))
         return;
     picturePixels_ += static_cast<qint64>(image.width()) * image.height();
-    QString name = QStringLiteral("rtf-picture:%1").arg(stats_.pictures + 1);
-    QSizeF shown = RtfPictureDisplaySize(picture.size, image.size());
-    doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(shown.width());
-    format.setHeight(shown.height());
-    cursor_.insertImage(format);
     ++stats_.pictures;
 }
 

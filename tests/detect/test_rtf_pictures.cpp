@@ -131,6 +131,13 @@ TEST(RtfPictures, BinaryDataAndFormatsOtherThanTheBlipWord) {
     ASSERT_EQ(Images(*r.doc).size(), 1u);
     EXPECT_EQ(Resource(*r.doc, Images(*r.doc)[0]).size(), QSize(16, 12));
 
+    // Groups inside a picture hold properties, never its data.
+    ReadResult props =
+        ReadSnippet("{\\rtf1 {\\pict\\jpegblip{\\*\\picprop{\\sp{\\sn fLine}{\\sv 0}}}"
+                    "{\\sp{\\sn abc}}{\\blipuid ffee}" +
+                    HexOf(jpeg).toStdString() + "}}");
+    EXPECT_EQ(props.stats.pictures, 1);
+
     // A picture is what its bytes are, whatever the blip word said.
     ReadResult swapped = ReadSnippet("{\\rtf1 " + Pict(jpeg, "pngblip") + "}");
     EXPECT_EQ(swapped.stats.pictures, 1);
