@@ -115,6 +115,23 @@ TEST(RtfText, CodePageBytesDecodeAsTheDocumentSays) {
     });
 }
 
+TEST(RtfText, LongRunsDecodeInPiecesWithoutSplittingACharacter) {
+    // Long runs are decoded a few thousand bytes at a time; a character
+    // that straddles a piece's end must still come out whole.
+    for (int pad = 4090; pad <= 4100; ++pad) {
+        SCOPED_TRACE(pad);
+        std::string rtf = "{\\rtf1\\ansicpg936 " + std::string(pad, 'a') + R"(\'d6\'d0)" +
+                          std::string(5000, 'b') + "}";
+        ReadResult gbk = ReadSnippet(rtf);
+        EXPECT_EQ(gbk.doc->toPlainText(),
+                  QString(pad, 'a') + QString::fromUtf16(u"中") + QString(5000, 'b'));
+        std::string utf8 =
+            "{\\rtf1\\ansicpg65001 " + std::string(pad, 'a') + R"(\'f0\'9f\'98\'80)" + "}";
+        EXPECT_EQ(ReadSnippet(utf8).doc->toPlainText(),
+                  QString(pad, 'a') + QString::fromUtf16(u"\U0001F600"));
+    }
+}
+
 TEST(RtfText, FontCharsetSetsTheCodePageOfItsText) {
     ExpectTexts({
         {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset134 SimSun;}})"
