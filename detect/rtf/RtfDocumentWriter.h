@@ -1,0 +1,67 @@
+#pragma once
+// Places the text, paragraphs and pictures an RTF reading yields into a
+// QTextDocument: text gathers in runs of one format and code page and is
+// decoded and inserted in pieces, within a limit on the document's length.
+
+#include "detect/rtf/CodePage.h"
+#include "detect/rtf/RtfProps.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace detect {
+
+class RtfDocumentWriter {
+public:
+    // `tables` is read as text is placed and may grow while writing.
+    RtfDocumentWriter(QTextDocument& doc, const RtfTables& tables, qsizetype maxLength);
+
+    // A byte of text in the code page of `chars`' font.
+    void Byte(unsigned char byte, const RtfCharProps& chars);
+    // A UTF-16 unit; surrogates pair up, a lone one becomes U+FFFD.
+    void Unit(char16_t unit, const RtfCharProps& chars);
+    void EndParagraph(const RtfParaProps& para);
+    // Adds `image` as the resource `name` and shows it here at `shown` pixels.
+    // False when the length limit left no room for it.
+    bool Picture(const QImage& image, const QString& name, QSizeF shown);
+    // Places what is pending, last of all; `lastPara` formats a last
+    // paragraph that has no \par.
+    void Finish(const RtfParaProps& lastPara);
+
+    // True once the length limit was reached: nothing more is placed.
+    bool Full() const { return full_; }
+    // Grows with everything placed, so a reader can tell whether anything
+    // came between two points.
+    quint64 Serial() const { return serial_; }
+
+private:
+    void StartRun(const RtfCharProps& chars);
+    void ResolveSurrogate();
+    void DecodeRunBytes(bool atEnd);
+    void InsertRunText();
+    void FlushRun();
+    bool OpenPendingParagraph();
+    bool Reserve(qsizetype length);
+
+    QTextDocument& doc_;
+    const RtfTables& tables_;
+    const qsizetype maxLength_;
+    QTextCursor cursor_;
+    CodePageDecoder decoder_;
+
+    RtfCharProps runChars_;
+    int runCodePage_ = 0;
+    bool runOpen_ = false;
+    QByteArray runBytes_; // not decoded yet
+    QString runText_;     // decoded, not inserted yet
+    char16_t pendingHigh_ = 0;
+
+    bool paragraphPending_ = false; // a \par whose block separator is not placed yet
+    qsizetype length_ = 0;
+    bool full_ = false;
+    quint64 serial_ = 0;
+};
+
+} // namespace detect
