@@ -5,8 +5,12 @@
 #include "app/SingleInstance.h"
 #include "app/StartPageDlg.h"
 #include "platform/Paths.h"
+#include "resources/ResourceTable.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -24,15 +28,50 @@ std::optional<std::string> DataDirOption(int argc, char** argv) {
     return std::nullopt;
 }
 
+// --self-check: the normal start-up, the start page shown and drawn once by
+// the event loop, then an orderly end. Tells an installer (or CI) that the
+// data folder, the compiled-in pictures and texts, the image plugins and the
+// camera stream library all work, without anyone clicking.
+int SelfCheckStartPage(CStartPageDlg& startPage) {
+    bool drawn = false;
+    QTimer::singleShot(0, &startPage, [&] {
+        drawn = startPage.isVisible() && !startPage.grab().isNull();
+        startPage.done(QDialog::Accepted);
+    });
+    startPage.exec();
+
+    const std::pair<const char*, bool> checks[] = {
+        {"data folder", platform::IsDirectory(theApp.GuestImageRoot) &&
+                            platform::IsDirectory(theApp.LanguageFolder())},
+        {"start page", drawn},
+        {"pictures", !ResourcePixmap(kResStartBackground).isNull()},
+        {"language file", platform::IsRegularFile(theApp.LanguageFile)},
+        // Fails only when libstreamkit.so could not be loaded.
+        {"camera stream library", startPage.Bridge().stopConnect() == 0},
+    };
+    bool passed = true;
+    for (const auto& [what, ok] : checks) {
+        std::printf("mirendo self-check: %-22s %s\n", what, ok ? "ok" : "FAILED");
+        passed = passed && ok;
+    }
+    std::printf("mirendo self-check: data folder is %s\n", theApp.ProgramFolder.c_str());
+    return passed ? 0 : 1;
+}
+
 } // namespace
 
 int CVelarixApp::InitInstance(int argc, char** argv) {
+    const bool selfCheck = QCoreApplication::arguments().contains(QStringLiteral("--self-check"));
     const std::string folder = platform::ResolveProgramFolder(DataDirOption(argc, argv));
     platform::MakeDirectories(folder);
 
     // Lives as long as the process; the kernel releases it at the end.
     static SingleInstanceLock instanceLock;
     if (!instanceLock.Acquire(platform::JoinPath(folder, kSingleInstanceLockName))) {
+        if (selfCheck) {
+            std::fprintf(stderr, "mirendo self-check: another copy uses %s\n", folder.c_str());
+            return 1;
+        }
         ShowTip(QString::fromUtf8(kAlreadyRunningText));
         return 0;
     }
@@ -42,6 +81,8 @@ int CVelarixApp::InitInstance(int argc, char** argv) {
 
     {
         CStartPageDlg startPage;
+        if (selfCheck)
+            return SelfCheckStartPage(startPage);
         startPage.exec();
     }
     return ExitInstance();
