@@ -4,11 +4,15 @@
 #include "app/StartPageDlg.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
 #include "shell/SingleInstance.h"
 #include "shell/VelarixApp.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +37,36 @@ bool HasOption(int argc, char** argv, std::string_view option) {
     return false;
 }
 
+// --self-check: the normal start-up, the start page shown and drawn once by
+// the event loop, then an orderly end. Tells an installer (or CI) that the
+// data folder, the compiled-in pictures and texts, the image plugins and the
+// camera stream library all work, without anyone clicking.
+int SelfCheckStartPage(CStartPageDlg& startPage) {
+    bool drawn = false;
+    QTimer::singleShot(0, &startPage, [&] {
+        drawn = startPage.isVisible() && !startPage.grab().isNull();
+        startPage.done(QDialog::Accepted);
+    });
+    startPage.exec();
+
+    const std::pair<const char*, bool> checks[] = {
+        {"data folder", platform::IsDirectory(theApp.GuestImageRoot) &&
+                            platform::IsDirectory(theApp.LanguageFolder())},
+        {"start page", drawn},
+        {"pictures", !ResourcePixmap(kResStartBackground).isNull()},
+        {"language file", platform::IsRegularFile(theApp.LanguageFile)},
+        // Fails only when libstreamkit.so could not be loaded.
+        {"camera stream library", startPage.Bridge().stopConnect() == 0},
+    };
+    bool passed = true;
+    for (const auto& [what, ok] : checks) {
+        std::printf("mirendo self-check: %-22s %s\n", what, ok ? "ok" : "FAILED");
+        passed = passed && ok;
+    }
+    std::printf("mirendo self-check: data folder is %s\n", theApp.ProgramFolder.c_str());
+    return passed ? 0 : 1;
+}
+
 } // namespace
 
 int InitInstance(int argc, char** argv) {
@@ -40,12 +74,17 @@ int InitInstance(int argc, char** argv) {
     // the same).
     if (HasOption(argc, argv, "--log-stderr"))
         platform::SetLogToStandardError(true);
+    const bool selfCheck = HasOption(argc, argv, "--self-check");
     const std::string folder = platform::ResolveProgramFolder(DataDirOption(argc, argv));
     platform::MakeDirectories(folder);
 
     // Lives as long as the process; the kernel releases it at the end.
     static SingleInstanceLock instanceLock;
     if (!instanceLock.Acquire(platform::JoinPath(folder, kSingleInstanceLockName))) {
+        if (selfCheck) {
+            std::fprintf(stderr, "mirendo self-check: another copy uses %s\n", folder.c_str());
+            return 1;
+        }
         ShowTip(QString::fromUtf8(kAlreadyRunningText));
         return 0;
     }
@@ -55,6 +94,8 @@ int InitInstance(int argc, char** argv) {
 
     {
         CStartPageDlg startPage;
+        if (selfCheck)
+            return SelfCheckStartPage(startPage);
         startPage.exec();
     }
     return theApp.ExitInstance();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,22 @@ std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption
     return ResolveProgramFolder(dataDirOption, exeFolder, IsWritableDirectory(exeFolder));
 }
 
+namespace {
+
+// The folders that hold the system's programs. A copy installed there keeps
+// its data in the user's data folder even when run as root, so customers'
+// pictures never end up among the package manager's files.
+bool IsSystemProgramFolder(std::string_view folder) {
+    constexpr std::string_view kFolders[] = {
+        "/usr/bin",   "/bin",           "/usr/sbin",       "/sbin",
+        "/usr/games", "/usr/local/bin", "/usr/local/sbin", "/usr/local/games"};
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    return std::find(std::begin(kFolders), std::end(kFolders), folder) != std::end(kFolders);
+}
+
+} // namespace
+
 std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption,
                                  const std::string& exeFolder, bool exeFolderWritable) {
     auto tidy = [](std::string p) {
@@ -148,7 +165,7 @@ std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption
         auto abs = stdfs::absolute(stdfs::u8path(*dataDirOption), ec);
         return tidy(ec ? *dataDirOption : abs.lexically_normal().string());
     }
-    if (exeFolderWritable)
+    if (exeFolderWritable && !IsSystemProgramFolder(exeFolder))
         return tidy(exeFolder);
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')

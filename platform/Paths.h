@@ -41,7 +41,8 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view s
 std::string ExecutableFolder();
 
 // The folder that holds the program's data: the --data-dir option when
-// given; else the executable's folder when writable; else
+// given; else the executable's folder when writable and not one of the
+// system's program folders (/usr/bin and the like); else
 // $XDG_DATA_HOME/mirendo (default ~/.local/share/mirendo). Never ends in "/".
 std::string ResolveProgramFolder(const std::optional<std::string>& dataDirOption);
 // The same rule with the executable's folder and its writability given.

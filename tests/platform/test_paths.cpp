@@ -69,3 +69,18 @@ TEST(Paths, ProgramFolderFallsBackToTheUsersDataFolder) {
     oldXdg ? ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", savedHome.c_str(), 1);
 }
+
+// Root can write everywhere: an installed copy run as root still keeps its
+// data in the user's data folder, not beside itself in /usr/bin.
+TEST(Paths, SystemProgramFolderIsNeverTheDataFolder) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", "/root/.local/share", 1);
+    for (const char* folder : {"/usr/bin", "/usr/bin/", "/bin", "/usr/local/bin", "/usr/games"})
+        EXPECT_EQ(ResolveProgramFolder(std::nullopt, folder, true), "/root/.local/share/mirendo")
+            << folder;
+    // Folders that merely start like one are portable installs.
+    for (const char* folder : {"/usr/bin2", "/usr/local/bin/mirendo", "/opt/mirendo/bin"})
+        EXPECT_EQ(ResolveProgramFolder(std::nullopt, folder, true), folder) << folder;
+    oldXdg ? ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+}

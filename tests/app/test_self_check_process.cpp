@@ -1,0 +1,72 @@
+// The program's command-line checks, run as real processes: what an
+// installer or CI uses to see that an installed copy starts.
+#include "shell/SingleInstance.h"
+#include "platform/Paths.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ProgramRun RunProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.start(QString::fromStdString(BuiltFile("mirendo")), arguments);
+    EXPECT_TRUE(p.waitForFinished(60000)) << "the program did not end by itself";
+    ProgramRun run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(SelfCheckProcess, FirstStartMakesTheDataFolderAndEndsCleanly) {
+    TestDataFolder scratch;
+    const std::string dir = scratch.File("fresh/clinic");
+    ProgramRun run = RunProgram({"--self-check", "--data-dir", QString::fromStdString(dir)},
+                                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("FAILED")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("camera stream library  ok")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QString::fromStdString("data folder is " + dir)));
+    EXPECT_TRUE(platform::IsDirectory(dir + "/Guests-Image"));
+    EXPECT_TRUE(platform::IsRegularFile(dir + "/Language/English.ini"));
+}
+
+// A copy that is already running owns the data folder: the check says so and
+// fails at once instead of waiting on a tip box nobody sees.
+TEST(SelfCheckProcess, FailsWhileAnotherCopyHoldsTheDataFolder) {
+    TestDataFolder data;
+    SingleInstanceLock running;
+    ASSERT_TRUE(running.Acquire(data.File(kSingleInstanceLockName)));
+    ProgramRun run = RunProgram({"--self-check", "--data-dir", QString::fromStdString(data.Path())},
+                                QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("another copy uses")) << run.err.toStdString();
+}
+
+// --help and --version need no window system: a display that cannot be
+// reached must not matter.
+TEST(SelfCheckProcess, HelpAndVersionNeedNoDisplay) {
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    noDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    noDisplay.remove("DISPLAY");
+    noDisplay.remove("WAYLAND_DISPLAY");
+    ProgramRun help = RunProgram({"--help"}, noDisplay);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: mirendo")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--self-check"));
+    ProgramRun version = RunProgram({"--version"}, noDisplay);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.trimmed(), QStringLiteral("mirendo " MIRENDO_VERSION));
+}
