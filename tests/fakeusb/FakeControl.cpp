@@ -89,6 +89,14 @@ void WriteButtonEvents(const Camera& camera) {
 // The demo's control pipe: one command a line.
 void ServeControlPipe(std::string path) {
     mkfifo(path.c_str(), 0600);
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        std::fprintf(stderr, "fakeusb: %s is not a named pipe; no control commands\n",
+                     path.c_str());
+        return;
+    }
+    // Opened for writing too, so that the pipe never reports its end when a
+    // writer closes.
     const int fd = fakeusb_sys_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0)
         return;

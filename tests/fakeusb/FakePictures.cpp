@@ -38,22 +38,34 @@ void DrawScalp(Rgb& out, double dx, double dy) {
         {0.58, 0.60, 1.25, 0.011}, {0.70, 0.15, 1.05, 0.013}, {0.82, 0.70, 1.40, 0.009},
         {0.25, 0.50, 0.80, 0.008}, {0.90, 0.40, 1.15, 0.012},
     };
+    constexpr int kHairs = sizeof hairs / sizeof hairs[0];
+    // Per column: the skin's pattern across and the light's fall-off.
+    std::vector<double> across(w), fallX(w);
+    for (int x = 0; x < w; ++x) {
+        across[x] = std::sin((x + dx) / w * 17.0);
+        const double cu = double(x) / w - 0.5;
+        fallX[x] = cu * cu;
+    }
+    double slope[kHairs];
+    for (int i = 0; i < kHairs; ++i)
+        slope[i] = std::sin(hairs[i].angle) * w / h;
     for (int y = 0; y < h; ++y) {
         uint8_t* row = out.pixels.data() + std::size_t(y) * w * 3;
         const double v = (y + dy) / h;
+        const double down = 0.04 * std::cos(v * 13.0);
+        const double cv = double(y) / h - 0.5;
+        // Each hair's distance along this row is a straight function of u.
+        double offset[kHairs];
+        for (int i = 0; i < kHairs; ++i)
+            offset[i] = -hairs[i].x * slope[i] - (v - hairs[i].y) * std::cos(hairs[i].angle);
         for (int x = 0; x < w; ++x) {
             const double u = (x + dx) / w;
-            const double cu = double(x) / w - 0.5, cv = double(y) / h - 0.5;
-            const double light = 1.0 - 0.9 * (cu * cu + cv * cv);
-            const double blotch = 0.04 * std::sin(u * 17.0) * std::cos(v * 13.0);
-            double r = 228 * (light + blotch), g = 188 * (light + blotch),
-                   b = 170 * (light + blotch);
-            for (const Hair& hair : hairs) {
-                const double distance = std::fabs((u - hair.x) * std::sin(hair.angle) * w -
-                                                  (v - hair.y) * std::cos(hair.angle) * h) /
-                                        h;
-                if (distance < hair.thickness) {
-                    const double edge = distance / hair.thickness;
+            const double shade = 1.0 - 0.9 * (fallX[x] + cv * cv) + across[x] * down;
+            double r = 228 * shade, g = 188 * shade, b = 170 * shade;
+            for (int i = 0; i < kHairs; ++i) {
+                const double distance = std::fabs(u * slope[i] + offset[i]);
+                if (distance < hairs[i].thickness) {
+                    const double edge = distance / hairs[i].thickness;
                     const double dark = 1.0 - edge * edge;
                     r = r * (1 - dark) + 58 * dark;
                     g = g * (1 - dark) + 40 * dark;
