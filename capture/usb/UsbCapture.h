@@ -32,10 +32,10 @@ enum class UsbCaptureEnd {
     Failed,    // streaming broke down otherwise
 };
 
-// What a capture delivers to. Both members run on the capture thread, must
-// return promptly and must not wait for the user-interface thread (hand
-// over under a lock, tell the window through a queued call). Neither may
-// destroy the capture.
+// What a capture delivers to; it must outlive the capture. Both members run
+// on the capture thread, must return promptly and must not wait for the
+// user-interface thread (hand over under a lock, tell the window through a
+// queued call). Neither may destroy the capture.
 class UsbFrameReceiver {
 public:
     // One picture: 8-bit, 3 channels, blue-green-red, upright. Valid only
