@@ -16,5 +16,8 @@ function(mirendo_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRENDO_TEST=1;MIRENDO_LOOPBACK_ONLY=1" TIMEOUT 240)
+    # One variable only: gtest_discover_tests splits a list-valued property
+    # into separate arguments and keeps just its first item. Both test mains
+    # switch on MIRENDO_LOOPBACK_ONLY themselves.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 240)
 endfunction()

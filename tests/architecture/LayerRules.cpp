@@ -42,7 +42,7 @@ struct Narrowed {
 const Narrowed kNarrowed[] = {{"capture", {"platform", "relaykit"}}};
 
 // Outside the table: they may include anything.
-constexpr const char* kFreeFolders[] = {"tests", "bench", "scripts"};
+constexpr const char* kFreeFolders[] = {"tests", "bench", "fuzz", "scripts"};
 
 const Layer* FindLayer(std::string_view folder) {
     for (const Layer& layer : kLayers)

@@ -1,4 +1,4 @@
-#include "platform/DialogUnits.h"
+#include "shell/DialogUnits.h"
 #include "tests/support/TestDataFolder.h"
 #include "tools/HairLoss.h"
 
@@ -158,7 +158,7 @@ TEST(HairLoss, AClickChoosesThePictureUnderIt) {
     for (int type = 1; type <= kHairLossTypeCount; ++type) {
         const QRect dlu = HairLossPictureRectDlu(type);
         rects[static_cast<size_t>(type - 1)] =
-            platform::DluRect(dlu.x(), dlu.y(), dlu.width(), dlu.height());
+            shell::DluRect(dlu.x(), dlu.y(), dlu.width(), dlu.height());
     }
     const auto centre = [&](int type) { return rects[static_cast<size_t>(type - 1)].center(); };
     EXPECT_EQ(HairLossTypeAt(centre(1), rects), 1);
