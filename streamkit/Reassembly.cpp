@@ -5,6 +5,7 @@
 #include "streamkit/Wire.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace streamkit;
 
@@ -31,6 +32,14 @@ const unsigned char* HeaderTemplateFor(uint8_t quality) {
 
 namespace {
 
+// A fragment's copy goes through the C library: for a size the compiler
+// knows to be at most 1024 it picks an inline string instruction that is
+// about half as fast here. The empty asm hides that bound.
+inline void CopyBytes(unsigned char* to, const unsigned char* from, size_t n) {
+    asm("" : "+r"(n));
+    std::memcpy(to, from, n);
+}
+
 int SlotFor(uint64_t frameId) {
     return int((frameId + 3) % STREAMKIT_SLOT_COUNT);
 }
@@ -56,7 +65,9 @@ void HandOverInOrder(stream_ctx* ctx) {
             e.frame_id = t.frame_id;
             e.jpeg_len = t.jpeg_len;
             e.quality = t.quality;
-            std::memcpy(e.jpeg, t.jpeg, t.jpeg_len);
+            // The entry takes the finished buffer; the slot gets the entry's
+            // old one, whose bytes the next frame overwrites before it is whole.
+            std::swap(e.jpeg, t.jpeg);
             std::memcpy(e.side, t.side, sizeof e.side);
             e.side_len = t.side_len;
             ctx->queue_write = (ctx->queue_write + 1) % STREAMKIT_QUEUE_ENTRIES;
@@ -126,7 +137,7 @@ STREAMKIT_API int is_all_received(const frame_slot* slot) {
 }
 
 STREAMKIT_API int fill_image_header(frame_slot* slot) {
-    if (slot == nullptr)
+    if (slot == nullptr || slot->jpeg == nullptr)
         return -1;
     const unsigned char* tmpl = HeaderTemplateFor(slot->quality);
     if (tmpl == nullptr)
@@ -140,7 +151,7 @@ STREAMKIT_API int fill_image_header(frame_slot* slot) {
 }
 
 STREAMKIT_API int fill_image_tail(frame_slot* slot) {
-    if (slot == nullptr || slot->data_size > kMaxDataSize)
+    if (slot == nullptr || slot->jpeg == nullptr || slot->data_size > kMaxDataSize)
         return -1;
     slot->jpeg[kJpegHeaderLen + slot->data_size] = 0xFF;
     slot->jpeg[kJpegHeaderLen + slot->data_size + 1] = 0xD9;
@@ -148,14 +159,14 @@ STREAMKIT_API int fill_image_tail(frame_slot* slot) {
 }
 
 STREAMKIT_API int fill_image_buffer(frame_slot* slot, uint32_t index, const unsigned char* data) {
-    if (slot == nullptr || data == nullptr || index >= slot->frag_count ||
+    if (slot == nullptr || slot->jpeg == nullptr || data == nullptr || index >= slot->frag_count ||
         slot->data_size > kMaxDataSize)
         return -1;
     const uint32_t n = FragmentBytes(slot->data_size, slot->frag_count, index);
     const size_t at = kJpegHeaderLen + size_t(index) * kFragPayload;
     if (at + n > kJpegHeaderLen + slot->data_size)
         return -1;
-    std::memcpy(slot->jpeg + at, data, n);
+    CopyBytes(slot->jpeg + at, data, n);
     return 0;
 }
 
@@ -188,6 +199,7 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
         if (LoadFlag(ctx->link_up) == 0)
             StoreFlag(ctx->link_up, 1);
         ctx->last_frag_time = MonotonicNow();
+        ctx->frag_seq += 1;
         s.state = SLOT_RECEIVING;
         s.frame_id = n;
         s.frag_count = c;
@@ -203,7 +215,7 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
         // Only a frame of one fragment can be whole after its opening fragment.
         CompleteIfAllReceived(ctx, s);
     } else if (s.state == SLOT_RECEIVING && s.frame_id == n) {
-        ctx->last_frag_time = MonotonicNow();
+        ctx->frag_seq += 1; // the timer thread dates it
         // The slot's own count and size decide where the bytes go.
         const uint32_t have = FragmentBytes(s.data_size, s.frag_count, i);
         if (i < s.frag_count && kFragHeaderLen + have <= h.length) {

@@ -37,6 +37,11 @@ void* TimerThread(void* arg) {
 
         pthread_mutex_lock(&ctx->slot_lock);
         const uint32_t linkUp = LoadFlag(ctx->link_up);
+        // Fragments came since the last tick: the last one came about now.
+        if (ctx->frag_seq != ctx->frag_seq_seen) {
+            ctx->frag_seq_seen = ctx->frag_seq;
+            ctx->last_frag_time = now;
+        }
         const timeval lastFrag = ctx->last_frag_time;
         const int lastSlot = ctx->last_frag_slot;
         pthread_mutex_unlock(&ctx->slot_lock);
@@ -124,7 +129,12 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
     ctx->cmd_cb_arg = 0;
     ctx->cmd_callback = nullptr;
     ctx->ctlmsg_last_seq = 0;
-    std::memset(ctx->frame_slots, 0, sizeof ctx->frame_slots);
+    // Zeroed slots keep their frame buffers.
+    for (frame_slot& s : ctx->frame_slots) {
+        unsigned char* buffer = s.jpeg;
+        std::memset(&s, 0, sizeof s);
+        s.jpeg = buffer;
+    }
     ctx->queue_read = 0;
     ctx->queue_write = 0;
     ctx->queue_count = 0;
@@ -238,6 +248,7 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
     auto fail = [ctx](int sock) -> stream_ctx* {
         if (sock >= 0)
             ::close(sock);
+        std::free(ctx->frame_buffers);
         pthread_mutex_destroy(&ctx->run_lock);
         pthread_mutex_destroy(&ctx->param_lock);
         pthread_mutex_destroy(&ctx->queue_lock);
@@ -245,6 +256,19 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
         std::free(ctx);
         return nullptr;
     };
+
+    constexpr size_t kBufferCount = STREAMKIT_SLOT_COUNT + STREAMKIT_QUEUE_ENTRIES;
+    ctx->frame_buffers =
+        static_cast<unsigned char*>(std::calloc(kBufferCount, STREAMKIT_FRAME_BYTES));
+    if (ctx->frame_buffers == nullptr)
+        return fail(-1);
+    for (size_t i = 0; i < kBufferCount; ++i) {
+        unsigned char* buffer = ctx->frame_buffers + i * STREAMKIT_FRAME_BYTES;
+        if (i < STREAMKIT_SLOT_COUNT)
+            ctx->frame_slots[i].jpeg = buffer;
+        else
+            ctx->queue[i - STREAMKIT_SLOT_COUNT].jpeg = buffer;
+    }
 
     addrinfo hints{};
     hints.ai_family = AF_INET;
@@ -306,6 +330,7 @@ STREAMKIT_API void destroy_instance(stream_ctx* ctx) {
     pthread_mutex_destroy(&ctx->param_lock);
     pthread_mutex_destroy(&ctx->queue_lock);
     pthread_mutex_destroy(&ctx->slot_lock);
+    std::free(ctx->frame_buffers);
     std::free(ctx);
 }
 

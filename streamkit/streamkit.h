@@ -87,7 +87,10 @@ typedef struct frame_slot {
     uint16_t height;
     uint8_t quality;
     uint32_t bitmap[STREAMKIT_BITMAP_WORDS];
-    unsigned char jpeg[STREAMKIT_FRAME_BYTES];
+    /* One of the session's frame buffers (STREAMKIT_FRAME_BYTES bytes). A
+     * finished frame's buffer changes places with a queue entry's, so the
+     * bytes are never copied a second time. */
+    unsigned char* jpeg;
     unsigned char side[STREAMKIT_SIDE_MAX];
     uint16_t side_len;
 } frame_slot;
@@ -96,7 +99,7 @@ typedef struct frame_entry {
     uint64_t frame_id;
     uint32_t jpeg_len;
     uint8_t quality;
-    unsigned char jpeg[STREAMKIT_FRAME_BYTES];
+    unsigned char* jpeg; /* a frame buffer, as in frame_slot */
     unsigned char side[STREAMKIT_SIDE_MAX];
     uint16_t side_len;
 } frame_entry;
@@ -159,6 +162,14 @@ typedef struct stream_ctx {
      * never switches a session back on that its owner has just stopped. */
     pthread_mutex_t run_lock;
     uint32_t run_generation;
+
+    /* The seven frame buffers of the slots and the queue entries, allocated
+     * once with the session. */
+    unsigned char* frame_buffers;
+    /* Fragments accepted so far (under slot_lock). The timer thread turns a
+     * change into last_frag_time, so the fragment path reads no clock. */
+    uint32_t frag_seq;
+    uint32_t frag_seq_seen;
 } stream_ctx;
 
 /* ---- Top-level interface (used by the bridge) ---- */

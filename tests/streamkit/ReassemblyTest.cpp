@@ -284,6 +284,8 @@ TEST_F(ReassemblyTest, RepeatedFragmentsAndFragmentsOfCompleteFrames) {
 
 TEST(ReassemblyHelpers, BitmapAndCompletion) {
     auto slot = std::make_unique<frame_slot>();
+    std::vector<unsigned char> buffer(STREAMKIT_FRAME_BYTES);
+    slot->jpeg = buffer.data();
     std::memset(slot->bitmap, 0, sizeof slot->bitmap);
     slot->frag_count = 40;
     for (uint32_t b = 0; b < 40; ++b) {
