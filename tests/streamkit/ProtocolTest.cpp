@@ -311,7 +311,7 @@ TEST(StreamKitCommands, PendingCommandNeedsALinkAndRidesInAcks) {
     EXPECT_EQ(g_cmdCalls.load(), 1);
     EXPECT_EQ(g_cmdSeq.load(), 2u);
     EXPECT_EQ(g_cmdArg.load(), 22u);
-    EXPECT_EQ(s.ctx->cmd_acked, 1u);
+    EXPECT_EQ(Snapshot(s.ctx).cmdAcked, 1u);
 }
 
 TEST(StreamKitCommands, AckWithoutCommandHasZeroCommandBytes) {

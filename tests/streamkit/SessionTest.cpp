@@ -126,7 +126,7 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    EXPECT_TRUE(WaitUntil([&] { return s.ctx->link_up == 1; }, 2000)); // the feeder must be joined
+    EXPECT_TRUE(WaitUntil([&] { return LinkUp(s.ctx); }, 2000)); // the feeder must be joined
     // A probe may still cross the first fragment; measure once settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     cam.Drain();
@@ -163,13 +163,14 @@ TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
     const double lostAfter = Ms(SteadyClock::now() - lastFragment);
     EXPECT_GT(lostAfter, 990.0);
     EXPECT_LT(lostAfter, 2000.0);
-    EXPECT_EQ(s.ctx->link_up, 0u);
-    EXPECT_EQ(s.ctx->next_deliver_id, 1u);
-    EXPECT_EQ(s.ctx->camera_index, 0); // forgotten with the link
+    const SessionSnapshot lost = Snapshot(s.ctx);
+    EXPECT_FALSE(lost.linkUp);
+    EXPECT_EQ(lost.nextDeliverId, 1u);
+    EXPECT_EQ(lost.cameraIndex, 0); // forgotten with the link
 
     // Frames numbered on from before cannot open a slot: still probing.
     SendFrames(cam, s.ctx, 7, 8, 10, scan);
-    EXPECT_EQ(s.ctx->link_up, 0u);
+    EXPECT_FALSE(LinkUp(s.ctx));
     EXPECT_TRUE(cam.ReceiveType(kTypeProbe, 500));
 
     // The camera numbers from 1 again: frames flow again.
@@ -177,7 +178,7 @@ TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
     StreamUntil(
         cam, s.ctx, scan, 40, [&] { return d.Count() >= before + 2; }, 3000);
     ASSERT_GE(d.Count(), before + 2);
-    EXPECT_EQ(s.ctx->link_up, 1u);
+    EXPECT_TRUE(LinkUp(s.ctx));
     std::lock_guard<std::mutex> g(d.lock);
     EXPECT_LT(d.ids[before], 5u); // the new numbering
 }
@@ -205,10 +206,11 @@ TEST(StreamSession, CameraIndexRidesInByte28UntilTheLinkIsLost) {
     }
     // After the link is lost the index and the qualities are back to defaults.
     ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 2000));
-    EXPECT_EQ(s.ctx->camera_index, 0);
-    EXPECT_EQ(s.ctx->q_min, 0);
-    EXPECT_EQ(s.ctx->range_low, 20);
-    EXPECT_EQ(s.ctx->range_high, 45);
+    const SessionSnapshot lost = Snapshot(s.ctx);
+    EXPECT_EQ(lost.cameraIndex, 0);
+    EXPECT_EQ(lost.qMin, 0);
+    EXPECT_EQ(lost.rangeLow, 20);
+    EXPECT_EQ(lost.rangeHigh, 45);
 }
 
 TEST(StreamSession, DeliveriesArePacedAndCarryIdQualityAndSideData) {
