@@ -44,6 +44,28 @@ int SlotFor(uint64_t frameId) {
     return int((frameId + 3) % STREAMKIT_SLOT_COUNT);
 }
 
+// The entry a newly finished frame goes into (under queue_lock). The queue
+// keeps the newest two frames, never the entry being delivered: with two
+// frames queued the oldest is dropped, and when the third entry is the one
+// being delivered the newer frame moves into the oldest's place instead.
+int TakeQueueEntry(stream_ctx* ctx) {
+    constexpr int n = STREAMKIT_QUEUE_ENTRIES;
+    if (ctx->queue_count >= 2 && ctx->queue_write == ctx->queue_delivering) {
+        const int oldest = ctx->queue_read;
+        const int newer = (oldest + 1) % n;
+        std::swap(ctx->queue[oldest], ctx->queue[newer]); // metadata and buffer pointer only
+        return newer;
+    }
+    if (ctx->queue_count >= 2) {
+        ctx->queue_read = (ctx->queue_read + 1) % n;
+        ctx->queue_count -= 1;
+    }
+    const int at = ctx->queue_write;
+    ctx->queue_write = (at + 1) % n;
+    ctx->queue_count += 1;
+    return at;
+}
+
 // Moves every complete frame that is next in id order into the queue.
 // Called with slot_lock held; takes queue_lock inside it.
 void HandOverInOrder(stream_ctx* ctx) {
@@ -56,12 +78,7 @@ void HandOverInOrder(stream_ctx* ctx) {
         // A frame of a quality without a header cannot be decoded: it is
         // acknowledged and passed in order, but never handed on.
         if (HeaderTemplateFor(t.quality) != nullptr) {
-            if (ctx->queue_count >= 2) {
-                ctx->queue_read = (ctx->queue_read + 1) % STREAMKIT_QUEUE_ENTRIES;
-                ctx->queue_count -= 1;
-            }
-            ctx->queue_count += 1;
-            frame_entry& e = ctx->queue[ctx->queue_write];
+            frame_entry& e = ctx->queue[TakeQueueEntry(ctx)];
             e.frame_id = t.frame_id;
             e.jpeg_len = t.jpeg_len;
             e.quality = t.quality;
@@ -70,7 +87,7 @@ void HandOverInOrder(stream_ctx* ctx) {
             std::swap(e.jpeg, t.jpeg);
             std::memcpy(e.side, t.side, sizeof e.side);
             e.side_len = t.side_len;
-            ctx->queue_write = (ctx->queue_write + 1) % STREAMKIT_QUEUE_ENTRIES;
+            pthread_cond_signal(&ctx->frame_queued);
         }
         t.state = SLOT_DELIVERED;
         pthread_mutex_unlock(&ctx->queue_lock);

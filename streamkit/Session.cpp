@@ -62,19 +62,27 @@ void* TimerThread(void* arg) {
     return nullptr;
 }
 
-void DeliverOne(stream_ctx* ctx) {
-    frame_entry& e = ctx->queue[ctx->queue_read];
-    ctx->queue_count -= 1;
-    frame_info info{};
-    info.frame_id = e.frame_id;
-    info.quality = e.quality;
-    if (mjpeg_frame_cb cb = LoadCallback(ctx->frame_callback)) {
-        try {
-            cb(e.jpeg, e.jpeg_len, e.side, e.side_len, &info);
-        } catch (...) {
-        }
-    }
-    ctx->queue_read = (ctx->queue_read + 1) % STREAMKIT_QUEUE_ENTRIES;
+// The delivery thread never starts two hand-overs closer than this.
+constexpr long long kDeliverySpacingUs = 38000;
+// How long it waits for a frame before it says it is hungry and looks again.
+constexpr long long kDeliveryIdleUs = 100000;
+
+bool DeliveryAllowed(const stream_ctx* ctx) {
+    return LoadFlag(ctx->enabled) != 0 && LoadFlag(ctx->link_up) != 0;
+}
+
+// Under queue_lock.
+bool FrameWaiting(const stream_ctx* ctx) {
+    return DeliveryAllowed(ctx) && ctx->queue_count > 0;
+}
+
+// Under queue_lock: returns once no frame callback runs. A callback that
+// unregisters or stops its own session does not wait for itself.
+void AwaitDeliveryInProgress(stream_ctx* ctx) {
+    if (pthread_equal(pthread_self(), ctx->th_ctrl))
+        return;
+    while (ctx->queue_delivering >= 0)
+        pthread_cond_wait(&ctx->delivery_done, &ctx->queue_lock);
 }
 
 void* ReceiveThread(void* arg) {
@@ -135,8 +143,11 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
         std::memset(&s, 0, sizeof s);
         s.jpeg = buffer;
     }
-    ctx->queue_read = 0;
-    ctx->queue_write = 0;
+    // Empty, and the next frame goes behind the entry being delivered.
+    const int next =
+        ctx->queue_delivering >= 0 ? (ctx->queue_delivering + 1) % STREAMKIT_QUEUE_ENTRIES : 0;
+    ctx->queue_read = next;
+    ctx->queue_write = next;
     ctx->queue_count = 0;
     ctx->floor_id = 0;
     ctx->next_deliver_id = 1;
@@ -195,29 +206,69 @@ STREAMKIT_API void* thread_ctl(void* arg) {
     if (ctx == nullptr)
         return nullptr;
     DebugLine("thread_ctl.\n");
+    timeval lastStart{};
+    bool delivered = false;
+    pthread_mutex_lock(&ctx->queue_lock);
     while (!LoadQuit(ctx)) {
-        if (LoadFlag(ctx->enabled) == 0 || LoadFlag(ctx->link_up) == 0) {
-            SleepMs(100);
+        // Wait for a frame: queueing one wakes this thread at once.
+        bool waited = false;
+        const timespec idleEnd = DeadlineAfter(MonotonicNow(), kDeliveryIdleUs);
+        while (!LoadQuit(ctx) && !FrameWaiting(ctx)) {
+            waited = true;
+            if (pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &idleEnd) == ETIMEDOUT)
+                break;
+        }
+        if (LoadQuit(ctx))
+            break;
+        if (!FrameWaiting(ctx)) {
+            const bool hungry = DeliveryAllowed(ctx);
+            pthread_mutex_unlock(&ctx->queue_lock);
+            if (hungry)
+                DebugLine("\n[Deliver Hungry]\n");
+            pthread_mutex_lock(&ctx->queue_lock);
             continue;
         }
-        SleepMs(38);
-        pthread_mutex_lock(&ctx->queue_lock);
-        if (ctx->queue_count > 0) {
-            DebugLine("ctx->frame_callback 11 called.\n");
-            DeliverOne(ctx);
-        } else {
-            pthread_mutex_unlock(&ctx->queue_lock);
-            SleepMs(19);
-            pthread_mutex_lock(&ctx->queue_lock);
-            if (ctx->queue_count > 0) {
-                DebugLine("ctx->frame_callback 22 called.\n");
-                DeliverOne(ctx);
-            } else {
-                DebugLine("\n[Deliver Hungry]\n");
+        // The spacing counts from the start of the previous hand-over, so
+        // the callback's own time does not slow the pace below the camera's.
+        if (delivered) {
+            const timespec due = DeadlineAfter(lastStart, kDeliverySpacingUs);
+            while (!LoadQuit(ctx) && MicrosBetween(lastStart, MonotonicNow()) < kDeliverySpacingUs)
+                pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &due);
+            if (LoadQuit(ctx))
+                break;
+            if (!FrameWaiting(ctx))
+                continue; // emptied by a reset or a stop meanwhile
+        }
+
+        // Take the oldest entry out. It stays the delivery's own until the
+        // callback returns: no queued frame is written into it, so the
+        // callback runs without the lock and reception goes on meanwhile.
+        const int index = ctx->queue_read;
+        ctx->queue_read = (index + 1) % STREAMKIT_QUEUE_ENTRIES;
+        ctx->queue_count -= 1;
+        ctx->queue_delivering = index;
+        const mjpeg_frame_cb cb = LoadCallback(ctx->frame_callback);
+        lastStart = MonotonicNow();
+        delivered = true;
+        pthread_mutex_unlock(&ctx->queue_lock);
+
+        DebugLine(waited ? "ctx->frame_callback 22 called.\n" : "ctx->frame_callback 11 called.\n");
+        frame_entry& e = ctx->queue[index];
+        frame_info info{};
+        info.frame_id = e.frame_id;
+        info.quality = e.quality;
+        if (cb) {
+            try {
+                cb(e.jpeg, e.jpeg_len, e.side, e.side_len, &info);
+            } catch (...) {
             }
         }
-        pthread_mutex_unlock(&ctx->queue_lock);
+
+        pthread_mutex_lock(&ctx->queue_lock);
+        ctx->queue_delivering = -1;
+        pthread_cond_broadcast(&ctx->delivery_done);
     }
+    pthread_mutex_unlock(&ctx->queue_lock);
     return nullptr;
 }
 
@@ -227,6 +278,13 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
         return nullptr;
     pthread_mutex_init(&ctx->slot_lock, nullptr);
     pthread_mutex_init(&ctx->queue_lock, nullptr);
+    pthread_condattr_t monotonic;
+    pthread_condattr_init(&monotonic);
+    pthread_condattr_setclock(&monotonic, CLOCK_MONOTONIC);
+    pthread_cond_init(&ctx->frame_queued, &monotonic);
+    pthread_cond_init(&ctx->delivery_done, &monotonic);
+    pthread_condattr_destroy(&monotonic);
+    ctx->queue_delivering = -1;
     const timeval now = MonotonicNow();
     ctx->tag = tag;
     ctx->sock = -1;
@@ -249,6 +307,8 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
         if (sock >= 0)
             ::close(sock);
         std::free(ctx->frame_buffers);
+        pthread_cond_destroy(&ctx->delivery_done);
+        pthread_cond_destroy(&ctx->frame_queued);
         pthread_mutex_destroy(&ctx->run_lock);
         pthread_mutex_destroy(&ctx->param_lock);
         pthread_mutex_destroy(&ctx->queue_lock);
@@ -318,6 +378,9 @@ STREAMKIT_API void destroy_instance(stream_ctx* ctx) {
     if (ctx == nullptr)
         return;
     __atomic_store_n(&ctx->quit, 1, __ATOMIC_RELEASE);
+    pthread_mutex_lock(&ctx->queue_lock);
+    pthread_cond_broadcast(&ctx->frame_queued);
+    pthread_mutex_unlock(&ctx->queue_lock);
     DebugLine("start pthread_join ctx->th_timer.\n");
     pthread_join(ctx->th_timer, nullptr);
     DebugLine("start pthread_join ctx->th_ctrl.\n");
@@ -326,6 +389,8 @@ STREAMKIT_API void destroy_instance(stream_ctx* ctx) {
     pthread_join(ctx->th_recv, nullptr);
     DebugLine("stop done.\n");
     ::close(ctx->sock);
+    pthread_cond_destroy(&ctx->delivery_done);
+    pthread_cond_destroy(&ctx->frame_queued);
     pthread_mutex_destroy(&ctx->run_lock);
     pthread_mutex_destroy(&ctx->param_lock);
     pthread_mutex_destroy(&ctx->queue_lock);
@@ -351,6 +416,10 @@ STREAMKIT_API int mjpeg_ndk_stop(stream_ctx* ctx) {
     ctx->run_generation += 1;
     StoreFlag(ctx->enabled, 0);
     pthread_mutex_unlock(&ctx->run_lock);
+    // Once stopped, no frame callback runs any more.
+    pthread_mutex_lock(&ctx->queue_lock);
+    AwaitDeliveryInProgress(ctx);
+    pthread_mutex_unlock(&ctx->queue_lock);
     return 0;
 }
 
@@ -385,6 +454,8 @@ STREAMKIT_API int mjpeg_ndk_frame_callback_unregister(stream_ctx* ctx) {
     pthread_mutex_lock(&ctx->queue_lock);
     StoreCallback(ctx->frame_callback, static_cast<mjpeg_frame_cb>(nullptr));
     ctx->frame_user = 0;
+    // The caller may free what the callback uses once this returns.
+    AwaitDeliveryInProgress(ctx);
     pthread_mutex_unlock(&ctx->queue_lock);
     return 0;
 }

@@ -62,7 +62,8 @@ typedef struct frame_info {
 
 /* Session frame callback: the JPEG bytes (valid only during the call), the
  * side data of fragment 0 (0..32 bytes) and the frame's id and quality. The
- * result is ignored. Runs on the delivery thread with the queue lock held. */
+ * result is ignored. Runs on the delivery thread with no lock of the session
+ * held; the entry it reads is kept from being overwritten until it returns. */
 typedef int (*mjpeg_frame_cb)(unsigned char* jpeg, uint32_t jpeg_len, unsigned char* side,
                               uint16_t side_len, frame_info* info);
 /* Camera control message: payload, payload length, sequence number. */
@@ -170,6 +171,13 @@ typedef struct stream_ctx {
      * change into last_frag_time, so the fragment path reads no clock. */
     uint32_t frag_seq;
     uint32_t frag_seq_seen;
+
+    /* Delivery (under queue_lock): the entry being handed to the frame
+     * callback (-1: none), signalled when a frame is queued or the session
+     * ends, and when a hand-over is over. */
+    int32_t queue_delivering;
+    pthread_cond_t frame_queued;
+    pthread_cond_t delivery_done;
 } stream_ctx;
 
 /* ---- Top-level interface (used by the bridge) ---- */

@@ -31,6 +31,18 @@ std::vector<uint64_t> QueuedIds(const stream_ctx* ctx) {
     return ids;
 }
 
+// As the delivery thread does: the oldest entry taken out of the queue,
+// and kept as the one being delivered while `delivering` holds.
+int TakeOut(stream_ctx* ctx, bool delivering) {
+    pthread_mutex_lock(&ctx->queue_lock);
+    const int index = ctx->queue_read;
+    ctx->queue_read = (index + 1) % 3;
+    ctx->queue_count -= 1;
+    ctx->queue_delivering = delivering ? index : -1;
+    pthread_mutex_unlock(&ctx->queue_lock);
+    return index;
+}
+
 const frame_slot& Slot(const stream_ctx* ctx, int i) {
     return ctx->frame_slots[i];
 }
@@ -110,8 +122,7 @@ TEST_F(ReassemblyTest, LaterFrameWaitsForAnOlderOneThenBothGoInOrder) {
     const Bytes scan = Pattern(2500);
     FeedFrame(ctx, 1, scan);
     EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{1}));
-    ctx->queue_count = 0; // as if the delivery thread took it
-    ctx->queue_read = ctx->queue_write;
+    TakeOut(ctx, false);
     Feed(ctx, Fragment(2, 0, scan));
     FeedFrame(ctx, 3, scan);
     EXPECT_EQ(Slot(ctx, 2).state, SLOT_COMPLETE);
@@ -135,6 +146,28 @@ TEST_F(ReassemblyTest, FullQueueDropsItsOldestFrame) {
     const frame_entry& e = ctx->queue[ctx->queue_read];
     EXPECT_EQ(e.jpeg_len, 605u + 1500u + 2u);
     EXPECT_EQ(e.jpeg[605], Pattern(1500, 2)[0]);
+}
+
+TEST_F(ReassemblyTest, EntryBeingDeliveredIsNeverOverwritten) {
+    Open("127.0.4.18");
+    FeedFrame(ctx, 1, Pattern(1500, 1));
+    const int delivering = TakeOut(ctx, true); // frame 1, being handed over
+    for (uint64_t id = 2; id <= 5; ++id)
+        FeedFrame(ctx, id, Pattern(1500, uint8_t(id)));
+    // The newest two wait; the frame being delivered is untouched.
+    EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{4, 5}));
+    EXPECT_EQ(ctx->queue_write, delivering);
+    const frame_entry& d = ctx->queue[delivering];
+    EXPECT_EQ(d.frame_id, 1u);
+    EXPECT_EQ(Bytes(d.jpeg + 605, d.jpeg + 605 + 1500), Pattern(1500, 1));
+    for (uint64_t id : QueuedIds(ctx)) {
+        const frame_entry& e = ctx->queue[(ctx->queue_read + int(id) - 4) % 3];
+        EXPECT_EQ(Bytes(e.jpeg + 605, e.jpeg + 605 + 1500), Pattern(1500, uint8_t(id)));
+    }
+    // Delivered: the ring goes on behind it.
+    ctx->queue_delivering = -1;
+    FeedFrame(ctx, 6, Pattern(1500, 6));
+    EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{5, 6}));
 }
 
 TEST_F(ReassemblyTest, Size2048ComesAsThreeFragmentsAnd2655Bytes) {
