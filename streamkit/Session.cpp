@@ -91,6 +91,13 @@ void* ReceiveThread(void* arg) {
     uint8_t buf[kDatagramMax];
     while (!LoadQuit(ctx)) {
         if (LoadFlag(ctx->enabled) == 0) {
+            // A stream reset switches the session off for a moment only:
+            // look again soon, or the camera's first fragments after a
+            // probe would wait 100 ms and then arrive as one burst.
+            if (LoadFlag(ctx->resetting) != 0 || LoadFlag(ctx->enabled) != 0) {
+                SleepUs(100);
+                continue;
+            }
             SleepMs(100);
             DebugLine("thread_recv ctx->enabled == 0\n");
             continue;
@@ -163,6 +170,7 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
 void StreamReset(stream_ctx* ctx, bool linkLost) {
     pthread_mutex_lock(&ctx->run_lock);
     const uint32_t generation = ctx->run_generation;
+    StoreFlag(ctx->resetting, 1);
     StoreFlag(ctx->enabled, 0);
     pthread_mutex_unlock(&ctx->run_lock);
     SleepUs(300);
@@ -186,6 +194,7 @@ void StreamReset(stream_ctx* ctx, bool linkLost) {
     pthread_mutex_lock(&ctx->run_lock);
     if (ctx->run_generation == generation)
         StoreFlag(ctx->enabled, 1);
+    StoreFlag(ctx->resetting, 0);
     pthread_mutex_unlock(&ctx->run_lock);
 }
 

@@ -163,6 +163,8 @@ typedef struct stream_ctx {
      * never switches a session back on that its owner has just stopped. */
     pthread_mutex_t run_lock;
     uint32_t run_generation;
+    /* Set while a stream reset has switched the session off for a moment. */
+    uint32_t resetting;
 
     /* The seven frame buffers of the slots and the queue entries, allocated
      * once with the session. */
