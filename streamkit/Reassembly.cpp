@@ -30,6 +30,12 @@ const unsigned char* HeaderTemplateFor(uint8_t quality) {
     }
 }
 
+bool PictureSizeAllowed(uint16_t width, uint16_t height) {
+    return width >= 1 && height >= 1 && width <= STREAMKIT_MAX_PICTURE_SIDE &&
+           height <= STREAMKIT_MAX_PICTURE_SIDE &&
+           uint32_t(width) * uint32_t(height) <= uint32_t(STREAMKIT_MAX_PICTURE_PIXELS);
+}
+
 namespace {
 
 // A fragment's copy goes through the C library: for a size the compiler
@@ -74,10 +80,15 @@ void HandOverInOrder(stream_ctx* ctx) {
         frame_slot& t = ctx->frame_slots[(r + k) % STREAMKIT_SLOT_COUNT];
         if (t.state != SLOT_COMPLETE || t.frame_id != ctx->next_deliver_id)
             continue;
+        // A frame of a quality without a header, or naming a picture no
+        // camera of this kind sends, is corrupt: it is acknowledged and
+        // passed in order, but never handed on.
+        const bool decodable =
+            HeaderTemplateFor(t.quality) != nullptr && PictureSizeAllowed(t.width, t.height);
+        if (!decodable)
+            ctx->corrupt_frames += 1;
         pthread_mutex_lock(&ctx->queue_lock);
-        // A frame of a quality without a header cannot be decoded: it is
-        // acknowledged and passed in order, but never handed on.
-        if (HeaderTemplateFor(t.quality) != nullptr) {
+        if (decodable) {
             frame_entry& e = ctx->queue[TakeQueueEntry(ctx)];
             e.frame_id = t.frame_id;
             e.jpeg_len = t.jpeg_len;

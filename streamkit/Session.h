@@ -40,4 +40,7 @@ void StreamReset(stream_ctx* ctx, bool linkLost);
 // Header template for a quality, or null when the quality has none.
 const unsigned char* HeaderTemplateFor(uint8_t quality);
 
+// Whether a camera of this kind can send a picture of this size.
+bool PictureSizeAllowed(uint16_t width, uint16_t height);
+
 } // namespace streamkit

@@ -55,6 +55,14 @@ enum { SLOT_FREE = 0, SLOT_RECEIVING = 1, SLOT_COMPLETE = 2, SLOT_DELIVERED = 3 
 #define STREAMKIT_SIDE_MAX 32
 #define STREAMKIT_JPEG_HEADER_LEN 605
 
+/* The largest picture a camera of this kind sends: each side 1 to 4096
+ * pixels and at most 4096 x 2160 pixels in all (26.5 MB decoded). A frame
+ * outside is corrupt: completed and acknowledged, never handed over, like a
+ * frame of a quality without a header. Decoders can hold pictures to the
+ * same bound. */
+#define STREAMKIT_MAX_PICTURE_SIDE 4096
+#define STREAMKIT_MAX_PICTURE_PIXELS (4096 * 2160)
+
 typedef struct frame_info {
     uint64_t frame_id;
     uint8_t quality;
@@ -180,6 +188,11 @@ typedef struct stream_ctx {
     int32_t queue_delivering;
     pthread_cond_t frame_queued;
     pthread_cond_t delivery_done;
+
+    /* Frames completed but never handed over because they cannot be
+     * decoded: a quality without a header, or a picture size out of bounds
+     * (under slot_lock). */
+    uint32_t corrupt_frames;
 } stream_ctx;
 
 /* ---- Top-level interface (used by the bridge) ---- */

@@ -235,3 +235,26 @@ TEST_F(DeliveryFixture, CallbackMayUnregisterItself) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(recorder.Ids(), (std::vector<uint64_t>{1}));
 }
+
+// A fragment naming a 32767 x 32767 picture: acknowledged as complete, never
+// handed over, and the frames after it flow on.
+TEST_F(DeliveryFixture, FrameNamingAHugePictureIsAcknowledgedButNeverHandedOver) {
+    Open("127.0.5.25");
+    const Bytes scan = Pattern(600);
+    for (const Bytes& f : AllFragments(1, scan, 32767, 32767, 50))
+        camera->SendToSession(ctx, f);
+    ASSERT_EQ(AllFragments(1, scan, 32767, 32767, 50)[0].size(), 656u);
+    bool reported = false;
+    for (int i = 0; i < 20 && !reported; ++i) {
+        auto d = camera->ReceiveType(kTypeAck, 1000);
+        ASSERT_TRUE(d);
+        auto a = ParseAck(*d);
+        ASSERT_TRUE(a);
+        for (const AckRecord& r : a->records)
+            reported |= r.frameId == 1 && r.kind == kRecComplete;
+    }
+    EXPECT_TRUE(reported);
+    SendFrames(2, 3, 40, Pattern(3000));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.Count() >= 2; }, 1000));
+    EXPECT_EQ(recorder.Ids(), (std::vector<uint64_t>{2, 3}));
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using namespace linktest;
 using namespace streamkit;
@@ -41,6 +42,13 @@ int TakeOut(stream_ctx* ctx, bool delivering) {
     ctx->queue_delivering = delivering ? index : -1;
     pthread_mutex_unlock(&ctx->queue_lock);
     return index;
+}
+
+Bytes FromHex(const std::string& hex) {
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
 }
 
 const frame_slot& Slot(const stream_ctx* ctx, int i) {
@@ -290,10 +298,62 @@ TEST_F(ReassemblyTest, FrameOfUnknownQualityIsPassedButNeverQueued) {
     FeedFrame(ctx, 1, Pattern(1500), 7);
     EXPECT_EQ(Slot(ctx, 0).state, SLOT_DELIVERED);
     EXPECT_EQ(ctx->queue_count, 0);
+    EXPECT_EQ(ctx->corrupt_frames, 1u);
     EXPECT_EQ(ctx->next_deliver_id, 2u);
     FeedFrame(ctx, 2, Pattern(1500), 50);
     EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{2}));
     // It is reported complete, like any other.
+    Ack a = SendAck(-2);
+    ASSERT_GE(a.records.size(), 1u);
+    EXPECT_EQ(a.records[0].frameId, 1u);
+    EXPECT_EQ(a.records[0].kind, kRecComplete);
+}
+
+TEST_F(ReassemblyTest, PicturesNoCameraOfThisKindSendsAreCorruptFrames) {
+    Open("127.0.4.19");
+    struct Case {
+        uint16_t width, height;
+        bool handedOver;
+    } cases[] = {
+        {640, 360, true},      {1920, 1080, true},    {1, 1, true},        {3840, 2160, true},
+        {4096, 2160, true},    {2160, 4096, true},    {0, 360, false},     {640, 0, false},
+        {4097, 100, false},    {100, 4097, false},    {4096, 2161, false}, {4096, 4096, false},
+        {32767, 32767, false}, {65535, 65535, false},
+    };
+    uint64_t id = 0;
+    uint32_t corrupt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ++id;
+        for (const Bytes& f : AllFragments(id, Pattern(1500), c.width, c.height, 75))
+            Feed(ctx, f);
+        corrupt += !c.handedOver;
+        const frame_slot& s = Slot(ctx, int((id + 3) % 4));
+        EXPECT_EQ(s.state, SLOT_DELIVERED);
+        EXPECT_EQ(ctx->next_deliver_id, id + 1);
+        EXPECT_EQ(ctx->corrupt_frames, corrupt);
+        const std::vector<uint64_t> queued = QueuedIds(ctx);
+        EXPECT_EQ(!queued.empty() && queued.back() == id, c.handedOver);
+        if (!queued.empty())
+            TakeOut(ctx, false);
+    }
+}
+
+// The datagram of the finding: one fragment naming a 32767 x 32767 picture.
+TEST_F(ReassemblyTest, ReproducerOfAHugePictureIsCompletedButNeverQueued) {
+    Open("127.0.4.20");
+    Bytes d = FromHex("9301900200000000010000000000000000000000000000000000000000000000"
+                      "000000000100000058020000ff7fff7f3200000000000000");
+    ASSERT_EQ(d.size(), 56u);
+    const Bytes scan = Pattern(600);
+    d.insert(d.end(), scan.begin(), scan.end());
+    ASSERT_EQ(d.size(), 656u);
+    Feed(ctx, d);
+    EXPECT_EQ(Slot(ctx, 0).state, SLOT_DELIVERED);
+    EXPECT_EQ(Slot(ctx, 0).width, 32767);
+    EXPECT_EQ(ctx->queue_count, 0);
+    EXPECT_EQ(ctx->next_deliver_id, 2u);
+    EXPECT_EQ(ctx->corrupt_frames, 1u);
     Ack a = SendAck(-2);
     ASSERT_GE(a.records.size(), 1u);
     EXPECT_EQ(a.records[0].frameId, 1u);
