@@ -2,13 +2,12 @@
 #include "streamkit/Session.h"
 #include "streamkit/Clock.h"
 #include "streamkit/Debug.h"
+#include "streamkit/SessionSocket.h"
 #include "streamkit/Wire.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -47,6 +46,7 @@ void* TimerThread(void* arg) {
         pthread_mutex_unlock(&ctx->slot_lock);
 
         if (linkUp == 0 && time_interval_ms(&ctx->probe_time, &now) > 100) {
+            RefreshSessionSocket(ctx);
             StreamReset(ctx, false);
             ctx->probe_time = now;
             uint8_t probe[4];
@@ -112,11 +112,9 @@ void* ReceiveThread(void* arg) {
         socklen_t fromLen = sizeof from;
         const ssize_t n = ::recvfrom(ctx->sock, buf, sizeof buf, MSG_TRUNC,
                                      reinterpret_cast<sockaddr*>(&from), &fromLen);
-        // Only the camera may feed the session.
-        const bool fromCamera = n >= 0 && ctx->mcu_addr.sin_family == AF_INET &&
-                                from.sin_family == AF_INET &&
-                                from.sin_addr.s_addr == ctx->mcu_addr.sin_addr.s_addr;
-        if (!fromCamera) {
+        // Only the camera may feed the session, and once it has spoken only
+        // from the port it spoke from.
+        if (!AcceptDatagram(ctx, from, buf, long(n))) {
             DebugLine("thread_recv magic_num != MCU_MSG_MAGIC_NUM\n");
             continue;
         }
@@ -163,6 +161,7 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
     ctx->last_frag_slot = 0;
     ctx->probe_time = now;
     ctx->ack_time = now;
+    ForgetCameraPort(ctx);
 }
 
 } // namespace
@@ -339,33 +338,11 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
             ctx->queue[i - STREAMKIT_SLOT_COUNT].jpeg = buffer;
     }
 
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* local = nullptr;
-    if (getaddrinfo(nullptr, "0", &hints, &local) != 0 || local == nullptr)
-        return fail(-1);
-    const int sock =
-        ::socket(local->ai_family, local->ai_socktype | SOCK_CLOEXEC, local->ai_protocol);
-    if (sock < 0) {
-        freeaddrinfo(local);
-        return fail(-1);
-    }
-    const int flags = ::fcntl(sock, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0 ||
-        ::bind(sock, local->ai_addr, local->ai_addrlen) != 0) {
-        freeaddrinfo(local);
-        return fail(sock);
-    }
-    freeaddrinfo(local);
-    // Room for a few whole frames, so that a receive thread that is not
-    // scheduled for some milliseconds does not lose fragments (the system
-    // caps the request at its own limit).
-    const int receiveBuffer = 4 * STREAMKIT_FRAME_BYTES;
-    (void)::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    ctx->sock = sock;
     set_mcu_sock_addr(host, service, &ctx->mcu_addr);
+    const int sock = OpenSessionSocket(ctx, ctx->local_addr);
+    if (sock < 0)
+        return fail(-1);
+    ctx->sock = sock;
 
     if (pthread_create(&ctx->th_timer, nullptr, TimerThread, ctx) != 0)
         return fail(sock);

@@ -193,6 +193,14 @@ typedef struct stream_ctx {
      * decoded: a quality without a header, or a picture size out of bounds
      * (under slot_lock). */
     uint32_t corrupt_frames;
+
+    /* The local address the socket is bound to: the one that routes to the
+     * camera (timer thread). */
+    struct in_addr local_addr;
+    /* The camera's port once it has spoken since the last stream reset,
+     * with bit 16 set; 0 until then. Only that port of the camera's
+     * address is heard meanwhile. */
+    uint32_t camera_port;
 } stream_ctx;
 
 /* ---- Top-level interface (used by the bridge) ---- */

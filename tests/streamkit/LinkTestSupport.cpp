@@ -95,7 +95,8 @@ sockaddr_in SessionAddress(const stream_ctx* ctx) {
     socklen_t len = sizeof a;
     getsockname(ctx->sock, reinterpret_cast<sockaddr*>(&a), &len);
     a.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (a.sin_addr.s_addr == htonl(INADDR_ANY))
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
     return a;
 }
 
