@@ -288,7 +288,10 @@ TEST(StreamKitCommands, PendingCommandNeedsALinkAndRidesInAcks) {
     EXPECT_EQ(seq, 1u);
     ASSERT_EQ(mjpeg_ndk_command_send(s.ctx, data + 4, 4, &seq, 12, 22, OnCommandDone), 0);
     EXPECT_EQ(seq, 2u);
-    // The next ACKs carry the second command only: its number and 4 bytes.
+    // ACKs built before the command was set were sent under the same lock,
+    // so they are all waiting already: the next ACKs carry the second
+    // command only, its number and 4 bytes.
+    cam.Drain();
     for (int i = 0; i < 3; ++i) {
         auto d = cam.ReceiveType(kTypeAck, 1000);
         ASSERT_TRUE(d);
