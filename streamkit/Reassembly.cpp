@@ -98,7 +98,12 @@ void HandOverInOrder(stream_ctx* ctx) {
             std::swap(e.jpeg, t.jpeg);
             std::memcpy(e.side, t.side, sizeof e.side);
             e.side_len = t.side_len;
-            pthread_cond_signal(&ctx->frame_queued);
+            // Wake the delivery thread only when it waits for a frame and
+            // may hand one over: a needless wake costs more than the frame's
+            // whole reassembly.
+            if (ctx->delivery_waiting != 0 && LoadFlag(ctx->enabled) != 0 &&
+                LoadFlag(ctx->link_up) != 0)
+                pthread_cond_signal(&ctx->frame_queued);
         }
         t.state = SLOT_DELIVERED;
         pthread_mutex_unlock(&ctx->queue_lock);

@@ -223,7 +223,10 @@ STREAMKIT_API void* thread_ctl(void* arg) {
         const timespec idleEnd = DeadlineAfter(MonotonicNow(), kDeliveryIdleUs);
         while (!LoadQuit(ctx) && !FrameWaiting(ctx)) {
             waited = true;
-            if (pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &idleEnd) == ETIMEDOUT)
+            ctx->delivery_waiting = 1;
+            const int rc = pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &idleEnd);
+            ctx->delivery_waiting = 0;
+            if (rc == ETIMEDOUT)
                 break;
         }
         if (LoadQuit(ctx))
