@@ -47,10 +47,7 @@ void* TimerThread(void* arg) {
 
         if (linkUp == 0 && time_interval_ms(&ctx->probe_time, &now) > 100) {
             RefreshSessionSocket(ctx);
-            StreamReset(ctx, false);
-            ctx->probe_time = now;
-            uint8_t probe[4];
-            SendToCamera(ctx, probe, BuildProbe(probe));
+            StreamReset(ctx, false); // and probes
         } else if (linkUp == 1 && time_interval_ms(&lastFrag, &now) > 1000) {
             StreamReset(ctx, true);
         } else if (linkUp == 1 && time_interval_ms(&ctx->ack_time, &now) > 24) {
@@ -174,20 +171,34 @@ void StreamReset(stream_ctx* ctx, bool linkLost) {
     pthread_mutex_unlock(&ctx->run_lock);
     SleepUs(300);
 
+    // The probe form is for a silent camera: one whose first fragment came
+    // in since the timer looked keeps its link.
+    const timeval now = MonotonicNow();
     pthread_mutex_lock(&ctx->slot_lock);
     pthread_mutex_lock(&ctx->queue_lock);
-    ResetStreamState(ctx, MonotonicNow());
+    const bool reset = linkLost || LoadFlag(ctx->link_up) == 0;
+    if (reset)
+        ResetStreamState(ctx, now);
     pthread_mutex_unlock(&ctx->queue_lock);
     pthread_mutex_unlock(&ctx->slot_lock);
 
-    pthread_mutex_lock(&ctx->param_lock);
-    ctx->q_min = 0;
-    ctx->q_max = 0;
-    ctx->range_low = 20;
-    ctx->range_high = 45;
-    if (linkLost)
-        ctx->camera_index = 0;
-    pthread_mutex_unlock(&ctx->param_lock);
+    if (reset) {
+        pthread_mutex_lock(&ctx->param_lock);
+        ctx->q_min = 0;
+        ctx->q_max = 0;
+        ctx->range_low = 20;
+        ctx->range_high = 45;
+        if (linkLost)
+            ctx->camera_index = 0;
+        pthread_mutex_unlock(&ctx->param_lock);
+    }
+    // The probe leaves before the session runs again, so that no camera
+    // answer can bring the link up ahead of it.
+    if (reset && !linkLost) {
+        ctx->probe_time = now;
+        uint8_t probe[4];
+        SendToCamera(ctx, probe, BuildProbe(probe));
+    }
 
     // Switch back on, unless the owner stopped the session meanwhile.
     pthread_mutex_lock(&ctx->run_lock);
