@@ -1,7 +1,7 @@
 // The delivery thread against callbacks that take their time: frames at
 // camera pace are all handed over, reception goes on while a callback runs,
 // and unregistering or stopping waits for a delivery in progress. The test
-// plays the camera on 127.0.5.20 - 127.0.5.29.
+// plays the camera on 127.0.11.20 - 127.0.11.29.
 #include "LinkTestSupport.h"
 
 #include <atomic>
@@ -142,7 +142,7 @@ void OnControlMessage(unsigned char*, uint16_t, uint32_t) {
 } // namespace
 
 TEST_F(DeliveryFixture, CallbackOf15MsAt25FramesPerSecondLosesNoFrame) {
-    Open("127.0.5.20");
+    Open("127.0.11.20");
     recorder.SetDelayMs(15);
     SendFrames(1, 50, 40, Pattern(6000));
     WaitUntil([&] { return recorder.Count() >= 50; }, 2000);
@@ -157,7 +157,7 @@ TEST_F(DeliveryFixture, CallbackOf15MsAt25FramesPerSecondLosesNoFrame) {
 }
 
 TEST_F(DeliveryFixture, ReceptionAndAcknowledgementsGoOnWhileACallbackRuns) {
-    Open("127.0.5.21");
+    Open("127.0.11.21");
     g_controlMessages = 0;
     mjpeg_ndk_ctlmsg_cb_register(ctx, OnControlMessage);
     const Bytes scan = Pattern(5000);
@@ -205,8 +205,8 @@ TEST_F(DeliveryFixture, UnregisterAndStopWaitForADeliveryInProgress) {
         const char* address;
         int (*end)(stream_ctx*);
     } cases[] = {
-        {"unregister", "127.0.5.22", mjpeg_ndk_frame_callback_unregister},
-        {"stop", "127.0.5.23", mjpeg_ndk_stop},
+        {"unregister", "127.0.11.22", mjpeg_ndk_frame_callback_unregister},
+        {"stop", "127.0.11.23", mjpeg_ndk_stop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +228,7 @@ TEST_F(DeliveryFixture, UnregisterAndStopWaitForADeliveryInProgress) {
 }
 
 TEST_F(DeliveryFixture, CallbackMayUnregisterItself) {
-    Open("127.0.5.24");
+    Open("127.0.11.24");
     recorder.DuringNextCall([this] { EXPECT_EQ(mjpeg_ndk_frame_callback_unregister(ctx), 0); });
     const Bytes scan = Pattern(3000);
     SendFrames(1, 3, 40, scan);
@@ -239,7 +239,7 @@ TEST_F(DeliveryFixture, CallbackMayUnregisterItself) {
 // A fragment naming a 32767 x 32767 picture: acknowledged as complete, never
 // handed over, and the frames after it flow on.
 TEST_F(DeliveryFixture, FrameNamingAHugePictureIsAcknowledgedButNeverHandedOver) {
-    Open("127.0.5.25");
+    Open("127.0.11.25");
     const Bytes scan = Pattern(600);
     for (const Bytes& f : AllFragments(1, scan, 32767, 32767, 50))
         camera->SendToSession(ctx, f);

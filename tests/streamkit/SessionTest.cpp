@@ -1,5 +1,5 @@
 // Sessions with their threads, against a camera played by the test on its
-// own 127.0.5.x address. Timing bounds are generous; figures are benchmarks.
+// own 127.0.11.x address. Timing bounds are generous; figures are benchmarks.
 #include "LinkTestSupport.h"
 
 #include <atomic>
@@ -88,8 +88,8 @@ void SendFrames(CameraSocket& cam, const stream_ctx* ctx, uint64_t first, uint64
 
 TEST(StreamSession, ProbesAboutTenTimesASecondWithoutACameraAndDoesNotSpin) {
     Deliveries d; // outlives the session's threads
-    SessionGuard s("127.0.5.1");
-    CameraSocket cam("127.0.5.1");
+    SessionGuard s("127.0.11.1");
+    CameraSocket cam("127.0.11.1");
     ASSERT_TRUE(s.ctx && cam.Ok());
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
@@ -112,8 +112,8 @@ TEST(StreamSession, ProbesAboutTenTimesASecondWithoutACameraAndDoesNotSpin) {
 }
 
 TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
-    SessionGuard s("127.0.5.2");
-    CameraSocket cam("127.0.5.2");
+    SessionGuard s("127.0.11.2");
+    CameraSocket cam("127.0.11.2");
     ASSERT_TRUE(s.ctx && cam.Ok());
     StartAndAwaitProbe(s.ctx, cam);
     const Bytes scan = Pattern(5000);
@@ -143,8 +143,8 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
 
 TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
     Deliveries d; // outlives the session's threads
-    SessionGuard s("127.0.5.3");
-    CameraSocket cam("127.0.5.3");
+    SessionGuard s("127.0.11.3");
+    CameraSocket cam("127.0.11.3");
     ASSERT_TRUE(s.ctx && cam.Ok());
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
@@ -184,8 +184,8 @@ TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
 }
 
 TEST(StreamSession, CameraIndexRidesInByte28UntilTheLinkIsLost) {
-    SessionGuard s("127.0.5.4");
-    CameraSocket cam("127.0.5.4");
+    SessionGuard s("127.0.11.4");
+    CameraSocket cam("127.0.11.4");
     ASSERT_TRUE(s.ctx && cam.Ok());
     StartAndAwaitProbe(s.ctx, cam);
     ASSERT_TRUE(BringUpLink(cam, s.ctx));
@@ -215,8 +215,8 @@ TEST(StreamSession, CameraIndexRidesInByte28UntilTheLinkIsLost) {
 
 TEST(StreamSession, DeliveriesArePacedAndCarryIdQualityAndSideData) {
     Deliveries d; // outlives the session's threads
-    SessionGuard s("127.0.5.5");
-    CameraSocket cam("127.0.5.5");
+    SessionGuard s("127.0.11.5");
+    CameraSocket cam("127.0.11.5");
     ASSERT_TRUE(s.ctx && cam.Ok());
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
@@ -254,7 +254,7 @@ TEST(StreamSession, DeliveriesArePacedAndCarryIdQualityAndSideData) {
 }
 
 TEST(StreamSession, FrameCallbackRegistration) {
-    SessionGuard s("127.0.5.6");
+    SessionGuard s("127.0.11.6");
     ASSERT_TRUE(s.ctx);
     DebugCapture debug;
     ASSERT_EQ(mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 7), 0);
@@ -268,8 +268,8 @@ TEST(StreamSession, FrameCallbackRegistration) {
 }
 
 TEST(StreamSession, StoppedSessionSendsNothingAndEndsPromptly) {
-    SessionGuard s("127.0.5.7");
-    CameraSocket cam("127.0.5.7");
+    SessionGuard s("127.0.11.7");
+    CameraSocket cam("127.0.11.7");
     ASSERT_TRUE(s.ctx && cam.Ok());
     // Created: idle until started.
     EXPECT_TRUE(cam.Collect(250).empty());
@@ -308,12 +308,12 @@ void OnMessage(int code, int length, long seq) {
 } // namespace
 
 TEST(StreamTopLevel, ActiveFromStartToStopAndOneSessionAtMost) {
-    CameraSocket cam("127.0.5.8");
+    CameraSocket cam("127.0.11.8");
     ASSERT_TRUE(cam.Ok());
     EXPECT_EQ(stopStream(), 0); // nothing to stop
     EXPECT_EQ(isActive(), 0);
     DebugCapture debug;
-    ASSERT_EQ(startStream("127.0.5.8", OnPicture, OnMessage), 0);
+    ASSERT_EQ(startStream("127.0.11.8", OnPicture, OnMessage), 0);
     EXPECT_EQ(isActive(), 1);
     EXPECT_GE(debug.Count("NULL != _instance\n"), 1);
     EXPECT_GE(debug.Count("_instance->enabled == 1\n"), 1);
@@ -321,7 +321,7 @@ TEST(StreamTopLevel, ActiveFromStartToStopAndOneSessionAtMost) {
     EXPECT_EQ(m_pPicCallback, &OnPicture);
     EXPECT_EQ(m_pMsgCallback, &OnMessage);
     // A second start is refused and the running session stays as it was.
-    EXPECT_EQ(startStream("127.0.5.9", nullptr, nullptr), -1);
+    EXPECT_EQ(startStream("127.0.11.9", nullptr, nullptr), -1);
     EXPECT_EQ(_instance, first);
     EXPECT_EQ(m_pPicCallback, &OnPicture);
     EXPECT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
@@ -332,11 +332,11 @@ TEST(StreamTopLevel, ActiveFromStartToStopAndOneSessionAtMost) {
 }
 
 TEST(StreamTopLevel, PicturesAndButtonReachTheCallers) {
-    CameraSocket cam("127.0.5.10");
+    CameraSocket cam("127.0.11.10");
     ASSERT_TRUE(cam.Ok());
     g_pictures.clear();
     g_messages = 0;
-    ASSERT_EQ(startStream("127.0.5.10", OnPicture, OnMessage), 0);
+    ASSERT_EQ(startStream("127.0.11.10", OnPicture, OnMessage), 0);
     ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
     StreamUntil(
         cam, _instance, Pattern(2000), 45,
