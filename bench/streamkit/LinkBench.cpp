@@ -1,14 +1,15 @@
 // The whole link over loopback: the camera simulator streams into a session
-// started with startStream, at three picture sizes and several fragment
-// loss rates. Reports frames
-// delivered per second, frames lost, latency from the simulator's last
-// fragment of a frame to the picture callback, and CPU time of the
-// session's three threads per delivered frame.
+// started with startStream, at three picture sizes, several fragment loss
+// rates and with a picture callback that returns at once or takes 12 ms.
+// Reports frames delivered against sent, frames lost, latency from the
+// simulator's last fragment of a frame to the picture callback, and CPU
+// time of the session's three threads per delivered frame.
 #include "SimProcess.h"
 
 #include "streamkit/streamkit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -42,10 +43,18 @@ double ThreadCpuMs(pthread_t th) {
 std::mutex g_lock;
 std::vector<std::pair<long, long long>> g_delivered; // frame number, time
 
+// How long the picture callback takes, as a decode would (it sleeps, so
+// the session's CPU figures stay its own).
+std::atomic<int> g_callbackMs{0};
+
 void OnPicture(unsigned char*, int, long frame, unsigned char) {
     const long long t = NowNs();
-    std::lock_guard<std::mutex> g(g_lock);
-    g_delivered.push_back({frame, t});
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        g_delivered.push_back({frame, t});
+    }
+    if (const int ms = g_callbackMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 void OnMessage(int, int, long) {}
 
@@ -56,10 +65,19 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+struct Row {
+    const char* size;
+    const char* loss;
+    int callbackMs;
+};
+
 // One row of the table: the simulator at `size` with `loss` % of its
 // fragments dropped, on its own address 127.0.9.(20 + row) (127.0.9.9 is
 // the tests' address of no camera).
-bool MeasureRow(int row, const char* size, const char* loss, double seconds) {
+bool MeasureRow(int row, const Row& r, double seconds) {
+    const char* size = r.size;
+    const char* loss = r.loss;
+    g_callbackMs = r.callbackMs;
     char address[32];
     std::snprintf(address, sizeof address, "127.0.9.%d", 20 + row);
     char logName[] = "/tmp/bench-link-XXXXXX";
@@ -147,8 +165,9 @@ bool MeasureRow(int row, const char* size, const char* loss, double seconds) {
         ++deliveredInWindow;
         latency.push_back(double(it->second - ns) / 1e6);
     }
-    std::printf("| %s | %s %% | %ld | %ld | %.3f | %ld | %.1f | %.1f | %.3f |\n", size, loss, sent,
-                deliveredInWindow, sent ? double(deliveredInWindow) / double(sent) : 0.0, lost,
+    std::printf("| %s | %s %% | %d | %ld | %ld | %.3f | %ld | %.1f | %.1f | %.3f |\n", size, loss,
+                r.callbackMs, sent, deliveredInWindow,
+                sent ? double(deliveredInWindow) / double(sent) : 0.0, lost,
                 Percentile(latency, 0.5), Percentile(latency, 0.95),
                 deliveredInWindow ? (cpu1 - cpu0) / double(deliveredInWindow) : 0.0);
     std::fflush(stdout);
@@ -161,13 +180,17 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
     std::printf("## Link over loopback (simulator q75 at 25 frames/s, %.0f s per row)\n\n",
                 seconds);
-    std::printf("| Picture | Fragment loss | Frames sent | Delivered | Delivered / sent | Lost "
-                "| Latency median ms | Latency p95 ms | CPU ms/frame (3 threads) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| Picture | Fragment loss | Callback ms | Frames sent | Delivered "
+                "| Delivered / sent | Lost | Latency median ms | Latency p95 ms "
+                "| CPU ms/frame (3 threads) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     int row = 0;
     for (const char* size : {"640x360", "1280x720", "1920x1080"}) {
-        for (const char* loss : {"0", "1", "5", "20"}) {
-            if (!MeasureRow(++row, size, loss, seconds))
+        // A callback of 12 ms stands for the caller's decode of such a frame.
+        const Row rows[] = {{size, "0", 0},  {size, "1", 0},  {size, "5", 0},
+                            {size, "20", 0}, {size, "0", 12}, {size, "5", 12}};
+        for (const Row& r : rows) {
+            if (!MeasureRow(++row, r, seconds))
                 return 1;
         }
     }
