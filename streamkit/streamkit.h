@@ -213,7 +213,10 @@ STREAMKIT_API extern stream_ctx* _instance;
 STREAMKIT_API extern stream_picture_cb m_pPicCallback;
 STREAMKIT_API extern stream_message_cb m_pMsgCallback;
 
-/* ---- Sessions ---- */
+/* ---- Sessions ----
+ * mjpeg_ndk_stop and mjpeg_ndk_frame_callback_unregister return once no
+ * frame callback runs, and none starts afterwards (called from the frame
+ * callback itself they do not wait). */
 STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char* service);
 STREAMKIT_API void destroy_instance(stream_ctx* ctx);
 STREAMKIT_API void mjpeg_ndk_startup(stream_ctx* ctx);
