@@ -7,7 +7,7 @@
 // Usage: bench_usb [seconds per stream]   (default 5)
 // Runs itself again with the emulation preloaded when started without it.
 
-#include "capture/usb/MjpegDecoder.h"
+#include "capture/JpegDecoder.h"
 #include "capture/usb/UsbCapture.h"
 #include "capture/usb/UsbEnumerator.h"
 #include "capture/usb/YuyvToBgr.h"
@@ -202,7 +202,7 @@ StreamResult MeasureStream(const FakeUsbApi& fake, const char* name, uint32_t fo
         result.frameKilobytes += frame.size() / 1024.0 / frames.size();
     cv::Mat picture;
     if (fourcc == V4L2_PIX_FMT_MJPEG) {
-        MjpegDecoder decoder;
+        capture::JpegDecoder decoder;
         result.workMsPerFrame = MeanMs(
             [&](int i) {
                 const auto& f = frames[i % frames.size()];

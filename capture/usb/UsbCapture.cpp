@@ -1,6 +1,6 @@
 #include "capture/usb/UsbCapture.h"
 
-#include "capture/usb/MjpegDecoder.h"
+#include "capture/JpegDecoder.h"
 #include "capture/usb/V4l2Io.h"
 #include "capture/usb/YuyvToBgr.h"
 
@@ -212,7 +212,7 @@ UsbCapture::Dequeued UsbCapture::DequeueNewest(uint32_t& index, uint32_t& bytesU
     }
 }
 
-void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, MjpegDecoder& decoder,
+void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, capture::JpegDecoder& decoder,
                          cv::Mat& picture) {
     const MappedBuffer& buffer = buffers_[index];
     const auto* data = static_cast<const uint8_t*>(buffer.start);
@@ -221,16 +221,16 @@ void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, MjpegDecoder& decod
 
     if (IsMjpegFormat(active_.pixelFormat)) {
         switch (decoder.Decode(data, length, picture)) {
-        case JpegDecodeResult::Decoded:
-            receiver_.UsbFrameArrived(picture);
+        case capture::JpegDecodeResult::Decoded:
+            receiver_.UsbFrameHandOver(picture);
             return;
-        case JpegDecodeResult::TooLarge:
+        case capture::JpegDecodeResult::TooLarge:
             LogOnceFor(kLoggedTooLarge, "USB camera: " + device_.devnode +
                                             " sent a picture larger than " +
-                                            std::to_string(kMaxUsbPictureSide) +
+                                            std::to_string(capture::kMaxPictureSide) +
                                             " pixels a side; such pictures are dropped");
             return;
-        case JpegDecodeResult::Invalid:
+        case capture::JpegDecodeResult::Invalid:
             LogOnceFor(kLoggedUndecodable,
                        "USB camera: " + device_.devnode + " sent a frame that does not decode");
             return;
@@ -248,7 +248,7 @@ void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, MjpegDecoder& decod
             return;
         }
         if (ConvertYuyvToBgr(data, bytesPerLine_, width, height, picture))
-            receiver_.UsbFrameArrived(picture);
+            receiver_.UsbFrameHandOver(picture);
         return;
     }
     LogOnceFor(kLoggedOtherFormat,
@@ -256,7 +256,7 @@ void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, MjpegDecoder& decod
 }
 
 void UsbCapture::Run() {
-    MjpegDecoder decoder;
+    capture::JpegDecoder decoder;
     cv::Mat picture;
     int failedRounds = 0;
     auto end = [this](UsbCaptureEnd why) {

@@ -27,6 +27,10 @@
 #include <thread>
 #include <vector>
 
+namespace capture {
+class JpegDecoder;
+}
+
 enum class UsbCaptureEnd {
     Unplugged, // the camera is gone (ENODEV)
     Failed,    // streaming broke down otherwise
@@ -41,6 +45,10 @@ public:
     // One picture: 8-bit, 3 channels, blue-green-red, upright. Valid only
     // during the call: copy what is kept.
     virtual void UsbFrameArrived(const cv::Mat& picture) = 0;
+    // The same picture, to be kept without a copy: the receiver may take
+    // its pixels and leave in `picture` another buffer nobody else holds
+    // (or none), which the capture decodes or converts its next frame into.
+    virtual void UsbFrameHandOver(cv::Mat& picture) { UsbFrameArrived(picture); }
     // Called at most once, after the device has been released; no picture
     // follows it.
     virtual void UsbCaptureEnded(UsbCaptureEnd why) = 0;
@@ -99,7 +107,8 @@ private:
     void ReleaseDevice();
     void Run();
     Dequeued DequeueNewest(uint32_t& index, uint32_t& bytesUsed, uint32_t& flags);
-    void Deliver(uint32_t index, uint32_t bytesUsed, class MjpegDecoder& decoder, cv::Mat& picture);
+    void Deliver(uint32_t index, uint32_t bytesUsed, capture::JpegDecoder& decoder,
+                 cv::Mat& picture);
     void LogOnceFor(LogOnce what, const std::string& line);
     bool NodeGone();
 

@@ -1,7 +1,7 @@
 // Streaming from the emulated camera through the capture's own code:
 // opening, formats, pictures, unplugging and closing.
 
-#include "capture/usb/MjpegDecoder.h"
+#include "capture/JpegDecoder.h"
 #include "tests/usb/UsbCameraTestSupport.h"
 #include "tests/usb/UsbJpegSamples.h"
 

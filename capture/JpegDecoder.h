@@ -1,0 +1,57 @@
+#pragma once
+// Decodes camera JPEGs (the Wi-Fi camera's frames, the HTTP camera's
+// stream, the USB camera's MJPEG) with TurboJPEG, straight into a picture
+// the caller hands in, so that the buffer can become FrameBuffer without a
+// copy. One decoder per thread: its handle is not shared.
+//
+// The header is read first and a picture larger than a camera can send is
+// refused before anything is allocated for it. OpenCV's decoder is kept for
+// the files TurboJPEG reads the header of but will not decode (a CMYK or
+// YCCK picture, say).
+
+#include <opencv2/core.hpp>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace capture {
+
+// The largest side of a picture any camera of the program may send (the
+// largest the USB cameras offer is 2592; a 4K sensor is 3840). A header
+// naming more is refused before allocating.
+inline constexpr int kMaxPictureSide = 4096;
+
+enum class JpegDecodeResult { Decoded, Invalid, TooLarge };
+
+class JpegDecoder {
+public:
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    // Decodes `length` bytes into `bgr` (8-bit, blue-green-red). Its pixels
+    // are written in place when nobody else holds them and the size and
+    // type fit; otherwise it gets a buffer of its own. A picture that
+    // decodes with only a warning (a frame cut short) counts as decoded.
+    // `bgr` is left untouched unless the header was read and its size
+    // accepted.
+    JpegDecodeResult Decode(const uint8_t* data, std::size_t length, cv::Mat& bgr);
+
+    bool Usable() const { return handle_ != nullptr; }
+
+    // Pictures decoded by OpenCV because TurboJPEG refused them.
+    long FallbackDecodes() const { return fallbacks_; }
+
+private:
+    void Renew();
+
+    void* handle_ = nullptr;
+    long fallbacks_ = 0;
+};
+
+// Gives `picture` an 8-bit 3-channel buffer of `size` that nobody else
+// holds, keeping the one it has when it fits.
+void MakeWritable(cv::Mat& picture, cv::Size size);
+
+} // namespace capture

@@ -1,0 +1,73 @@
+#include "capture/LiveScaling.h"
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace capture {
+
+namespace {
+// A buffer of its own for the result: the user-interface thread may still
+// be painting the previous one.
+void Own(cv::Mat& m, cv::Size size, int type) {
+    const bool shared = m.u && CV_XADD(&m.u->refcount, 0) > 1;
+    if (shared || m.size() != size || m.type() != type)
+        m = cv::Mat(size, type);
+}
+
+// OpenCV runs the loops of an operation called from within one of its own
+// parallel loops on the calling thread; a loop of one step is run right
+// there. So the work inside stays on this thread.
+template <typename Work> void OnThisThread(Work&& work) {
+    cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { work(); });
+}
+
+int WideningCode(int channels) {
+    return channels == 3 ? cv::COLOR_BGR2BGRA : cv::COLOR_GRAY2BGRA;
+}
+} // namespace
+
+bool ScaleForLiveArea(const cv::Mat& picture, cv::Size area, cv::Mat& bgrx, cv::Mat& scratch) {
+    const int channels = picture.channels();
+    if (picture.empty() || picture.depth() != CV_8U || area.width <= 0 || area.height <= 0 ||
+        (channels != 1 && channels != 3 && channels != 4)) {
+        bgrx.release();
+        return false;
+    }
+    Own(bgrx, area, CV_8UC4);
+    OnThisThread([&] {
+        if (picture.size() == area) {
+            if (channels == 4)
+                picture.copyTo(bgrx);
+            else
+                cv::cvtColor(picture, bgrx, WideningCode(channels));
+            return;
+        }
+        // Widening to four channels first and scaling those costs less than
+        // scaling three: OpenCV's linear scaling of 4-byte pixels is about
+        // a third faster, and the widening is a fraction of either.
+        cv::Mat wide = picture;
+        if (channels != 4) {
+            Own(scratch, picture.size(), CV_8UC4);
+            cv::cvtColor(picture, scratch, WideningCode(channels));
+            wide = scratch;
+        }
+        // A linear filter samples two pixels a side: shrunk to half or less,
+        // thin lines (hairs, the scale) would fall between the samples.
+        // Halving by averaging first keeps every pixel in.
+        while (wide.cols >= 2 * area.width && wide.rows >= 2 * area.height) {
+            cv::Mat half;
+            cv::resize(wide, half, cv::Size(wide.cols / 2, wide.rows / 2), 0, 0, cv::INTER_AREA);
+            wide = half;
+        }
+        if (wide.size() == area)
+            wide.copyTo(bgrx);
+        else
+            cv::resize(wide, bgrx, area, 0, 0, cv::INTER_LINEAR);
+    });
+    // A 4-channel camera picture may carry any alpha; the live area is opaque.
+    if (channels == 4)
+        bgrx.reshape(1, bgrx.rows * bgrx.cols).col(3).setTo(255);
+    return true;
+}
+
+} // namespace capture
