@@ -2,7 +2,7 @@
 // What a camera source needs from the window that shows its pictures. The
 // examination window implements it; the sources know nothing else of it.
 //
-// FrameSink, NetworkCameraDelivers and CameraButtonPressed may be called on
+// FrameSink, HandOverFrame, NetworkCameraDelivers and CameraButtonPressed may be called on
 // a camera thread and return promptly: they never wait for the
 // user-interface thread, which may itself be waiting for that camera thread
 // to end. CameraStreamOpened and CameraFailed come on the user-interface
@@ -17,6 +17,13 @@ public:
     // `FrameSink`: one decoded picture (8-bit, blue-green-red). `tag` names
     // the picture for timing measurements (-1: none).
     virtual void FrameSink(const cv::Mat& picture, long tag = -1) = 0;
+
+    // FrameSink without a copy: the target may keep the pixels of `picture`
+    // as FrameBuffer and leave in `picture` a buffer nobody else holds (or
+    // an empty one) for the caller to decode its next picture into. A
+    // source that decodes into the same buffer every time so decodes
+    // straight into FrameBuffer.
+    virtual void HandOverFrame(cv::Mat& picture, long tag = -1) { FrameSink(picture, tag); }
 
     // The first picture of a network camera since `NetCameraActive` was
     // cleared: the window switches to the live view. Called before that

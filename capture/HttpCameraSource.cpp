@@ -15,10 +15,9 @@ HttpCameraSource::HttpCameraSource(CameraSettings settings,
     : QObject(parent), settings_(std::move(settings)), frameSink_(std::move(frameSink)) {}
 
 HttpCameraSource::HttpCameraSource(CameraSettings settings, FrameTarget& target, QObject* parent)
-    : HttpCameraSource(
-          std::move(settings), [&target](const cv::Mat& picture) { target.FrameSink(picture); },
-          parent) {
+    : HttpCameraSource(std::move(settings), std::function<void(const cv::Mat&)>(), parent) {
     target_ = &target;
+    handOver_ = [&target](cv::Mat& picture) { target.HandOverFrame(picture); };
     connect(this, &HttpCameraSource::probeResult, this, &HttpCameraSource::HandleProbeResult);
     connect(this, &HttpCameraSource::streamOpened, this,
             [this] { target_->CameraStreamOpened(*this); });
@@ -83,7 +82,10 @@ void HttpCameraSource::StartStreaming() {
     capture_ = std::make_unique<CameraThread>([this, url](const std::shared_ptr<WorkerState>& st) {
         httpcam::MjpegCaptureHooks hooks;
         hooks.streamOpened = [this, &st] { return Report(st, [this] { emit streamOpened(); }); };
-        hooks.frameSink = frameSink_;
+        if (handOver_)
+            hooks.frameSink = handOver_;
+        else
+            hooks.frameSink = [this](cv::Mat& picture) { frameSink_(picture); };
         httpcam::MjpegCapture(url, *st, hooks);
     });
 

@@ -83,6 +83,7 @@ private:
 
     CameraSettings settings_;
     std::function<void(const cv::Mat&)> frameSink_;
+    std::function<void(cv::Mat&)> handOver_; // with a target: hands the pixels over
     FrameTarget* target_ = nullptr;
     std::vector<std::unique_ptr<CameraThread>> probes_; // the last one is the one kept
     std::unique_ptr<CameraThread> capture_;

@@ -2,6 +2,7 @@
 
 #include "capture/CameraFlags.h"
 #include "capture/HttpCameraProtocol.h"
+#include "capture/JpegDecoder.h"
 #include "platform/Log.h"
 
 #include <opencv2/core.hpp>
@@ -20,6 +21,49 @@ bool NoCameraActive() {
 int Ms(std::chrono::milliseconds d) {
     return static_cast<int>(d.count());
 }
+
+// The stream's pictures as they come: the JPEG bytes of each part, decoded
+// by the program's own decoder (the same for every camera), or, where the
+// video library cannot hand the bytes over, its own decoding.
+class StreamPictures {
+public:
+    explicit StreamPictures(cv::VideoCapture& stream, const std::string& url) : url_(url) {
+        raw_ = stream.set(cv::CAP_PROP_FORMAT, -1);
+    }
+    ~StreamPictures() {
+        if (undecodable_ > 0)
+            platform::Log(platform::LogLevel::Warning, "camera",
+                          "HTTP camera: " + std::to_string(undecodable_) +
+                              " pictures of the stream could not be decoded and were dropped");
+    }
+
+    // The picture of what `read` returned, in `decoded`; false to drop it.
+    bool Decode(const cv::Mat& read, cv::Mat& decoded) {
+        if (!raw_ || read.type() != CV_8UC1 || read.rows != 1) {
+            decoded = read;
+            return true;
+        }
+        const capture::JpegDecodeResult result =
+            decoder_.Decode(read.ptr<uint8_t>(), read.total(), decoded);
+        if (result == capture::JpegDecodeResult::Decoded)
+            return true;
+        if (undecodable_++ == 0)
+            platform::Log(platform::LogLevel::Warning, "camera",
+                          "HTTP camera: a picture of the stream " + url_ +
+                              (result == capture::JpegDecodeResult::TooLarge
+                                   ? " is larger than " + std::to_string(capture::kMaxPictureSide) +
+                                         " pixels a side"
+                                   : " cannot be decoded") +
+                              "; such pictures are dropped");
+        return false;
+    }
+
+private:
+    const std::string& url_;
+    bool raw_ = false;
+    capture::JpegDecoder decoder_;
+    long undecodable_ = 0;
+};
 } // namespace
 
 void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCaptureHooks& hooks) {
@@ -40,8 +84,8 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
     using Clock = WorkerState::Clock;
     std::chrono::milliseconds retry = kReadRetryFirst;
     std::optional<Clock::time_point> failingSince;
-    cv::Mat read;
-    cv::Mat picture;
+    StreamPictures pictures(stream, url);
+    cv::Mat read, decoded, picture;
     while (!state.StopRequested()) {
         if (!stream.read(read) || read.empty()) {
             // A dead or stalled stream fails at once, every time: back off
@@ -65,13 +109,17 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
         }
         retry = kReadRetryFirst;
         failingSince.reset();
+        if (!pictures.Decode(read, decoded))
+            continue;
 
         // The camera's sensor is mounted upside down: a half turn puts
         // the picture the right way up.
-        if (NetCameraActive.load() == 1)
-            cv::flip(read, picture, -1);
-        else
-            read.copyTo(picture);
+        if (NetCameraActive.load() == 1) {
+            capture::MakeWritable(picture, decoded.size());
+            cv::flip(decoded, picture, -1);
+        } else {
+            decoded.copyTo(picture);
+        }
         hooks.frameSink(picture);
 
         if (NoCameraActive())

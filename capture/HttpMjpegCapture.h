@@ -15,8 +15,9 @@ struct MjpegCaptureHooks {
     // Tells the window the stream is open and waits until it was handled;
     // false when the capture was told to stop first.
     std::function<bool()> streamOpened;
-    // Runs on the capture thread for every picture.
-    std::function<void(const cv::Mat&)> frameSink;
+    // Runs on the capture thread for every picture; may take its pixels
+    // and leave another buffer (FrameTarget::HandOverFrame).
+    std::function<void(cv::Mat&)> frameSink;
 };
 
 // The thread's body. Ends when the stream cannot be opened, when no camera

@@ -2,13 +2,12 @@
 
 #include "capture/CameraFlags.h"
 #include "capture/FrameTarget.h"
+#include "capture/JpegDecoder.h"
 #include "platform/Log.h"
 #include "relaykit/RelayKit.h"
 
 #include <atomic>
 #include <mutex>
-#include <opencv2/imgcodecs.hpp>
-#include <vector>
 
 namespace {
 // Held while a callback talks to the target, so unregistering waits for a
@@ -21,7 +20,7 @@ FrameTarget* target = nullptr;
 // they are counted, and only the first of a run gets a line at once.
 std::atomic<int> undecodable{0};
 
-void DropUndecodable(long frameNumber, const char* why) {
+void DropUndecodable(long frameNumber, const std::string& why) {
     if (undecodable.fetch_add(1) == 0)
         platform::Log(platform::LogLevel::Warning, "camera",
                       "Wi-Fi camera: picture " + std::to_string(frameNumber) +
@@ -37,17 +36,20 @@ void SetWifiFrameTarget(FrameTarget* newTarget) {
 void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned char) {
     if (!data || length <= 0)
         return;
-    // The bytes belong to StreamKit and live only during the call; decoding
-    // finishes within it, so they are read in place rather than copied.
-    const cv::Mat bytes(1, length, CV_8UC1, data);
-    cv::Mat picture;
-    try {
-        picture = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception&) {
-        DropUndecodable(frameNumber, "decoder error");
+    // StreamKit's delivery thread keeps its decoder and its picture buffer:
+    // the bytes (StreamKit's, valid only during the call) are decoded in
+    // place into the buffer, which then becomes FrameBuffer, and the window
+    // hands back an older one for the next picture.
+    thread_local capture::JpegDecoder decoder;
+    thread_local cv::Mat picture;
+    switch (decoder.Decode(data, static_cast<std::size_t>(length), picture)) {
+    case capture::JpegDecodeResult::Decoded:
+        break;
+    case capture::JpegDecodeResult::TooLarge:
+        DropUndecodable(frameNumber, "larger than " + std::to_string(capture::kMaxPictureSide) +
+                                         " pixels a side");
         return;
-    }
-    if (picture.empty()) {
+    case capture::JpegDecodeResult::Invalid:
         DropUndecodable(frameNumber, "no picture");
         return;
     }
@@ -56,7 +58,7 @@ void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned c
         return;
     if (NetCameraActive.exchange(1) == 0)
         target->NetworkCameraDelivers();
-    target->FrameSink(picture, frameNumber);
+    target->HandOverFrame(picture, frameNumber);
 }
 
 void MessageCallback(int code, int, long) {

@@ -1,5 +1,7 @@
 #include "exam/FrameStore.h"
 
+#include "capture/JpegDecoder.h"
+#include "capture/LiveScaling.h"
 #include "exam/ScaleOverlay.h"
 
 #include <opencv2/imgproc.hpp>
@@ -8,29 +10,33 @@ namespace {
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 480;
 
-// True when someone besides the store holds the pixels. Reference counts
-// only grow under the store's lock, so a stale answer can only be "shared",
-// which merely costs a fresh buffer.
+// True when someone besides the holder has the pixels. Reference counts of
+// a buffer out of the store only fall, so a stale answer can only be
+// "shared", which merely costs a fresh buffer.
 bool IsShared(const cv::Mat& m) {
     return m.u && CV_XADD(&m.u->refcount, 0) > 1;
 }
 
+bool IsCameraPicture(const cv::Mat& picture) {
+    const int channels = picture.channels();
+    return !picture.empty() && picture.depth() == CV_8U &&
+           (channels == 1 || channels == 3 || channels == 4);
+}
+
 // Camera pictures are 8-bit blue-green-red; a grey or transparent picture
-// (a USB camera or a file may give one) is converted, anything else is
-// refused.
-bool CopyAsColour(const cv::Mat& picture, cv::Mat& target) {
+// (a USB camera or a file may give one) is converted.
+void CopyAsColour(const cv::Mat& picture, cv::Mat& target) {
+    capture::MakeWritable(target, picture.size());
     switch (picture.channels()) {
-    case 3:
-        picture.copyTo(target);
-        return true;
     case 1:
         cv::cvtColor(picture, target, cv::COLOR_GRAY2BGR);
-        return true;
+        break;
     case 4:
         cv::cvtColor(picture, target, cv::COLOR_BGRA2BGR);
-        return true;
+        break;
     default:
-        return false;
+        picture.copyTo(target);
+        break;
     }
 }
 } // namespace
@@ -39,38 +45,110 @@ FrameStore::FrameStore()
     : buffer_(kInitialHeight, kInitialWidth, CV_8UC3, cv::Scalar::all(0)), clean_(buffer_) {}
 
 bool FrameStore::Sink(const cv::Mat& picture, long tag) {
-    if (picture.empty() || picture.depth() != CV_8U)
+    cv::Mat copy = picture; // a header only: Keep copies the pixels
+    return Keep(copy, tag, false);
+}
+
+bool FrameStore::Adopt(cv::Mat& picture, long tag) {
+    return Keep(picture, tag, true);
+}
+
+bool FrameStore::Keep(cv::Mat& picture, long tag, bool adopt) {
+    if (!IsCameraPicture(picture))
         return false;
-    std::lock_guard lock(mutex_);
-    if (!live_)
-        return false;
-    if (!scale_)
-        clean_.release(); // it shares FrameBuffer's pixels
-    if (buffer_.size() != picture.size() || IsShared(buffer_))
-        buffer_ = cv::Mat(picture.size(), CV_8UC3);
-    if (!CopyAsColour(picture, buffer_))
-        return false;
-    if (scale_) {
-        if (clean_.size() != buffer_.size() || IsShared(clean_))
-            clean_ = cv::Mat(buffer_.size(), CV_8UC3);
-        buffer_.copyTo(clean_);
-        exam::ScaleOverlay(buffer_, magnification_);
-    } else {
-        clean_ = buffer_;
+    bool scale = false;
+    int magnification = 0;
+    cv::Size screenSize;
+    cv::Mat frame, clean, screen, scratch;
+    {
+        std::lock_guard lock(mutex_);
+        if (!live_)
+            return false;
+        scale = scale_;
+        magnification = magnification_;
+        screenSize = screenSize_;
+        // Out of the store while this thread works on them: a second camera
+        // delivering at the same time gets fresh ones.
+        frame = std::move(spareBuffer_);
+        clean = std::move(spareClean_);
+        screen = std::move(spareScreen_);
+        scratch = std::move(spareScratch_);
     }
+
+    // The work on the picture, without the lock: the user-interface thread
+    // keeps painting the previous one meanwhile.
+    const bool taken = adopt && picture.type() == CV_8UC3;
+    if (taken)
+        std::swap(frame, picture);
+    else
+        CopyAsColour(picture, frame);
+    if (scale) {
+        capture::MakeWritable(clean, frame.size());
+        frame.copyTo(clean);
+        exam::ScaleOverlay(frame, magnification);
+    }
+    if (screenSize.empty() || !capture::ScaleForLiveArea(frame, screenSize, screen, scratch))
+        screen.release();
+
+    std::lock_guard lock(mutex_);
+    if (!live_) {
+        // Frozen meanwhile: the picture on the screen stays.
+        if (taken)
+            std::swap(frame, picture);
+        spareBuffer_ = std::move(frame);
+        spareScreen_ = std::move(screen);
+        spareScratch_ = std::move(scratch);
+        spareClean_ = std::move(clean);
+        return false;
+    }
+    cv::Mat oldBuffer = std::move(buffer_);
+    cv::Mat oldClean = std::move(clean_);
+    cv::Mat oldScreen = std::move(screen_);
+    buffer_ = frame;
+    clean_ = scale ? clean : frame;
+    screen_ = std::move(screen);
+    screenHasScale_ = scale;
     tag_ = tag;
+
+    if (oldClean.data != oldBuffer.data)
+        spareClean_ = std::move(oldClean);
+    else if (!scale)
+        spareClean_ = std::move(clean);
+    oldClean.release();
+    spareScreen_ = std::move(oldScreen);
+    spareScratch_ = std::move(scratch);
+    frame.release();
+    if (taken) {
+        // The camera decodes its next picture into the one before.
+        if (IsShared(oldBuffer))
+            oldBuffer.release();
+        picture = std::move(oldBuffer);
+    } else {
+        spareBuffer_ = std::move(oldBuffer);
+    }
     return true;
 }
 
 FrameStore::View FrameStore::Current() const {
     std::lock_guard lock(mutex_);
-    return View{buffer_, clean_, tag_, live_, scale_, magnification_};
+    return View{buffer_, clean_, screen_, screenHasScale_, tag_, live_, scale_, magnification_};
+}
+
+void FrameStore::SetScreenSize(cv::Size size) {
+    std::lock_guard lock(mutex_);
+    screenSize_ = size;
+}
+
+cv::Size FrameStore::ScreenSize() const {
+    std::lock_guard lock(mutex_);
+    return screenSize_;
 }
 
 void FrameStore::ShowStill(cv::Mat picture) {
     std::lock_guard lock(mutex_);
     buffer_ = std::move(picture);
     clean_ = buffer_;
+    screen_.release();
     tag_ = -1;
     live_ = 0;
 }

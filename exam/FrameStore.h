@@ -8,6 +8,11 @@
 // not a copy; the camera side never writes into a buffer somebody still
 // holds, it starts a new one instead. So readers paint without holding the
 // lock and without an extra copy.
+//
+// FrameBuffer stays at the camera's full size (snapshots, the scale and the
+// tools need it). Beside it the store keeps the copy the live area paints:
+// the same picture scaled to the live area's size in 32-bit RGB, made on
+// the camera's thread outside the lock, so painting costs a copy of pixels.
 
 #include <mutex>
 #include <opencv2/core.hpp>
@@ -17,10 +22,10 @@ public:
     FrameStore(); // FrameBuffer starts 640 x 480, black
 
     // FrameSink's work, on any camera thread: drops the picture when the
-    // live flag is 0; otherwise keeps it as FrameBuffer (re-created at the
-    // picture's size when that changes) with the scale drawn over it when
-    // the scale is on. True when the picture was kept. `tag` identifies the
-    // picture for timing measurements (-1: none).
+    // live flag is 0; otherwise keeps a copy of it as FrameBuffer
+    // (re-created at the picture's size when that changes) with the scale
+    // drawn over it when the scale is on. True when the picture was kept.
+    // `tag` identifies the picture for timing measurements (-1: none).
     //
     // The picture without the scale is kept beside it: a frozen picture is
     // drawn from it with the scale of the moment, so changing the
@@ -28,15 +33,31 @@ public:
     // labels behind.
     bool Sink(const cv::Mat& picture, long tag = -1);
 
+    // The same without the copy: an 8-bit blue-green-red `picture` becomes
+    // FrameBuffer itself, and `picture` is left holding the buffer of an
+    // earlier picture that nobody else holds (or nothing), for the camera to
+    // decode its next picture into. Other pictures are copied as Sink does
+    // and `picture` is left as it was; so is a picture that is dropped.
+    bool Adopt(cv::Mat& picture, long tag = -1);
+
     struct View {
         cv::Mat picture; // FrameBuffer, shared; never written while held
         cv::Mat clean;   // the same picture without a scale drawn into it
+        // `picture` scaled to the live area (8-bit BGRX, QImage's RGB32), or
+        // empty; of the live area's size as it was when the picture came.
+        cv::Mat screen;
+        bool screenHasScale = false; // the scale was drawn into `screen`
         long tag = -1;
         int live = 0;
         bool scale = false;
         int magnification = 0;
     };
     View Current() const;
+
+    // The size in pixels the live area paints; every picture from now on
+    // gets its screen copy at this size (none while it is empty).
+    void SetScreenSize(cv::Size size);
+    cv::Size ScreenSize() const;
 
     // Replaces FrameBuffer with `picture` and freezes (gallery click).
     void ShowStill(cv::Mat picture);
@@ -51,11 +72,20 @@ public:
     void SetMagnification(int index);
 
 private:
+    bool Keep(cv::Mat& picture, long tag, bool adopt);
+
     mutable std::mutex mutex_;
     cv::Mat buffer_;
     cv::Mat clean_; // buffer_ itself while no scale is drawn
+    cv::Mat screen_;
+    bool screenHasScale_ = false;
     long tag_ = -1;
     int live_ = 0;
     bool scale_ = false;
     int magnification_ = 0;
+    cv::Size screenSize_;
+
+    // Buffers of earlier pictures, reused by the next one when nobody holds
+    // them any more; a camera thread takes them out while it works.
+    cv::Mat spareBuffer_, spareClean_, spareScreen_, spareScratch_;
 };

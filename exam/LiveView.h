@@ -1,20 +1,34 @@
 #pragma once
-// The live picture area (control 1011): paints FrameBuffer stretched over
-// itself. While frozen the scale is drawn onto a copy, so the still picture
-// follows the scale and magnification the operator picks.
+// The live picture area (control 1011). While live it copies the picture
+// the camera thread has already scaled to it; while frozen the scale is
+// drawn onto a copy, so the still picture follows the scale and
+// magnification the operator picks.
 
 #include <QWidget>
+#include <opencv2/core.hpp>
 
 class FrameStore;
 
 class CLiveView : public QWidget {
     Q_OBJECT
 public:
-    CLiveView(const FrameStore& frames, QWidget* parent);
+    CLiveView(FrameStore& frames, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    const FrameStore& frames_;
+    cv::Size PixelSize() const;
+    // The still picture scaled to the area, made again only when the
+    // picture, the scale, the magnification or the size changed.
+    const cv::Mat& StillScreen(const cv::Mat& clean, bool scale, int magnification);
+
+    FrameStore& frames_;
+    struct Still {
+        cv::Mat source; // held, so that its address names it
+        bool scale = false;
+        int magnification = -1;
+        cv::Mat screen, scratch;
+    } still_;
 };

@@ -311,6 +311,11 @@ void CVelarixDlg::FrameSink(const cv::Mat& picture, long tag) {
         ScheduleRepaint();
 }
 
+void CVelarixDlg::HandOverFrame(cv::Mat& picture, long tag) {
+    if (frames_.Adopt(picture, tag))
+        ScheduleRepaint();
+}
+
 void CVelarixDlg::ScheduleRepaint() {
     // At most one repaint waits in the queue, however fast pictures come
     // and however slow the user interface is.

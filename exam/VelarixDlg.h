@@ -58,6 +58,7 @@ public:
     // FrameTarget: called by the camera sources (the first three on their
     // own threads).
     void FrameSink(const cv::Mat& picture, long tag = -1) override;
+    void HandOverFrame(cv::Mat& picture, long tag = -1) override;
     void NetworkCameraDelivers() override;
     void CameraButtonPressed() override;
     void CameraStreamOpened(capture::CameraSource& source) override;

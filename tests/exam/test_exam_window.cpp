@@ -1,6 +1,7 @@
 // The examination window without real cameras: pictures are handed to its
 // frame sink directly, camera messages to its handlers.
 #include "capture/CameraFlags.h"
+#include "capture/LiveScaling.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
 #include "exam/DrawPicture.h"
@@ -247,10 +248,11 @@ TEST_F(ExamWindowTest, FrozenWithTheScaleRelabelsCleanly) {
         cv::Mat picture = Grey(640, 480);
         if (magnification)
             exam::ScaleOverlay(picture, *magnification);
-        QImage image(w->LiveView()->size(), QImage::Format_RGB32);
-        QPainter p(&image);
-        DrawPicture(picture, p, image.rect());
-        p.end();
+        // Scaled onto the live area as every camera picture is.
+        cv::Mat screen, scratch;
+        const QSize size = w->LiveView()->size();
+        capture::ScaleForLiveArea(picture, cv::Size(size.width(), size.height()), screen, scratch);
+        QImage image(screen.data, screen.cols, screen.rows, screen.step[0], QImage::Format_RGB32);
         return image.convertToFormat(QImage::Format_BGR888);
     };
     EXPECT_EQ(GrabLiveArea(*w), expected(exam::kMagnification50));

@@ -114,3 +114,69 @@ TEST(FrameStore, ReadersSeeWholePicturesWhileACameraDelivers) {
     camera.join();
     EXPECT_EQ(torn, 0) << "of " << reads;
 }
+
+// A camera that decodes into its own buffer hands it over: it becomes
+// FrameBuffer without a copy, and the camera gets an earlier buffer back
+// for its next picture, never one somebody still holds.
+TEST(FrameStore, AdoptedPicturesBecomeFrameBufferWithoutACopy) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    cv::Mat decoded = Solid(64, 48, 10, 20, 30);
+    const uchar* first = decoded.data;
+    ASSERT_TRUE(s.Adopt(decoded, 1));
+    EXPECT_EQ(s.Current().picture.data, first);
+    EXPECT_EQ(s.Current().tag, 1);
+    // Nothing earlier to give back yet but the initial picture, of another
+    // size; whatever comes back is the camera's alone.
+    EXPECT_TRUE(decoded.empty() || decoded.u->refcount == 1);
+
+    decoded = Solid(64, 48, 40, 50, 60);
+    const uchar* second = decoded.data;
+    ASSERT_TRUE(s.Adopt(decoded, 2));
+    EXPECT_EQ(s.Current().picture.data, second);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(decoded.data, first) << "the buffer before comes back";
+
+    // The screen holds the current picture: it does not come back.
+    FrameStore::View painting = s.Current();
+    decoded = Solid(64, 48, 70, 80, 90);
+    ASSERT_TRUE(s.Adopt(decoded, 3));
+    EXPECT_NE(decoded.data, painting.picture.data);
+    EXPECT_EQ(painting.picture.at<cv::Vec3b>(0, 0), cv::Vec3b(40, 50, 60));
+}
+
+TEST(FrameStore, AFrozenStoreLeavesTheHandedOverPictureWithTheCamera) {
+    FrameStore s;
+    cv::Mat decoded = Solid(64, 48, 10, 20, 30);
+    const uchar* pixels = decoded.data;
+    EXPECT_FALSE(s.Adopt(decoded, 1));
+    EXPECT_EQ(decoded.data, pixels);
+    EXPECT_NE(s.Current().picture.data, pixels);
+}
+
+// The live area paints a copy already scaled to it, made when the picture
+// came; FrameBuffer keeps the full size.
+TEST(FrameStore, EveryPictureGetsItsScreenCopyAtTheLiveAreasSize) {
+    FrameStore s;
+    s.SetLiveFlag(1);
+    EXPECT_TRUE(s.Current().screen.empty());
+    s.SetScreenSize({320, 240});
+    ASSERT_TRUE(s.Sink(Solid(1280, 720, 10, 20, 30)));
+    FrameStore::View v = s.Current();
+    EXPECT_EQ(v.picture.size(), cv::Size(1280, 720));
+    ASSERT_EQ(v.screen.size(), cv::Size(320, 240));
+    EXPECT_EQ(v.screen.type(), CV_8UC4);
+    EXPECT_EQ(v.screen.at<cv::Vec4b>(100, 100), cv::Vec4b(10, 20, 30, 255));
+    EXPECT_FALSE(v.screenHasScale);
+
+    s.SetScreenSize({320, 240});
+    s.SetScaleFlag(true);
+    ASSERT_TRUE(s.Sink(Solid(640, 480, 128, 128, 128)));
+    v = s.Current();
+    EXPECT_EQ(v.screen.size(), cv::Size(320, 240));
+    EXPECT_TRUE(v.screenHasScale) << "the scale is in the picture shown";
+    // The scale's red centre line, one pixel thick, is in the copy half its
+    // size too.
+    EXPECT_GT(v.screen.at<cv::Vec4b>(120, 5)[2], 150);
+    EXPECT_EQ(v.clean.at<cv::Vec3b>(240, 5), cv::Vec3b(128, 128, 128));
+}
