@@ -6,6 +6,7 @@
 #include "capture/HttpCameraSource.h"
 #include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
+#include "exam/ConnectingAnimation.h"
 #include "exam/CreditsDlg.h"
 #include "exam/ExamButton.h"
 #include "exam/Gallery.h"
@@ -29,7 +30,6 @@
 #include <QMediaDevices>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPainter>
 #include <QScreen>
 #include <QSoundEffect>
@@ -165,15 +165,7 @@ void CVelarixDlg::CreateControls() {
     liveView_ = new CLiveView(frames_, this);
     controls_[IDC_LIVE] = liveView_;
 
-    connecting_ = new QLabel(this);
-    connecting_->setObjectName("connecting");
-    connecting_->setAlignment(Qt::AlignCenter);
-    connecting_->setStyleSheet("background: black;");
-    connectingMovie_ = new QMovie(ResourcePath(kResConnectingGif), QByteArray(), connecting_);
-    if (connectingMovie_->isValid()) {
-        connecting_->setMovie(connectingMovie_);
-        connectingMovie_->start();
-    }
+    connecting_ = new CConnectingAnimation(ResourcePath(kResConnectingGif), this);
     controls_[IDC_CONNECTING] = connecting_;
 
     failPanel_ = new CConectFailDlg(this);

@@ -23,6 +23,7 @@
 #include <vector>
 
 class CConectFailDlg;
+class CConnectingAnimation;
 class CExamButton;
 class CExamGallery;
 class CLiveView;
@@ -30,7 +31,6 @@ class CRelayKit;
 class HttpCameraSource;
 class QLabel;
 class QMenu;
-class QMovie;
 class QSoundEffect;
 
 // How an examination window meets the outside world.
@@ -164,8 +164,7 @@ private:
     QLabel* title_ = nullptr;
     QLabel* logo_ = nullptr;
     CLiveView* liveView_ = nullptr;
-    QLabel* connecting_ = nullptr;
-    QMovie* connectingMovie_ = nullptr;
+    CConnectingAnimation* connecting_ = nullptr;
     CConectFailDlg* failPanel_ = nullptr;
     CExamGallery* gallery_ = nullptr;
     QMenu* magnificationMenu_ = nullptr;

@@ -3,6 +3,7 @@
 #include "capture/CameraFlags.h"
 #include "capture/LiveScaling.h"
 #include "exam/ConectFailDlg.h"
+#include "exam/ConnectingAnimation.h"
 #include "exam/CreditsDlg.h"
 #include "exam/DrawPicture.h"
 #include "exam/ExamButton.h"
@@ -417,6 +418,21 @@ TEST_F(ExamWindowTest, NoHttpCameraShowsThePanelAndRetryBringsTheAnimationBack) 
     w->Button(CVelarixDlg::IDC_RETRY)->click();
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
     EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
+
+// The animation decodes its frames only while it can be seen: hidden behind
+// the live picture it would cost processor time all day.
+TEST_F(ExamWindowTest, ConnectingAnimationPlaysOnlyWhileShown) {
+    auto w = OpenExamWindow();
+    auto* animation = qobject_cast<CConnectingAnimation*>(w->Control(CVelarixDlg::IDC_CONNECTING));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->Playing());
+    w->HandleCameraMessage(kMsgHttpStreamOpen, 1);
+    EXPECT_FALSE(animation->isVisible());
+    EXPECT_FALSE(animation->Playing());
+    w->Button(CVelarixDlg::IDC_RETRY)->click();
+    EXPECT_TRUE(animation->isVisible());
+    EXPECT_TRUE(animation->Playing());
 }
 
 TEST_F(ExamWindowTest, NoHttpCameraWhileAnotherDeliversShowsNothing) {
