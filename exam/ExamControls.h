@@ -40,6 +40,10 @@ enum ExamControlId : int {
     IDC_LOGO = 1036,
     IDC_FAIL_PICTURE = 1100, // in the connect-failure panel
     IDC_FAIL_TEXT = 1101,
+    // The USB camera's light, shown while a camera with the gain control is
+    // open: white (light mode 1) or ultraviolet (light mode 3).
+    IDC_LED_WHITE = 1258,
+    IDC_LED_UV = 1259,
 };
 
 enum ExamMenuCommand : int { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 3585 };

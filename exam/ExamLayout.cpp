@@ -1,5 +1,7 @@
 #include "exam/ExamLayout.h"
 
+#include <algorithm>
+
 namespace exam {
 
 namespace {
@@ -70,6 +72,11 @@ ExamLayout ComputeExamLayout(QSize workArea, QSize panelSize, QSize magnifierSiz
 
     l.gallery = QRect(L, 3 * H / 4 + 15, P, H - K - 3 * H / 4 - 40);
     l.magnifier = MagnifierIn(l.live, magnifierSize);
+    const int frameTop = top - kLiveFrameGrowY;
+    const int choiceTop =
+        std::max(kTitleBarHeight + 2, frameTop - kLightChoiceHeight -
+                                          (frameTop - kTitleBarHeight - kLightChoiceHeight) / 2);
+    l.lightChoice = QRect(L, choiceTop, P, kLightChoiceHeight);
     return l;
 }
 
@@ -88,6 +95,10 @@ FullScreenLayout ComputeFullScreenLayout(QSize client, QSize magnifierSize) {
     f.live = QRect((W - width) / 2, (H - height - kFullScreenTopBand) / 2 + kFullScreenTopBand,
                    width, height);
     f.magnifier = MagnifierIn(f.live, magnifierSize);
+    const int choiceRight = W - kTitleButtonSize - 8;
+    const int choiceLeft = std::min(f.live.x(), choiceRight);
+    f.lightChoice = Edges(choiceLeft, (kFullScreenTopBand - kLightChoiceHeight) / 2, choiceRight,
+                          (kFullScreenTopBand + kLightChoiceHeight) / 2);
     return f;
 }
 

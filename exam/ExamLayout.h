@@ -19,6 +19,12 @@ inline constexpr int kRetryWidth = 98;
 inline constexpr int kRetryHeight = 36;
 // Full screen keeps this band at the top for the close button.
 inline constexpr int kFullScreenTopBand = 40;
+// The frame drawn around the live area reaches this far beyond it.
+inline constexpr int kLiveFrameGrowX = 14;
+inline constexpr int kLiveFrameGrowY = 12;
+// The light choice (white or ultraviolet) of a USB camera: one line of
+// this height above the live picture.
+inline constexpr int kLightChoiceHeight = 24;
 
 // Side buttons, top to bottom: left column, then right column. Bottom
 // row, left to right. Which button takes which slot is in ExamControls.h.
@@ -36,6 +42,10 @@ struct ExamLayout {
     QRect minimise;
     QRect close;
     QRect magnifier; // in the live area's bottom-right corner
+    // Above the live area, between the title bar and the frame around the
+    // picture (overlapping the frame where the screen leaves no room): the
+    // light choice sits at its right end.
+    QRect lightChoice;
     QRect gallery;
     std::array<QRect, kSideButtonCount> side;
     std::array<QRect, kBottomButtonCount> bottom;
@@ -51,6 +61,7 @@ QRect LiveArea(QSize workArea);
 struct FullScreenLayout {
     QRect live;
     QRect magnifier;
+    QRect lightChoice; // in the top band, left of the close button
 };
 
 // The picture area in full screen for a client area of `client`.

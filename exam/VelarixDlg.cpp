@@ -4,6 +4,8 @@
 #include "capture/CameraMessages.h"
 #include "capture/CameraSource.h"
 #include "capture/HttpCameraSource.h"
+#include "capture/UsbCameraSettings.h"
+#include "capture/UsbCameraSource.h"
 #include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/ConnectingAnimation.h"
@@ -31,6 +33,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSoundEffect>
 #include <QUrl>
@@ -42,9 +45,11 @@ namespace {
 constexpr int kDragTickMs = 50;       // timer 10
 constexpr int kCreditsHoldMs = 20000; // timer 13
 constexpr int kUsbCheckMs = 1000;     // timer 14
+constexpr int kLightAgainMs = 300;    // timers 15 and 16
+constexpr int kWhiteLight = 1;        // light modes
+constexpr int kUvLight = 3;
+constexpr int kLightChoiceGap = 16;
 constexpr int kRetryCaptionHeight = 16;
-constexpr int kBezelGrowX = 14;
-constexpr int kBezelGrowY = 12;
 const QSize kMagnifierSize(40, 40);
 
 // Caption fonts of the image buttons: the English face a fifth larger.
@@ -100,6 +105,17 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     if (setup_.httpCamera)
         sources_.push_back(
             std::make_unique<HttpCameraSource>(cameraSettings_, static_cast<FrameTarget&>(*this)));
+    if (setup_.usbCamera) {
+        auto usb = std::make_unique<capture::UsbCameraSource>(
+            capture::LoadUsbCameraSettings(theApp.SetupIniPath()), *this);
+        usb_ = usb.get();
+        connect(usb_, &capture::UsbCameraSource::devicesChanged, this,
+                &CVelarixDlg::OnUsbDevicesChanged);
+        connect(usb_, &capture::UsbCameraSource::captureEnded, this,
+                &CVelarixDlg::OnUsbCaptureEnded);
+        sources_.push_back(std::move(usb));
+    }
+    // Starts the network cameras and begins following USB devices.
     RetryConnect(false);
     // However the window ends, its cameras stop with it.
     connect(this, &QDialog::finished, this, &CVelarixDlg::ShutDownCameras);
@@ -114,6 +130,16 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag, ExamWin
     usbTimer_.setInterval(kUsbCheckMs);
     connect(&usbTimer_, &QTimer::timeout, this, &CVelarixDlg::OnUsbCameraCheck);
     usbTimer_.start();
+    for (auto [timer, name, mode] : {std::tuple{&whiteLightTimer_, "whiteLightTimer", kWhiteLight},
+                                     std::tuple{&uvLightTimer_, "uvLightTimer", kUvLight}}) {
+        timer->setObjectName(name);
+        timer->setSingleShot(true);
+        timer->setInterval(kLightAgainMs);
+        connect(timer, &QTimer::timeout, this, [this, mode = mode] {
+            if (usb_)
+                usb_->LightMode(mode);
+        });
+    }
 
     dragTimer_.setObjectName("dragTimer");
     dragTimer_.setInterval(kDragTickMs);
@@ -178,6 +204,21 @@ void CVelarixDlg::CreateControls() {
     gallery_ = new CExamGallery(this);
     controls_[IDC_GALLERY] = gallery_;
 
+    // The light choice: shown only while a USB camera that has it is open.
+    for (auto [radio, id, name] : {std::tuple{&whiteLight_, IDC_LED_WHITE, "whiteLight"},
+                                   std::tuple{&uvLight_, IDC_LED_UV, "uvLight"}}) {
+        *radio = new QRadioButton(this);
+        (*radio)->setObjectName(name);
+        (*radio)->setProperty("controlId", int(id));
+        (*radio)->setFocusPolicy(Qt::NoFocus);
+        (*radio)->setStyleSheet("QRadioButton { color: white; background: transparent; }");
+        (*radio)->hide();
+        controls_[id] = *radio;
+    }
+    whiteLight_->setChecked(true);
+    connect(whiteLight_, &QRadioButton::clicked, this, [this] { ChooseLight(kWhiteLight); });
+    connect(uvLight_, &QRadioButton::clicked, this, [this] { ChooseLight(kUvLight); });
+
     connect(Button(IDC_BACK), &QAbstractButton::clicked, this, &CVelarixDlg::OnBack);
     connect(Button(IDC_MINIMISE), &QAbstractButton::clicked, this, &CVelarixDlg::OnMinimise);
     connect(Button(IDC_CLOSE), &QAbstractButton::clicked, this, &CVelarixDlg::OnCloseButton);
@@ -221,9 +262,11 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
     }
     gallery_->setGeometry(layout_.gallery);
+    PlaceLightChoice(layout_.lightChoice);
 
     background_ = ResourcePixmap(kResExamBackground, size());
-    const QRect bezel = layout_.live.adjusted(-kBezelGrowX, -kBezelGrowY, kBezelGrowX, kBezelGrowY);
+    const QRect bezel = layout_.live.adjusted(-exam::kLiveFrameGrowX, -exam::kLiveFrameGrowY,
+                                              exam::kLiveFrameGrowX, exam::kLiveFrameGrowY);
     bezel_ = ResourcePixmap(kResLiveFrame, bezel.size());
 }
 
@@ -251,6 +294,24 @@ void CVelarixDlg::ApplyTexts() {
                                    side ? CExamButton::Align::Centre : CExamButton::Align::Left);
     }
     failPanel_->ApplyTexts();
+    whiteLight_->setFont(theApp.LabelFont);
+    whiteLight_->setText(GetLangText("IDS_LED_WHITE"));
+    uvLight_->setFont(theApp.LabelFont);
+    uvLight_->setText(GetLangText("IDS_LED_UV"));
+    PlaceLightChoice(fullScreen_ ? exam::ComputeFullScreenLayout(size(), kMagnifierSize).lightChoice
+                                 : layout_.lightChoice);
+}
+
+void CVelarixDlg::PlaceLightChoice(const QRect& band) {
+    // Right-aligned in the band: white, then ultraviolet.
+    const QSize uv = uvLight_->sizeHint();
+    const QSize white = whiteLight_->sizeHint();
+    const int right = band.x() + band.width();
+    const int uvLeft = std::max(band.x(), right - uv.width());
+    const int whiteLeft = std::max(band.x(), uvLeft - kLightChoiceGap - white.width());
+    uvLight_->setGeometry(uvLeft, band.y(), right - uvLeft, band.height());
+    whiteLight_->setGeometry(whiteLeft, band.y(), uvLeft - kLightChoiceGap - whiteLeft,
+                             band.height());
 }
 
 void CVelarixDlg::SetUpMagnificationMenu() {
@@ -421,16 +482,114 @@ void CVelarixDlg::ShowOpenStream() {
 
 void CVelarixDlg::OnUsbCameraCheck() {
     usbTimer_.stop();
-    // The USB camera source plugs in here: enumerate the accepted cameras
-    // and open the first one.
+    // A camera plugged in meanwhile may be open already.
+    if (!usb_ || usb_->IsOpen())
+        return;
+    const UsbDeviceList cameras = usb_->Enumerate();
+    if (!cameras.empty())
+        OpenUsbCamera(cameras);
+}
+
+bool CVelarixDlg::OpenUsbCamera(const UsbDeviceList& cameras) {
+    // Only the first accepted camera is ever opened.
+    if (cameras.empty() || !usb_->Open(cameras.front())) {
+        UsbCameraActive = 0;
+        return false;
+    }
+    UsbCameraActive = 1;
+    connecting_->hide();
+    failPanel_->hide();
+    controls_[IDC_RETRY]->hide();
+    update();
+    ShowLiveView(true);
+    UsbCameraOpened();
+    return true;
+}
+
+void CVelarixDlg::UsbCameraOpened() {
+    SendLight(lightMode_);
+    UpdateLightChoice();
+}
+
+void CVelarixDlg::OnUsbDevicesChanged() {
+    if (!usb_)
+        return;
+    const UsbDeviceList cameras = usb_->Enumerate();
+    if (cameras.empty()) {
+        // A device that leaves no accepted camera (a camera of another make,
+        // any other video device) concerns the live view only when the USB
+        // camera was what it showed.
+        if (UsbCameraActive == 1 || usb_->IsOpen())
+            UsbCameraLost();
+        return;
+    }
+    // Plugged in while no camera delivers: opened at once.
+    if (UsbCameraActive != 1 && NetCameraActive != 1 && !usb_->IsOpen())
+        OpenUsbCamera(cameras);
+}
+
+void CVelarixDlg::OnUsbCaptureEnded(bool unplugged) {
+    // The capture is closed already: its buffers and descriptors are
+    // released, so the camera opens again when it is plugged back in.
+    UsbCameraLost();
+    // Another accepted camera may still be there (a failed stream is not
+    // tried again at once: it would only fail again).
+    if (unplugged)
+        OnUsbDevicesChanged();
+}
+
+void CVelarixDlg::UsbCameraLost() {
+    if (usb_)
+        usb_->Close();
+    whiteLightTimer_.stop();
+    uvLightTimer_.stop();
+    UpdateLightChoice();
+    frames_.SetLiveFlag(0);
+    SetPlayStopState(0);
+    ShowLiveView(false);
+    UsbCameraActive = 0;
+    RetryConnect(true);
+}
+
+void CVelarixDlg::SendLight(int mode) {
+    whiteLightTimer_.stop();
+    uvLightTimer_.stop();
+    if (!usb_ || !usb_->LightMode(mode))
+        return;
+    (mode == kUvLight ? uvLightTimer_ : whiteLightTimer_).start();
+}
+
+void CVelarixDlg::ChooseLight(int mode) {
+    lightMode_ = mode;
+    whiteLight_->setChecked(mode == kWhiteLight);
+    uvLight_->setChecked(mode == kUvLight);
+    SendLight(mode);
+}
+
+void CVelarixDlg::UpdateLightChoice() {
+    const bool offered = usb_ && usb_->IsOpen() && usb_->HasLightControl();
+    whiteLight_->setChecked(lightMode_ == kWhiteLight);
+    uvLight_->setChecked(lightMode_ == kUvLight);
+    whiteLight_->setVisible(offered);
+    uvLight_->setVisible(offered);
+    if (offered) {
+        whiteLight_->raise();
+        uvLight_->raise();
+    }
 }
 
 void CVelarixDlg::ShutDownCameras() {
     if (camerasStopped_)
         return;
     camerasStopped_ = true;
+    whiteLightTimer_.stop();
+    uvLightTimer_.stop();
+    const bool usbWasOpen = usb_ && usb_->IsOpen();
     for (const auto& source : sources_)
         source->Stop();
+    // The camera is closed: the next window must not think one delivers.
+    if (usbWasOpen)
+        UsbCameraActive = 0;
 }
 
 // ---- play/stop, scale, full screen ---------------------------------------
@@ -503,8 +662,29 @@ void CVelarixDlg::OnFullScreen() {
     controls_[IDC_MAGNIFIER]->raise();
     controls_[IDC_RETRY]->raise();
     controls_[IDC_CLOSE]->raise();
+    PlaceLightChoice(f.lightChoice);
     fullScreen_ = true;
+    // The USB camera's best picture: MJPEG at its largest size up to
+    // 1600 x 1200.
+    if (usb_ && usb_->IsOpen())
+        ReopenUsbCamera(true);
     update();
+}
+
+void CVelarixDlg::ReopenUsbCamera(bool fullScreen) {
+    if (fullScreen ? usb_->ReopenForFullScreen() : usb_->ReopenForWindow()) {
+        UsbCameraOpened();
+        return;
+    }
+    // The camera refused: back to what worked before, else it is gone.
+    if (fullScreen && usb_->Capture() == nullptr) {
+        const UsbDeviceList cameras = usb_->Enumerate();
+        if (!cameras.empty() && usb_->Open(cameras.front())) {
+            UsbCameraOpened();
+            return;
+        }
+    }
+    UsbCameraLost();
 }
 
 void CVelarixDlg::LeaveFullScreen() {
@@ -518,6 +698,10 @@ void CVelarixDlg::LeaveFullScreen() {
     const QRect live = exam::LiveArea(workArea_.size());
     liveView_->setGeometry(live);
     controls_[IDC_MAGNIFIER]->setGeometry(exam::MagnifierIn(live, kMagnifierSize));
+    PlaceLightChoice(layout_.lightChoice);
+    // Back to the window's format.
+    if (usb_ && usb_->IsOpen())
+        ReopenUsbCamera(false);
     update();
 }
 
@@ -583,7 +767,8 @@ void CVelarixDlg::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), QColor(10, 26, 46));
     if (!fullScreen_) {
         const QRect bezel =
-            liveView_->geometry().adjusted(-kBezelGrowX, -kBezelGrowY, kBezelGrowX, kBezelGrowY);
+            liveView_->geometry().adjusted(-exam::kLiveFrameGrowX, -exam::kLiveFrameGrowY,
+                                           exam::kLiveFrameGrowX, exam::kLiveFrameGrowY);
         if (!bezel_.isNull() && bezel_.size() == bezel.size()) {
             p.drawPixmap(bezel.topLeft(), bezel_);
         } else {

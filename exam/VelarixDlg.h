@@ -7,6 +7,7 @@
 
 #include "capture/CameraSettings.h"
 #include "capture/FrameTarget.h"
+#include "capture/usb/UsbDeviceInfo.h"
 #include "exam/ExamControls.h"
 #include "exam/ExamLayout.h"
 #include "exam/ExamSession.h"
@@ -31,12 +32,18 @@ class CRelayKit;
 class HttpCameraSource;
 class QLabel;
 class QMenu;
+class QRadioButton;
 class QSoundEffect;
+
+namespace capture {
+class UsbCameraSource;
+}
 
 // How an examination window meets the outside world.
 struct ExamWindowSetup {
     CRelayKit* bridge = nullptr;         // the Wi-Fi camera's bridge; none: no Wi-Fi camera
     bool httpCamera = true;              // look for the HTTP camera
+    bool usbCamera = true;               // look for and follow USB cameras
     std::optional<QRect> workArea;       // default: the screen's work area
     exam::ToolLauncher* tools = nullptr; // opens the tool windows; none: the buttons only check
 };
@@ -113,6 +120,9 @@ public:
     CExamGallery* Gallery() const { return gallery_; }
     QMenu* MagnificationMenu() const { return magnificationMenu_; }
     HttpCameraSource* HttpCamera() const; // among the camera sources, or null
+    capture::UsbCameraSource* UsbCamera() const { return usb_; } // or null
+    // The light chosen for the USB camera: 1 white, 3 ultraviolet.
+    int LightChoice() const { return lightMode_; }
     const std::vector<std::unique_ptr<capture::CameraSource>>& CameraSources() const {
         return sources_;
     }
@@ -141,7 +151,27 @@ private:
     void SetPlayStopState(int state);
     void ScheduleRepaint();
     void PlayShutterSound();
+    // Timer 14: the USB camera present when the window opened.
     void OnUsbCameraCheck();
+    // A video device came or went.
+    void OnUsbDevicesChanged();
+    // The open USB camera's capture ended by itself (unplugged or failed).
+    void OnUsbCaptureEnded(bool unplugged);
+    // Opens the first of `cameras`; on success the live view shows it.
+    bool OpenUsbCamera(const UsbDeviceList& cameras);
+    // After the USB camera opened (again): its light, the light choice.
+    void UsbCameraOpened();
+    // Full screen and back: the open USB camera in the format for it.
+    void ReopenUsbCamera(bool fullScreen);
+    // The USB camera, the active source, is gone: the live view goes and
+    // the network cameras are tried again.
+    void UsbCameraLost();
+    // Light mode `mode` now and once more 300 ms later (timer 15 for white,
+    // 16 for ultraviolet).
+    void SendLight(int mode);
+    void PlaceLightChoice(const QRect& band);
+    void UpdateLightChoice();
+    void ChooseLight(int mode);
     void DragTick();
     void ShowCameraNotFound();
     void ShowOpenStream();
@@ -173,9 +203,15 @@ private:
 
     bool dragging_ = false;
     QPoint dragCursorStart_, dragWindowStart_;
-    QTimer dragTimer_{this};    // 10
-    QTimer creditsTimer_{this}; // 13
-    QTimer usbTimer_{this};     // 14
+    QTimer dragTimer_{this};       // 10
+    QTimer creditsTimer_{this};    // 13
+    QTimer usbTimer_{this};        // 14
+    QTimer whiteLightTimer_{this}; // 15
+    QTimer uvLightTimer_{this};    // 16
+    QRadioButton* whiteLight_ = nullptr;
+    QRadioButton* uvLight_ = nullptr;
+    int lightMode_ = 1;
+    capture::UsbCameraSource* usb_ = nullptr; // in sources_
 
     bool camerasStopped_ = false;
     // After frames_: stopped before it goes. Wi-Fi first, then HTTP.

@@ -11,6 +11,7 @@
 ExamWindowSetup NoCameras() {
     ExamWindowSetup setup;
     setup.httpCamera = false;
+    setup.usbCamera = false;
     setup.workArea = kFullHdWorkArea;
     return setup;
 }
