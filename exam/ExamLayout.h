@@ -24,7 +24,7 @@ inline constexpr int kLiveFrameGrowX = 14;
 inline constexpr int kLiveFrameGrowY = 12;
 // The light choice (white or ultraviolet) of a USB camera: one line of
 // this height above the live picture.
-inline constexpr int kLightChoiceHeight = 24;
+inline constexpr int kLightChoiceHeight = 28;
 
 // Side buttons, top to bottom: left column, then right column. Bottom
 // row, left to right. Which button takes which slot is in ExamControls.h.

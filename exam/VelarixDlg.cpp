@@ -58,6 +58,18 @@ QFont CaptionFont(int height) {
     return LanguageFont(index, index == 2 ? static_cast<int>(1.2 * height) : height);
 }
 
+// A light choice on the dark background: a light ring, filled with the
+// light's own colour when chosen.
+QString LightChoiceStyle(const char* lightColour) {
+    return QStringLiteral("QRadioButton { color: white; background: transparent; spacing: 6px; }"
+                          "QRadioButton::indicator { width: 12px; height: 12px; border-radius: 8px;"
+                          " border: 2px solid rgb(170, 200, 232); background: transparent; }"
+                          "QRadioButton::indicator:checked { border: 2px solid white;"
+                          " background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5,"
+                          " stop:0 %1, stop:0.55 %1, stop:0.65 transparent, stop:1 transparent); }")
+        .arg(QLatin1String(lightColour));
+}
+
 QRect ScreenWorkArea() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -211,7 +223,7 @@ void CVelarixDlg::CreateControls() {
         (*radio)->setObjectName(name);
         (*radio)->setProperty("controlId", int(id));
         (*radio)->setFocusPolicy(Qt::NoFocus);
-        (*radio)->setStyleSheet("QRadioButton { color: white; background: transparent; }");
+        (*radio)->setStyleSheet(LightChoiceStyle(id == IDC_LED_UV ? "rgb(150, 90, 255)" : "white"));
         (*radio)->hide();
         controls_[id] = *radio;
     }

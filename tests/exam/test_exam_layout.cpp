@@ -37,7 +37,7 @@ TEST(ExamLayout, FullHdWorkArea) {
     EXPECT_EQ(l.gallery, QRect(498, 795, 924, 134));
     EXPECT_EQ(l.magnifier, QRect(1382, 740, 40, 40));
     // Between the title bar (42) and the frame around the picture (74).
-    EXPECT_EQ(l.lightChoice, QRect(498, 46, 924, 24));
+    EXPECT_EQ(l.lightChoice, QRect(498, 44, 924, 28));
 }
 
 // 1366 x 728: P = ((485*4)/3) = 646, L = 360, R = 1006, top 60, bottom 546;
@@ -59,7 +59,7 @@ TEST(ExamLayout, SmallLaptopWorkArea) {
     EXPECT_EQ(l.retry, QRect(785, 453, 98, 36));
     EXPECT_EQ(l.close, QRect(1328, 2, 38, 38));
     // No room between the title bar and the frame (48): just below the bar.
-    EXPECT_EQ(l.lightChoice, QRect(360, 44, 646, 24));
+    EXPECT_EQ(l.lightChoice, QRect(360, 44, 646, 28));
 }
 
 // Wide client: A = 1000, 1000/1920 <= 0.75, so the picture is A high and
@@ -68,7 +68,7 @@ TEST(ExamLayout, FullScreenOnWideClient) {
     const auto f = ComputeFullScreenLayout({1920, 1040}, kMagnifier);
     EXPECT_EQ(f.live, QRect(310, 40, 1300, 1000));
     EXPECT_EQ(f.magnifier, QRect(1570, 1000, 40, 40));
-    EXPECT_EQ(f.lightChoice, QRect(310, 8, 1564, 24));
+    EXPECT_EQ(f.lightChoice, QRect(310, 6, 1564, 28));
 }
 
 // Tall client: A = 860, 860/1024 > 0.75, so the picture is the full width

@@ -17,6 +17,7 @@
 #include "tests/fakeusb/FakeUsbApi.h"
 #include "tests/streamkit/SimProcess.h"
 #include "tests/support/ModalHelpers.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QApplication>
@@ -437,3 +438,66 @@ TEST_F(UsbExamTest, ClosingTheWindowClosesTheCamera) {
     EXPECT_EQ(fake_->fakeusb_open_descriptors(camera), 0);
     EXPECT_EQ(UsbCameraActive, 0) << "the next window starts without a camera";
 }
+
+// The light choice in every language: both texts whole, side by side above
+// the live picture, clear of the title bar; in full screen in the top band,
+// clear of the close button. Saved as pictures when MIRENDO_SCREENSHOT_DIR
+// is set.
+class UsbExamLanguages : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        fake_ = FakeUsb();
+        ASSERT_NE(fake_, nullptr) << "the emulated camera is not loaded: run through ctest";
+        fake_->fakeusb_reset();
+        data_ = std::make_unique<TestDataFolder>(GetParam());
+    }
+    void TearDown() override {
+        if (fake_)
+            fake_->fakeusb_reset();
+        UsbCameraActive = 0;
+    }
+
+    static void ExpectWholeAndApart(CVelarixDlg& w, const QRect& forbidden) {
+        auto* white = qobject_cast<QRadioButton*>(w.Control(CVelarixDlg::IDC_LED_WHITE));
+        auto* uv = qobject_cast<QRadioButton*>(w.Control(CVelarixDlg::IDC_LED_UV));
+        ASSERT_TRUE(white && uv);
+        EXPECT_TRUE(white->isVisible());
+        EXPECT_TRUE(uv->isVisible());
+        for (QRadioButton* radio : {white, uv}) {
+            EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();
+            EXPECT_GE(radio->height(), radio->fontMetrics().height());
+            EXPECT_FALSE(radio->geometry().intersects(forbidden));
+            EXPECT_TRUE(w.rect().contains(radio->geometry()));
+        }
+        EXPECT_FALSE(white->geometry().intersects(uv->geometry()));
+    }
+
+    const FakeUsbApi* fake_ = nullptr;
+    std::unique_ptr<TestDataFolder> data_;
+    ModalDriver boxes_;
+};
+
+TEST_P(UsbExamLanguages, LightChoiceFitsAboveThePicture) {
+    const int camera = fake_->fakeusb_add_camera(0x058f, 0x0362, "USB Microscope");
+    fake_->fakeusb_plug(camera);
+    ExamWindowSetup setup = NoCameras();
+    setup.usbCamera = true;
+    auto w = OpenExamWindow(setup);
+    ASSERT_TRUE(
+        WaitFor([&] { return UsbCameraActive == 1 && w->Frame().picture.cols == 1024; }, kWait));
+    QTest::qWait(200);
+    QRect titleBar(0, 0, w->width(), exam::kTitleBarHeight);
+    ExpectWholeAndApart(*w, titleBar);
+    const char* names[] = {"zh-Hans", "zh-Hant", "en", "ko"};
+    SaveScreenshot(w.get(), QString("exam-usb-light-%1").arg(names[GetParam()]));
+
+    w->OnFullScreen();
+    ASSERT_TRUE(WaitFor([&] { return w->Frame().picture.cols == 1600; }, kWait));
+    QTest::qWait(200);
+    ExpectWholeAndApart(*w, w->Control(CVelarixDlg::IDC_CLOSE)->geometry());
+    EXPECT_FALSE(
+        w->Control(CVelarixDlg::IDC_LED_UV)->geometry().intersects(w->LiveView()->geometry()));
+    SaveScreenshot(w.get(), QString("exam-usb-light-full-%1").arg(names[GetParam()]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UsbExamLanguages, ::testing::Values(0, 1, 2, 3));
