@@ -6,9 +6,11 @@
 #include "platform/Paths.h"
 #include "records/KnowledgeBase.h"
 #include "records/RecordFiles.h"
+#include "shell/ShippedPictures.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/TestDataFolder.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -307,12 +309,15 @@ TEST_F(KnowledgeBaseTest, UnreadableFileGivesAnEmptyListAndOneReport) {
 
 TEST_F(KnowledgeBaseTest, TemplatePicturePathsNameFilesOfThePictureFolder) {
     const std::string folder = theApp.ProgramFolder;
+    shell::InstallShippedPictures(folder);
     for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
         for (const KnowledgeRecord& e : LoadKnowledge(db_, category, kEnglish)) {
             // Stored as the template has it, doubled backslashes and all.
             EXPECT_EQ(e.wentitu, "PreSetting\\\\image\\\\" + e.type + ".bmp");
-            EXPECT_EQ(KnowledgePicturePath(folder, e.wentitu),
-                      platform::JoinPath(folder, "PreSetting", "image", e.type + ".bmp"));
+            const std::string path = KnowledgePicturePath(folder, e.wentitu);
+            EXPECT_EQ(path, platform::JoinPath(folder, "PreSetting", "image", e.type + ".bmp"));
+            // The program carries that picture.
+            EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull()) << path;
         }
 }
 
