@@ -1,5 +1,8 @@
 #include "app/ExamTools.h"
 
+#include "detect/DetectDlg.h"
+#include "detect/KnowLedgeDlg.h"
+#include "detect/ReportDlg.h"
 #include "exam/ExamSession.h"
 
 namespace app {
@@ -7,21 +10,30 @@ namespace app {
 void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSession& session,
                                QWidget* parent) {
     // Each case runs its window modally over `parent`, handing it `session`
-    // (and the category for a detection window). The windows are not built
-    // yet, so the buttons only check camera and picture.
+    // (and the category for a detection window). The examination window
+    // has checked camera and picture before.
     switch (tool) {
     case exam::ExamTool::HairLoss:
     case exam::ExamTool::Density:
     case exam::ExamTool::DiameterLength:
     case exam::ExamTool::Comparison:
-    case exam::ExamTool::Knowledge:
-    case exam::ExamTool::Detection:
-    case exam::ExamTool::OverallReport:
+        break;
+    case exam::ExamTool::Knowledge: {
+        CKnowLedgeDlg viewer(parent);
+        viewer.exec();
         break;
     }
-    (void)category;
-    (void)session;
-    (void)parent;
+    case exam::ExamTool::Detection: {
+        CDetectDlg detection(category, session.SelectedPicture(), session, parent);
+        detection.exec();
+        break;
+    }
+    case exam::ExamTool::OverallReport: {
+        CReportDlg report(session, parent);
+        report.exec();
+        break;
+    }
+    }
 }
 
 } // namespace app
