@@ -4,8 +4,21 @@
 #include "detect/KnowLedgeDlg.h"
 #include "detect/ReportDlg.h"
 #include "exam/ExamSession.h"
+#include "tools/HairDensityDlg.h"
+#include "tools/HairDiameterDlg.h"
+#include "tools/HairOffDlg.h"
+#include "tools/VelarixPicDlg.h"
 
 namespace app {
+
+namespace {
+
+template <typename Window> void RunModal(exam::ExamSession& session, QWidget* parent) {
+    Window window(session, parent);
+    window.exec();
+}
+
+} // namespace
 
 void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSession& session,
                                QWidget* parent) {
@@ -14,9 +27,16 @@ void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSess
     // has checked camera and picture before.
     switch (tool) {
     case exam::ExamTool::HairLoss:
+        RunModal<CHairOffDlg>(session, parent);
+        break;
     case exam::ExamTool::Density:
+        RunModal<CHairDensity>(session, parent);
+        break;
     case exam::ExamTool::DiameterLength:
+        RunModal<CHairDiameter>(session, parent);
+        break;
     case exam::ExamTool::Comparison:
+        RunModal<CVelarixPicDlg>(session, parent);
         break;
     case exam::ExamTool::Knowledge: {
         CKnowLedgeDlg viewer(parent);
@@ -28,11 +48,9 @@ void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSess
         detection.exec();
         break;
     }
-    case exam::ExamTool::OverallReport: {
-        CReportDlg report(session, parent);
-        report.exec();
+    case exam::ExamTool::OverallReport:
+        RunModal<CReportDlg>(session, parent);
         break;
-    }
     }
 }
 
