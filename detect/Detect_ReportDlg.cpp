@@ -173,9 +173,9 @@ CDetect_ReportDlg::~CDetect_ReportDlg() = default;
 
 void CDetect_ReportDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The page opens without a text cursor in any of its fields.
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    // The page opens without a text cursor in any of its fields: the save
+    // button holds the focus, and shows none.
+    save_->setFocus(Qt::OtherFocusReason);
 }
 
 void CDetect_ReportDlg::ApplyTextFonts() {

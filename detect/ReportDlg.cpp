@@ -68,9 +68,12 @@ QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setTabChangesFocus(true);
     PlaceControl(edit, dlu.x(), dlu.y(), dlu.width(), dlu.height());
-    // The field keeps its line breaks as the editor shows them.
+    // The field keeps its line breaks as the editor shows them; the break
+    // after the last item would only leave an empty line on the page.
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
     edit->setPlainText(shown);
     return edit;
 }
@@ -156,9 +159,9 @@ CReportDlg::~CReportDlg() = default;
 
 void CReportDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The page opens without a text cursor in any of its fields.
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
+    // The page opens without a text cursor in any of its fields: the save
+    // button holds the focus, and shows none.
+    save_->setFocus(Qt::OtherFocusReason);
 }
 
 void CReportDlg::OnSave() {

@@ -4,6 +4,7 @@
 #include "detect/Detect_ReportDlg.h"
 #include "detect/OverallReportTexts.h"
 #include "detect/ReportDlg.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "records/RecordWidgets.h"
 #include "report/PageHeaderControls.h"
@@ -91,9 +92,9 @@ TEST_F(OverallReportTest, SymptomsAThenBGiveOneLineEachInOrder) {
 
     EXPECT_EQ(detect::ListFieldText(Findings().Problems), "Minor dandruff;\r\nGreasy scalp;\r\n");
     CReportDlg report(fixture_.Session());
-    EXPECT_EQ(report.Problems()->toPlainText(), "Minor dandruff;\nGreasy scalp;\n");
-    EXPECT_EQ(report.Products()->toPlainText(), "Purifying Scalp Serum;\nBalancing Shampoo;\n");
-    EXPECT_EQ(report.Problems()->document()->blockCount(), 3); // two lines and the empty last
+    // One line each, no empty line after the last.
+    EXPECT_EQ(report.Problems()->toPlainText(), "Minor dandruff;\nGreasy scalp;");
+    EXPECT_EQ(report.Products()->toPlainText(), "Purifying Scalp Serum;\nBalancing Shampoo;");
 }
 
 TEST_F(OverallReportTest, TwoSavesInOneHourGiveTwoFilesAndTheTipNamesEach) {
@@ -120,16 +121,24 @@ TEST_F(OverallReportTest, PrintFileIsDeletedAlsoWhenThePrintIsCancelled) {
     CReportDlg report(fixture_.Session());
     report.Page().SetClock([] { return kSavedAt; });
     report.show();
+    // A print file left from an earlier run in the same hour is neither
+    // printed nor removed.
+    const std::string folder = platform::JoinPath(theApp.CustomerFolder, "tmp");
+    const std::string stale =
+        folder + "/Li Na_" + GetLangTextUtf8("IDC_MAIN_TFLX") + "_2024031514.bmp";
+    platform::MakeDirectories(folder);
+    platform::WriteFileAtomically(stale, "left from earlier");
     const std::string pdf = fixture_.Data().File("overall.pdf");
     report::QueuePrintAnswers({std::nullopt, pdf});
     report.OnPrint();
     report.OnPrint();
     ASSERT_EQ(report::AnsweredPrintDocuments().size(), 2u);
-    const std::string folder = platform::JoinPath(theApp.CustomerFolder, "tmp");
     EXPECT_EQ(platform::ParentOf(report::AnsweredPrintDocuments()[0]), folder);
-    for (const std::string& printed : report::AnsweredPrintDocuments())
+    for (const std::string& printed : report::AnsweredPrintDocuments()) {
+        EXPECT_NE(printed, stale);
         EXPECT_FALSE(platform::FileExists(printed));
-    EXPECT_TRUE(FileNames(folder).empty());
+    }
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{platform::FileNameOf(stale)});
     EXPECT_GT(platform::FileSize(pdf).value_or(0), 1000u);
 }
 
