@@ -1,0 +1,24 @@
+#include "settings/PresetsFile.h"
+
+#include "platform/Paths.h"
+#include "report/PageHeader.h"
+#include "shell/Templates.h"
+#include "shell/VelarixApp.h"
+
+namespace settings {
+
+std::string PresetsFileForWriting() {
+    const std::string folder = report::PresetsFolder(theApp.ProgramFolder);
+    if (!platform::IsDirectory(folder))
+        platform::MakeDirectories(folder);
+    return report::PresetsFilePath(theApp.ProgramFolder);
+}
+
+std::string EnsurePresetsFile() {
+    const std::string path = PresetsFileForWriting();
+    if (!platform::FileExists(path))
+        WriteTemplateFile(path, kTemplatePresets);
+    return path;
+}
+
+} // namespace settings
