@@ -32,7 +32,7 @@ bool TableAccess::Select(const std::vector<Match>& where) {
     for (size_t i = 0; i < where.size(); ++i) {
         sql += i == 0 ? " where " : " and ";
         sql += Quoted(where[i].column) + " = ?";
-        if (!IsKeyColumn(where[i].column))
+        if (!IsKeyColumn(where[i].column) && !where[i].exact)
             sql += " collate nocase";
     }
     sql += " order by rowid";

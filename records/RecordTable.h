@@ -18,10 +18,13 @@
 
 namespace records {
 
-// One condition of a find: the column and the text it holds.
+// One condition of a find: the column and the text it holds. `exact`
+// compares a non-key column case for case as well (the key column always
+// is).
 struct Match {
     std::string column;
     std::string value;
+    bool exact = false;
 };
 
 enum class StoreResult {

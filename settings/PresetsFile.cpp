@@ -2,7 +2,6 @@
 
 #include "platform/Paths.h"
 #include "report/PageHeader.h"
-#include "shell/Templates.h"
 #include "shell/VelarixApp.h"
 
 namespace settings {
@@ -12,13 +11,6 @@ std::string PresetsFileForWriting() {
     if (!platform::IsDirectory(folder))
         platform::MakeDirectories(folder);
     return report::PresetsFilePath(theApp.ProgramFolder);
-}
-
-std::string EnsurePresetsFile() {
-    const std::string path = PresetsFileForWriting();
-    if (!platform::FileExists(path))
-        WriteTemplateFile(path, kTemplatePresets);
-    return path;
 }
 
 } // namespace settings

@@ -1,6 +1,7 @@
 #pragma once
-// The presets file "PreSetting/Alopecia.dll" of the program folder, as the
-// settings pages reach it.
+// Where the settings pages write the presets file "PreSetting/Alopecia.dll"
+// (opening it, they prepare it as every window does:
+// report::PreparePresetsFile).
 
 #include <string>
 
@@ -8,8 +9,5 @@ namespace settings {
 
 // Creates "PreSetting" when missing; the presets file's path.
 std::string PresetsFileForWriting();
-
-// As above, and writes the file from its template when it is missing.
-std::string EnsurePresetsFile();
 
 } // namespace settings

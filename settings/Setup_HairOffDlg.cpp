@@ -1,10 +1,11 @@
 #include "settings/Setup_HairOffDlg.h"
 
 #include "records/RecordWidgets.h"
+#include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "resources/ResourceTable.h"
 #include "settings/PresetsFile.h"
 #include "settings/SettingsPage.h"
-#include "settings/SettingsTexts.h"
 #include "shell/Boxes.h"
 #include "shell/DialogUnits.h"
 #include "shell/Fonts.h"
@@ -178,7 +179,7 @@ CSetup_HairOffDlg::CSetup_HairOffDlg(QWidget* parent) : QWidget(parent) {
         if (header->pixmap().isNull())
             ShrinkToFit(header);
 
-    const std::string presets = settings::EnsurePresetsFile();
+    const std::string presets = report::PreparePresetsFile();
     ShowValues(settings::LoadHairLossPresetPage(presets, languageIndex_));
     connect(save_, &QPushButton::clicked, this, &CSetup_HairOffDlg::OnSave);
 }
@@ -242,7 +243,7 @@ void CSetup_HairOffDlg::OnSave() {
         break;
     }
     case settings::PresetSaveResult::WriteFailed:
-        ShowTip(GetLangText(settings::kSaveFailedKey));
+        ShowTip(report::SaveFailedTip(presets));
         break;
     case settings::PresetSaveResult::Saved:
         break; // the page shows nothing after a save

@@ -2,10 +2,11 @@
 
 #include "records/RecordWidgets.h"
 #include "report/PageHeader.h"
+#include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/PresetsFile.h"
 #include "settings/SettingsPage.h"
-#include "settings/SettingsTexts.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
 
@@ -35,7 +36,7 @@ CSetup_ReportDlg::CSetup_ReportDlg(QWidget* parent) : QWidget(parent) {
     ApplyRecordFonts(this);
     ApplyControlTexts(this, kLayout);
 
-    const std::string presets = settings::EnsurePresetsFile();
+    const std::string presets = report::PreparePresetsFile();
     name_->setText(QString::fromStdString(report::ReadOrganizationName(presets)));
     connect(save_, &QPushButton::clicked, this, &CSetup_ReportDlg::OnSave);
 }
@@ -48,7 +49,7 @@ void CSetup_ReportDlg::OnSave() {
         break;
     case settings::OrganizationSave::WriteFailed:
         // The write has logged why; the name stored before stays in effect.
-        ShowTip(GetLangText(settings::kSaveFailedKey));
+        ShowTip(report::SaveFailedTip(presets));
         break;
     case settings::OrganizationSave::Saved:
         ShowTip(GetLangText("IDS_SAVE_SUCCESS"));

@@ -6,7 +6,7 @@
 #include "platform/Paths.h"
 #include "report/HairLossTypes.h"
 #include "report/PageHeader.h"
-#include "settings/SettingsTexts.h"
+#include "report/ReportPage.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "shell/Language.h"
@@ -195,5 +195,5 @@ TEST_F(HairOffPageTest, AFileThatCannotBeWrittenIsReported) {
     ASSERT_TRUE(std::remove(Presets().c_str()) == 0);
     ASSERT_TRUE(platform::MakeDirectory(Presets()));
     page->OnSave();
-    EXPECT_EQ(boxes_.Tips(), std::vector<QString>{GetLangText(settings::kSaveFailedKey)});
+    EXPECT_EQ(boxes_.Tips(), std::vector<QString>{report::SaveFailedTip(Presets())});
 }

@@ -1,8 +1,8 @@
 // The settings window as the operator sees it, in all four languages:
 // every text fits its control and no controls overlap; screenshots of each
 // page (saved when MIRENDO_SCREENSHOT_DIR is set).
+#include "report/PresetsFile.h"
 #include "settings/OrganizationSetting.h"
-#include "settings/PresetsFile.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
@@ -52,7 +52,7 @@ TEST_P(SettingsScreens, EveryPageIsTidy) {
     const Language& language = GetParam();
     TestDataFolder data(language.index);
     ModalDriver boxes;
-    settings::SaveOrganizationName(settings::EnsurePresetsFile(), language.organization);
+    settings::SaveOrganizationName(report::PreparePresetsFile(), language.organization);
 
     CSetupDlg window;
     window.show();

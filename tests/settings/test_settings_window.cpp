@@ -3,7 +3,7 @@
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "report/PageHeader.h"
-#include "settings/SettingsTexts.h"
+#include "report/ReportPage.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
@@ -141,7 +141,7 @@ TEST_F(SettingsWindowTest, ANameThatCannotBeWrittenIsReportedAsAFailure) {
     window.ReportPage()->NameEdit()->setText("Harbor Hair Clinic");
     window.ReportPage()->OnSave();
     ASSERT_EQ(boxes_.Tips().size(), 1u);
-    EXPECT_EQ(boxes_.Tips()[0], GetLangText(settings::kSaveFailedKey));
+    EXPECT_EQ(boxes_.Tips()[0], report::SaveFailedTip(Presets()));
     EXPECT_NE(boxes_.Tips()[0], GetLangText("IDS_SAVE_SUCCESS"));
     EXPECT_TRUE(platform::IsDirectory(data_.File("PreSetting/Alopecia.dll")));
 }
