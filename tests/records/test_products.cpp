@@ -237,34 +237,37 @@ TEST_F(ProductWindowTest, SearchByNameOrModelFindsExactlyEqualTexts) {
     EXPECT_EQ(window->List()->rowCount(), 3);
 }
 
-TEST_F(ProductWindowTest, DeleteRemovesTheFirstProductOfThatTypeAndName) {
-    InsertProductRow(dbPath_, Stored("1", "Shampoo", "Ginger Shampoo", "GS-200"));
-    InsertProductRow(dbPath_, Stored("2", "Shampoo", "Ginger Shampoo", "GS-500"));
+TEST_F(ProductWindowTest, DeleteRemovesTheSelectedProductEvenWhenAnotherSharesTypeAndName) {
+    InsertProductRow(dbPath_, Stored("1", "Shampoo", "Calm", "A-1"));
+    InsertProductRow(dbPath_, Stored("2", "Shampoo", "Calm", "B-2"));
     InsertProductRow(dbPath_, Stored("3", "Tonic", "Hair Tonic", "HT-1"));
     auto window = Open();
     window->OnDelete(); // nothing selected: nothing asked
     EXPECT_TRUE(boxes_.Confirms().empty());
 
     window->List()->selectRow(1);
-    EXPECT_EQ(window->Form().model->text(), "GS-500");
+    EXPECT_EQ(window->Form().model->text(), "B-2");
     boxes_.AnswerConfirms({2});
     window->OnDelete();
     EXPECT_EQ(CountRows(dbPath_), 3);
     boxes_.AnswerConfirms({1});
     window->OnDelete();
     EXPECT_EQ(boxes_.Confirms(), std::vector<QString>(2, GetLangText("IDS_DELETE_MAKESURE")));
-    // The database loses its first row of that type and name; the list
-    // loses the selected row.
+    // The database and the list both lose the selected product, and only it.
     DbSession db;
     ASSERT_TRUE(db.Open(dbPath_));
-    ASSERT_TRUE(db.Query("select * from info order by rowid"));
-    EXPECT_EQ(db.GetText("Model"), "GS-500");
-    EXPECT_EQ(CountRows(dbPath_), 2);
-    EXPECT_EQ(Names(window->Records()),
-              (std::vector<std::string>{"Ginger Shampoo/GS-200", "Hair Tonic/HT-1"}));
+    ASSERT_TRUE(db.Query("select Model from info order by rowid"));
+    std::vector<std::string> stored;
+    for (db.MoveFirst(); !db.IsEof(); db.MoveNext())
+        stored.push_back(db.GetText("Model"));
+    EXPECT_EQ(stored, (std::vector<std::string>{"A-1", "HT-1"}));
+    EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Calm/A-1", "Hair Tonic/HT-1"}));
     EXPECT_EQ(window->List()->rowCount(), 2);
     EXPECT_TRUE(window->Form().type->text().isEmpty());
     EXPECT_TRUE(window->Form().course->toPlainText().isEmpty());
+    // What the list shows is what is stored.
+    window->LoadAllProducts();
+    EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Calm/A-1", "Hair Tonic/HT-1"}));
 }
 
 TEST_F(ProductWindowTest, MissingPhotoFileShowsAWhiteFrame) {
