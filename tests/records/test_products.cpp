@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -180,18 +181,58 @@ TEST_F(ProductWindowTest, ModifyingAFoundProductUpdatesItsRowAndKeepsTheNumber) 
     EXPECT_EQ(CountRows(dbPath_), 3);
 }
 
-TEST_F(ProductWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+// Each box holds at most as many characters as its column: the operator
+// can never type what the database refuses.
+TEST_F(ProductWindowTest, EditBoxesHoldNoMoreThanTheirColumns) {
     auto window = Open();
-    const std::string tooLong(65536, 'f'); // the Function column holds 65535
+    constexpr int kMemo = 65535; // the catalogue's text columns
     bool checked = false;
     WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
-        Type(d, {"Mask", "Clay Mask", "CM-1", "99", tooLong, "Once a week"});
+        const ProductForm& f = d->Form();
+        for (QLineEdit* edit : {f.type, f.name, f.model, f.price})
+            EXPECT_EQ(edit->maxLength(), kMemo) << edit->objectName().toStdString();
+        Type(d, {"Mask", "Clay Mask", "CM-1", "99"});
+        // A text one character too long is cut to the column, pasted or
+        // typed; typing into a full box adds nothing.
+        for (QPlainTextEdit* edit : {f.function, f.course}) {
+            edit->setPlainText(QString(kMemo + 1, QLatin1Char('f')));
+            EXPECT_EQ(edit->toPlainText().size(), kMemo) << edit->objectName().toStdString();
+            edit->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(edit, "xy");
+            EXPECT_EQ(edit->toPlainText().toStdString(), std::string(kMemo, 'f'));
+        }
+        f.course->setPlainText("Once a week");
+        f.course->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f.course, "!");
+        EXPECT_EQ(f.course->toPlainText(), "Once a week!");
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+        checked = true;
+    });
+    window->OnAdd();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_EQ(window->Records()[0].Function, std::string(kMemo, 'f'));
+    EXPECT_EQ(window->Records()[0].Course, "Once a week!");
+}
+
+TEST_F(ProductWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+    auto window = Open();
+    const std::string refused = "Refused function";
+    RefuseRowsWith(dbPath_, "Function", refused, "the catalogue refuses this text");
+    bool checked = false;
+    WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
+        Type(d, {"Mask", "Clay Mask", "CM-1", "99", refused, "Once a week"});
         d->OnSave();
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(boxes_.Tips().size(), 1u);
         EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
         EXPECT_EQ(d->Form().name->text(), "Clay Mask");
-        EXPECT_EQ(d->Form().function->toPlainText().size(), 65536);
+        EXPECT_TRUE(boxes_.Tips()[0].contains("the catalogue refuses this text"));
+        EXPECT_EQ(d->Form().function->toPlainText().toStdString(), refused);
         EXPECT_EQ(d->Form().course->toPlainText(), "Once a week");
         d->Form().function->setPlainText("Draws out oil");
         d->OnSave();
