@@ -95,17 +95,17 @@ StoredPicture StoreEntryPicture(const std::string& folder, std::string_view tabl
     std::string bytes;
     if (!platform::ReadWholeFile(chosen, bytes)) {
         platform::Log(platform::LogLevel::Error, "file", "cannot read the picture " + chosen);
-        return {StoredPicture::Failed, {}};
+        return {StoredPicture::Unreadable, chosen};
     }
     if (!platform::IsDirectory(folder) && !platform::MakeDirectories(folder)) {
         platform::Log(platform::LogLevel::Error, "file", "cannot create " + folder);
-        return {StoredPicture::Failed, {}};
+        return {StoredPicture::Failed, folder};
     }
     // The whole copy is written before it takes its name, and never over
     // an existing file (logged where it failed).
     auto copy = platform::CreateUniqueFile(folder, stem, kExtension, bytes);
     if (!copy)
-        return {StoredPicture::Failed, {}};
+        return {StoredPicture::Failed, folder};
     return {StoredPicture::Copied, *copy};
 }
 

@@ -30,12 +30,15 @@ std::string EntryPictureStem(const std::string& folder, std::string_view table,
 
 struct StoredPicture {
     enum Outcome {
-        Copied,    // the chosen file was copied to a new file of the entry
-        Kept,      // the chosen file already is one of the entry's own
-        NoPicture, // nothing (or nothing existing) was chosen
-        Failed,    // the copy could not be made; nothing was written
+        Copied,     // the chosen file was copied to a new file of the entry
+        Kept,       // the chosen file already is one of the entry's own
+        NoPicture,  // nothing (or nothing existing) was chosen
+        Unreadable, // the chosen file could not be read; nothing was written
+        Failed,     // the copy could not be written; nothing was written
     } outcome = NoPicture;
-    std::string path; // the entry's picture: the file in the folder (empty when Failed)
+    // The entry's picture (the file in the folder); for a failure, the file
+    // or folder that could not be read or written.
+    std::string path;
 };
 
 // Gives the entry of `table` named `type` the picture `chosen` (a full

@@ -160,10 +160,12 @@ TEST_F(EntryPictureTest, AFailedCopyWritesNothing) {
     const auto stored =
         settings::StoreEntryPicture(platform::JoinPath(blocked, "image"), "fazhi", "Dry", chosen);
     EXPECT_EQ(stored.outcome, settings::StoredPicture::Failed);
-    EXPECT_TRUE(stored.path.empty());
+    EXPECT_EQ(stored.path, platform::JoinPath(blocked, "image"));
     // A source that is there but cannot be read.
     const std::string folderAsPicture = platform::JoinPath(root_, "camera/folder.jpg");
     ASSERT_TRUE(platform::MakeDirectories(folderAsPicture));
-    EXPECT_NE(settings::StoreEntryPicture(folder_, "fazhi", "Dry", folderAsPicture).outcome,
-              settings::StoredPicture::Copied);
+    const auto unreadable = settings::StoreEntryPicture(folder_, "fazhi", "Dry", folderAsPicture);
+    EXPECT_EQ(unreadable.outcome, settings::StoredPicture::Unreadable);
+    EXPECT_EQ(unreadable.path, folderAsPicture);
+    EXPECT_EQ(platform::ListFiles(folder_, ".bmp").size(), 1u);
 }

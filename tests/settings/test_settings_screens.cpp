@@ -1,12 +1,15 @@
 // The settings window as the operator sees it, in all four languages:
 // every text fits its control and no controls overlap; screenshots of each
 // page (saved when MIRENDO_SCREENSHOT_DIR is set).
+#include "records/PhotoFrame.h"
 #include "report/PresetsFile.h"
+#include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
+#include "shell/ShippedPictures.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModalHelpers.h"
@@ -14,9 +17,12 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QLineEdit>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kShownCategory = 3; // sebaceous glands
 
 struct Language {
     int index;
@@ -52,6 +58,7 @@ TEST_P(SettingsScreens, EveryPageIsTidy) {
     const Language& language = GetParam();
     TestDataFolder data(language.index);
     ModalDriver boxes;
+    shell::InstallShippedPictures(theApp.ProgramFolder);
     settings::SaveOrganizationName(report::PreparePresetsFile(), language.organization);
 
     CSetupDlg window;
@@ -59,8 +66,19 @@ TEST_P(SettingsScreens, EveryPageIsTidy) {
     ExpectTidy(&window, language.index);
 
     window.ChooseTab(CSetupDlg::IDC_TAB_DETECT);
-    ExpectTidy(window.DetectPage(), language.index);
+    CSetup_DetectDlg* detect = window.DetectPage();
+    detect->ChooseCategory(kShownCategory);
+    detect->List()->selectRow(1);
+    ASSERT_TRUE(detect->Picture()->ShowsPicture());
+    ExpectTidy(detect, language.index);
     EXPECT_TRUE(SaveScreenshot(&window, ShotName("detect", language)));
+
+    const KnowledgeRecord& entry = detect->Entries(kShownCategory)[1];
+    CDetectDetailsDlg editor(CDetectDetailsDlg::kModify, kShownCategory, entry, detect);
+    editor.show();
+    ExpectTidy(&editor, language.index);
+    EXPECT_TRUE(SaveScreenshot(&editor, ShotName("entry_editor", language)));
+    editor.reject();
 
     window.ChooseTab(CSetupDlg::IDC_TAB_HAIROFF);
     ExpectTidy(window.HairOffPage(), language.index);
