@@ -194,6 +194,7 @@ void CVelarixDlg::CreateControls() {
     connect(Button(IDC_FULLSCREEN), &QAbstractButton::clicked, this, &CVelarixDlg::OnFullScreen);
     connect(Button(IDC_SCALE), &QAbstractButton::clicked, this, &CVelarixDlg::OnScale);
     connect(Button(IDC_SNAP), &QAbstractButton::clicked, this, &CVelarixDlg::OnSnap);
+    connect(&session_, &exam::ExamSession::snapshotRequested, this, &CVelarixDlg::OnSnap);
     connect(Button(IDC_PLAY_STOP), &QAbstractButton::clicked, this, &CVelarixDlg::OnPlayStop);
     connect(Button(IDC_OPEN_FOLDER), &QAbstractButton::clicked, this, &CVelarixDlg::OnOpenFolder);
     for (const exam::ExamButtonRow& row : exam::kExamButtons)

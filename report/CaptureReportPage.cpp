@@ -16,11 +16,17 @@ QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden) {
             w->hide();
             shownAgain.push_back(w);
         }
+    // No text cursor or focus frame on the page.
+    QWidget* focused = window->focusWidget();
+    if (focused)
+        focused->clearFocus();
     QImage page(window->size(), QImage::Format_RGB32);
     page.fill(Qt::white);
     window->render(&page);
     for (QWidget* w : shownAgain)
         w->show();
+    if (focused && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
     return page;
 }
 

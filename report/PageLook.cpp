@@ -1,9 +1,12 @@
 #include "report/PageLook.h"
 
 #include "records/RecordWidgets.h"
+#include "shell/Fonts.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,7 +34,10 @@ constexpr const char* kPageStyle =
     "QComboBox::down-arrow { image: url(:/records/art/down_arrow.svg); width: 10px; height: 6px; }"
     "QComboBox QAbstractItemView { background: white; color: #10263a;"
     " selection-background-color: rgb(12, 170, 60); selection-color: white; }"
-    "QLineEdit:read-only, QPlainTextEdit[readOnly=\"true\"] { color: #10263a; }";
+    "QLineEdit:read-only, QPlainTextEdit[readOnly=\"true\"] { color: #10263a; }"
+    "QDateEdit { padding: 0px 2px; }"
+    "QDateEdit::drop-down { width: 18px; }"
+    "QPushButton:focus { outline: none; }";
 
 void Place(QWidget* control, int id, const QRect& dlu) {
     TagControl(control, id);
@@ -46,8 +52,24 @@ void SetUpReportWindow(QDialog* window, int widthDlu, int heightDlu, const char*
     window->setWindowTitle(GetLangText(titleKey));
 }
 
+QFont PageDialogFont() {
+    return LanguageFont(theApp.LanguageIndex, theApp.LanguageIndex == 2 ? 15 : 14);
+}
+
+void UseDialogFont(QWidget* control) {
+    control->setProperty("pageDialogFont", true);
+}
+
 void ApplyPageFonts(QWidget* window) {
-    ApplyRecordFonts(window);
+    const QFont dialogFont = PageDialogFont();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        bool small = w->property("pageDialogFont").toBool() || qobject_cast<QGroupBox*>(w) ||
+                     qobject_cast<QRadioButton*>(w);
+        // A drop-down list or date picker with everything it holds or opens.
+        for (QWidget* p = w; p && p != window && !small; p = p->parentWidget())
+            small = qobject_cast<QComboBox*>(p) || qobject_cast<QDateEdit*>(p);
+        w->setFont(small ? dialogFont : theApp.LabelFont);
+    }
 }
 
 QLabel* MakePageLabel(QWidget* parent, int id, const QRect& dlu, const QString& text,

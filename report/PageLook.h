@@ -10,6 +10,7 @@
 // them: QRect(x, y, width, height).
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -34,9 +35,15 @@ inline const QColor kResultFieldBrush(187, 212, 238);
 // frame shows (the text of `titleKey`).
 void SetUpReportWindow(QDialog* window, int widthDlu, int heightDlu, const char* titleKey);
 
-// Gives every control made so far the label font; call once all controls
-// exist (a style sheet keeps a window's font from reaching its children).
+// Gives every control made so far its font; call once all controls exist
+// (a style sheet keeps a window's font from reaching its children). Labels,
+// fields, the header and the buttons get the label font; group titles,
+// radios, drop-down lists and the controls marked with UseDialogFont get
+// the smaller dialog font, as the window's own font is.
 void ApplyPageFonts(QWidget* window);
+void UseDialogFont(QWidget* control);
+// The dialog font of the current language.
+QFont PageDialogFont();
 
 // A static text (left-aligned, vertically centred unless told otherwise).
 QLabel* MakePageLabel(QWidget* parent, int id, const QRect& dlu, const QString& text,

@@ -1,6 +1,7 @@
 #include "report/PictureView.h"
 
 #include "exam/DrawPicture.h"
+#include "records/RecordWidgets.h"
 
 #include <QPainter>
 
@@ -37,6 +38,13 @@ void PictureView::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (picture_)
         DrawPicture(*picture_, painter, ClientRect());
+}
+
+PictureView* MakePictureFrame(QWidget* parent, int id, const QRect& dlu) {
+    auto* frame = new PictureView(parent);
+    TagControl(frame, id);
+    PlaceControl(frame, dlu.x(), dlu.y(), dlu.width(), dlu.height());
+    return frame;
 }
 
 } // namespace report

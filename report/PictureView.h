@@ -32,4 +32,7 @@ private:
     const cv::Mat* picture_ = nullptr;
 };
 
+// A picture frame placed in dialog units and tagged with its control id.
+PictureView* MakePictureFrame(QWidget* parent, int id, const QRect& dlu);
+
 } // namespace report
