@@ -161,11 +161,12 @@ TEST_F(EntryPictureTest, AFailedCopyWritesNothing) {
         settings::StoreEntryPicture(platform::JoinPath(blocked, "image"), "fazhi", "Dry", chosen);
     EXPECT_EQ(stored.outcome, settings::StoredPicture::Failed);
     EXPECT_EQ(stored.path, platform::JoinPath(blocked, "image"));
-    // A source that is there but cannot be read.
-    const std::string folderAsPicture = platform::JoinPath(root_, "camera/folder.jpg");
-    ASSERT_TRUE(platform::MakeDirectories(folderAsPicture));
-    const auto unreadable = settings::StoreEntryPicture(folder_, "fazhi", "Dry", folderAsPicture);
+    // A source that is a regular file but cannot be read, even by root: the
+    // process's own memory read from address 0.
+    const std::string unreadableFile = "/proc/self/mem";
+    ASSERT_TRUE(platform::IsRegularFile(unreadableFile));
+    const auto unreadable = settings::StoreEntryPicture(folder_, "fazhi", "Dry", unreadableFile);
     EXPECT_EQ(unreadable.outcome, settings::StoredPicture::Unreadable);
-    EXPECT_EQ(unreadable.path, folderAsPicture);
+    EXPECT_EQ(unreadable.path, unreadableFile);
     EXPECT_EQ(platform::ListFiles(folder_, ".bmp").size(), 1u);
 }
