@@ -155,9 +155,7 @@ CSetup_HairOffDlg::CSetup_HairOffDlg(QWidget* parent) : QWidget(parent) {
     // Tab order follows the page: each type's four fields, type by type.
     QWidget* previous = nullptr;
     for (const Row& row : rows_)
-        for (QWidget* field :
-             {static_cast<QWidget*>(row.neededHairs), static_cast<QWidget*>(row.causes),
-              static_cast<QWidget*>(row.advice), static_cast<QWidget*>(row.price)}) {
+        for (QWidget* field : FieldsOf(row)) {
             if (previous)
                 setTabOrder(previous, field);
             previous = field;
@@ -169,9 +167,7 @@ CSetup_HairOffDlg::CSetup_HairOffDlg(QWidget* parent) : QWidget(parent) {
     ApplyRecordFonts(this);
     const QFont fieldFont = LanguageFont(languageIndex_, kFieldFontHeight);
     for (const Row& row : rows_) {
-        for (QWidget* field :
-             {static_cast<QWidget*>(row.neededHairs), static_cast<QWidget*>(row.causes),
-              static_cast<QWidget*>(row.advice), static_cast<QWidget*>(row.price)})
+        for (QWidget* field : FieldsOf(row))
             field->setFont(fieldFont);
         ShrinkToFit(row.caption);
     }
@@ -182,6 +178,10 @@ CSetup_HairOffDlg::CSetup_HairOffDlg(QWidget* parent) : QWidget(parent) {
     const std::string presets = report::PreparePresetsFile();
     ShowValues(settings::LoadHairLossPresetPage(presets, languageIndex_));
     connect(save_, &QPushButton::clicked, this, &CSetup_HairOffDlg::OnSave);
+}
+
+std::array<QWidget*, 4> CSetup_HairOffDlg::FieldsOf(const Row& row) {
+    return {row.neededHairs, row.causes, row.advice, row.price};
 }
 
 const CSetup_HairOffDlg::Row& CSetup_HairOffDlg::RowOf(int type) const {

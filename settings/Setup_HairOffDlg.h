@@ -61,6 +61,8 @@ private:
         QLineEdit* price = nullptr;
     };
     const Row& RowOf(int type) const;
+    // The four fields of a row, in the page's order.
+    static std::array<QWidget*, 4> FieldsOf(const Row& row);
     void ShowValues(const settings::HairLossPresetPage& page);
     settings::HairLossPresetPage FieldValues() const;
 
