@@ -1,5 +1,8 @@
 #include "app/ExamTools.h"
 
+#include "detect/DetectDlg.h"
+#include "detect/KnowLedgeDlg.h"
+#include "detect/ReportDlg.h"
 #include "exam/ExamSession.h"
 #include "tools/HairDensityDlg.h"
 #include "tools/HairDiameterDlg.h"
@@ -35,13 +38,20 @@ void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSess
     case exam::ExamTool::Comparison:
         RunModal<CVelarixPicDlg>(session, parent);
         break;
-    case exam::ExamTool::Knowledge:
-    case exam::ExamTool::Detection:
-    case exam::ExamTool::OverallReport:
-        // Not built yet: the buttons only check camera and picture.
+    case exam::ExamTool::Knowledge: {
+        CKnowLedgeDlg viewer(parent);
+        viewer.exec();
         break;
     }
-    (void)category;
+    case exam::ExamTool::Detection: {
+        CDetectDlg detection(category, session.SelectedPicture(), session, parent);
+        detection.exec();
+        break;
+    }
+    case exam::ExamTool::OverallReport:
+        RunModal<CReportDlg>(session, parent);
+        break;
+    }
 }
 
 } // namespace app

@@ -72,7 +72,7 @@ CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
     for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
         categories_->addItem(GetLangText(records::KnowledgeTitleKey(category)));
     categories_->setCurrentIndex(0);
-    SetUpRecordList(list_, {{nullptr, 0}, {"IDS_SETUP_DETECT_TYPE", 1.0}}, kRowHeight,
+    SetUpRecordList(list_, {{nullptr, 0}, {"IDS_DETECT_TYPE_COLUMN", 1.0}}, kRowHeight,
                     kRowTextHeight, false);
 
     if (OpenDatabaseFile(db_, DatabaseFile::Knowledge))

@@ -97,7 +97,7 @@ CHairDensity::CHairDensity(exam::ExamSession& session, QWidget* parent)
         const QString caption = row.key ? GetLangText(row.key) : t + QStringLiteral("(/mm2)");
         MakePageLabel(this, row.labelId, {kResultX, y, kResultFieldWidth + 10, 12}, caption);
         fields_[row.fieldId] =
-            report::MakeResultField(this, row.fieldId, {kResultX, y + 13, kResultFieldWidth, 14});
+            report::MakeResultField(this, row.fieldId, {kResultX, y + 14, kResultFieldWidth, 14});
         y += kResultStep;
     }
     const auto rules = tools::DensityLegendRules(t.toStdString());

@@ -138,7 +138,10 @@ void CHairOffDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (const tools::HairLossType& type : tools::HairLossTypes()) {
         const QRect& rect = patternRects_[type.number - 1];
-        painter.drawPixmap(rect.topLeft(), ResourcePixmap(type.bitmapId, rect.size()));
+        QPixmap& pattern = patterns_[type.number - 1];
+        if (pattern.size() != rect.size())
+            pattern = ResourcePixmap(type.bitmapId, rect.size());
+        painter.drawPixmap(rect.topLeft(), pattern);
     }
     if (selected_ > 0) {
         QPen outline(QColor(tools::kSelectedOutlineRed, tools::kSelectedOutlineGreen,

@@ -10,6 +10,7 @@
 #include "tools/HairLoss.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <array>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -74,6 +75,7 @@ private:
     int selected_ = 0;
     int neededHairs_ = 0; // as shown for the selected type
     std::array<QRect, tools::kHairLossTypeCount> patternRects_;
+    std::array<QPixmap, tools::kHairLossTypeCount> patterns_; // drawn once, at their size
     report::ReportPage page_;
     std::unique_ptr<report::PageHeaderControls> header_;
 

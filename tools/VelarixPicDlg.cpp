@@ -119,7 +119,9 @@ void CVelarixPicDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CVelarixPicDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, ResourcePixmap(kResCompareBackground, size()));
+    if (background_.size() != size())
+        background_ = ResourcePixmap(kResCompareBackground, size());
+    painter.drawPixmap(0, 0, background_);
     // Files that changed since they were shown are decoded again; the
     // others come from the cache.
     for (int slot = 0; slot < tools::kComparisonSlotCount; ++slot) {

@@ -11,6 +11,7 @@
 #include "tools/PictureCache.h"
 
 #include <QDialog>
+#include <QPixmap>
 #include <array>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -70,6 +71,7 @@ private:
     std::array<cv::Mat, tools::kComparisonSlotCount> shown_;
     std::array<QRect, tools::kComparisonSlotCount> frames_;
     std::array<QLabel*, tools::kComparisonSlotCount> hints_{};
+    QPixmap background_; // drawn once at the window's size
     report::ReportPage page_;
     std::unique_ptr<report::PageHeaderControls> header_;
     QPushButton* snap_ = nullptr;

@@ -170,7 +170,8 @@ TEST_F(KnowledgeEditorTest, OpensOnTheFirstCategoryAndPreviewsTheSelectedEntry) 
         EXPECT_EQ(page_->CategoryList()->itemText(category),
                   GetLangText(records::KnowledgeTitleKey(category)));
     EXPECT_EQ(page_->CategoryList()->currentIndex(), kFollicles);
-    EXPECT_EQ(page_->List()->horizontalHeaderItem(1)->text(), GetLangText("IDS_SETUP_DETECT_TYPE"));
+    EXPECT_EQ(page_->List()->horizontalHeaderItem(1)->text(),
+              GetLangText("IDS_DETECT_TYPE_COLUMN"));
     EXPECT_EQ(ListTexts(page_->List()), Types(page_->Entries(kFollicles)));
     EXPECT_EQ(page_->List()->rowCount(), 6);
     EXPECT_EQ(page_->TypeField()->text(), "");

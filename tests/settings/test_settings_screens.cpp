@@ -41,7 +41,7 @@ void PrintTo(const Language& language, std::ostream* out) {
 }
 
 void ExpectTidy(QWidget* parent, int language) {
-    for (const std::string& problem : LayoutProblems(parent))
+    for (const std::string& problem : ControlLayoutProblems(parent))
         ADD_FAILURE() << "language " << language << ", " << parent->metaObject()->className()
                       << ": " << problem;
 }

@@ -62,7 +62,7 @@ QSize NeededForText(QWidget* w, QString* text) {
 
 } // namespace
 
-std::vector<std::string> LayoutProblems(QWidget* parent) {
+std::vector<std::string> ControlLayoutProblems(QWidget* parent) {
     std::vector<std::string> problems;
     QList<QWidget*> controls;
     for (QObject* child : parent->children())

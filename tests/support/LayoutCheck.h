@@ -12,4 +12,4 @@ class QWidget;
 // The problems among the visible direct children of `parent` (a window or
 // one of its pages). Word-wrapping labels count as fitting when their
 // wrapped text fits the label's rectangle.
-std::vector<std::string> LayoutProblems(QWidget* parent);
+std::vector<std::string> ControlLayoutProblems(QWidget* parent);

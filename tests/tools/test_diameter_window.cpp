@@ -186,8 +186,9 @@ TEST_F(DiameterWindowTest, SaveStoresWhatWasMeasuredAndOnlyItsProblems) {
         Findings().Clear();
         auto w = Open();
         ASSERT_EQ(FrameWidth(), 577);
-        if (c.diameterDrag)
+        if (c.diameterDrag) {
             ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 100}, {c.diameterDrag, 0}));
+        }
         if (c.lengthDrag) {
             w->LengthMode()->setChecked(true);
             ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 200}, {c.lengthDrag, 0}));

@@ -3,6 +3,7 @@
 // English and Simplified Chinese), with marks, measurements or a choice
 // made, and one saved page.
 
+#include "platform/Paths.h"
 #include "report/PageHeaderControls.h"
 #include "tests/support/Screenshot.h"
 #include "tests/tools/ToolTestSupport.h"
@@ -11,6 +12,7 @@
 #include "tools/HairOffDlg.h"
 #include "tools/VelarixPicDlg.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -100,6 +102,29 @@ TEST_P(ToolScreenshots, ComparisonOfFourSnapshots) {
     CVelarixPicDlg w(*session_);
     w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
     EXPECT_TRUE(SaveScreenshot(&w, Name("tool_comparison")));
+}
+
+TEST_P(ToolScreenshots, SavedDensityPage) {
+    SelectPicture(ScalpPicture(640, 480, 3));
+    CHairDensity w(*session_);
+    w.show();
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    for (const QPoint& p : Clicks(w.Mapping().Frame(), 61, 11))
+        w.MarkAt(p);
+    w.VellusMode()->setChecked(true);
+    for (const QPoint& p : Clicks(w.Mapping().Frame(), 30, 5))
+        w.MarkAt(p);
+    w.OnSave();
+    std::string page;
+    for (const std::string& p : platform::ListFiles(Customer() + "/HairDensity/image", ".bmp"))
+        if (platform::FileNameOf(p).rfind("report_", 0) == 0)
+            page = p;
+    ASSERT_FALSE(page.empty());
+    const QImage saved(QString::fromStdString(page));
+    ASSERT_EQ(saved.size(), w.size());
+    const QString folder = qEnvironmentVariable("MIRENDO_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        saved.save(QDir(folder).filePath(Name("report_page_density") + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolScreenshots,
