@@ -181,16 +181,13 @@ void CProductDlg::OnModify() {
 
 void CProductDlg::OnDelete() {
     const int row = FirstSelectedRow(list_);
-    if (row < 0)
+    if (row < 0 || row >= static_cast<int>(records_.size()))
         return;
     if (AskConfirm(GetLangText("IDS_DELETE_MAKESURE")) != 1)
         return;
-    // The first product of the row's type and name, as the list shows them.
-    const auto cellText = [this, row](int column) {
-        const QTableWidgetItem* item = list_->item(row, column);
-        return item ? item->text().toStdString() : std::string();
-    };
-    switch (products_.Remove({{"Type", cellText(1)}, {"Name", cellText(2)}})) {
+    // The selected product by its number: two products may share a type
+    // and a name.
+    switch (products_.Remove({{kKeyColumn, records_[static_cast<size_t>(row)].Number}})) {
     case records::StoreResult::QueryFailed:
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
         return;

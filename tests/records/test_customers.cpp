@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -237,12 +238,44 @@ TEST_F(CustomerWindowTest, NameOfOnlySpacesIsRefusedAndTheFormStaysOpen) {
     EXPECT_EQ(CountRows(dbPath_), 0);
 }
 
-TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+// Each box holds at most as many characters as its column: the operator
+// can never type what the database refuses.
+TEST_F(CustomerWindowTest, EditBoxesHoldNoMoreThanTheirColumns) {
     auto window = Open();
-    const std::string tooLong(51, 'n'); // the Name column holds 50 characters
     bool checked = false;
     WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
-        Type(d, {.name = tooLong,
+        const CustomerForm& f = d->Form();
+        const std::pair<QLineEdit*, int> boxes[] = {
+            {f.name, 50},    {f.age, 50},          {f.phone, 50},  {f.email, 50},
+            {f.address, 50}, {f.operatorName, 50}, {f.remark, 255}};
+        for (auto [edit, length] : boxes)
+            EXPECT_EQ(edit->maxLength(), length) << edit->objectName().toStdString();
+        // Sixty characters typed into the name: the box keeps fifty.
+        QTest::keyClicks(f.name, QString(60, QLatin1Char('n')));
+        EXPECT_EQ(f.name->text().toStdString(), std::string(50, 'n'));
+        f.remark->setText(QString(300, QChar(u'注')));
+        EXPECT_EQ(f.remark->text().size(), 255);
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+        checked = true;
+    });
+    window->OnAdd();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_EQ(window->Records()[0].Name, std::string(50, 'n'));
+    EXPECT_EQ(QString::fromStdString(window->Records()[0].Remark), QString(255, QChar(u'注')));
+}
+
+TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+    auto window = Open();
+    const std::string refused = "Refused Name";
+    RefuseRowsWith(dbPath_, "Name", refused, "the register refuses this name");
+    bool checked = false;
+    WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
+        Type(d, {.name = refused,
                  .age = "52",
                  .phone = "0755 1234",
                  .email = "long@example.com",
@@ -255,9 +288,9 @@ TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(boxes_.Tips().size(), 1u);
         EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
-        EXPECT_TRUE(boxes_.Tips()[0].contains("CHECK constraint failed"));
+        EXPECT_TRUE(boxes_.Tips()[0].contains("the register refuses this name"));
         const CustomerForm& f = d->Form();
-        EXPECT_EQ(f.name->text().toStdString(), tooLong);
+        EXPECT_EQ(f.name->text().toStdString(), refused);
         EXPECT_EQ(f.age->text(), "52");
         EXPECT_EQ(f.phone->text(), "0755 1234");
         EXPECT_EQ(f.email->text(), "long@example.com");
