@@ -439,7 +439,8 @@ TEST_F(CustomerWindowTest, DeleteAsksFirstAndRemovesOnlyThatCustomer) {
 
 TEST_F(CustomerWindowTest, SearchFindsExactlyTheEqualNameWhateverItHolds) {
     const std::vector<std::string> names = {
-        "O'Brien", "100%", "a\\b", "'; DROP TABLE info; --", "Zhang", "Zhang San", "a%", "abc"};
+        "O'Brien", "100%", "a\\b", "'; DROP TABLE info; --", "Zhang", "Zhang San",
+        "a%",      "abc",  "Émile"};
     for (size_t i = 0; i < names.size(); ++i)
         InsertCustomerRow(dbPath_, Stored(std::to_string(i), names[i]));
     auto window = Open();
@@ -455,6 +456,10 @@ TEST_F(CustomerWindowTest, SearchFindsExactlyTheEqualNameWhateverItHolds) {
     search->setText("zhang");
     window->SearchCustomers();
     EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Zhang"}));
+    // In every script, not only for ASCII letters.
+    search->setText("émile");
+    window->SearchCustomers();
+    EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Émile"}));
     EXPECT_TRUE(boxes_.Tips().empty());
     EXPECT_EQ(CountRows(dbPath_), static_cast<int>(names.size()));
 
