@@ -84,12 +84,12 @@ CProductDlg::CProductDlg(QWidget* parent) : QDialog(parent) {
                      {"IDS_SETUP_PRICE", 1.0 / 5}},
                     30, 14, false);
 
+    // The labels keep their texts whatever the database does.
+    ApplyFieldTexts();
     photo_->SetPath({});
     databasePath_ = EnsureDatabaseFile(DatabaseFile::Products);
-    if (db_.Open(databasePath_)) {
+    if (db_.Open(databasePath_))
         LoadAllProducts();
-        ApplyFieldTexts();
-    }
 }
 
 CProductDlg::~CProductDlg() {

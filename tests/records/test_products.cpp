@@ -1,5 +1,6 @@
 // The product catalogue and the product picker driven through their
 // windows, on a real database file.
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
@@ -110,6 +111,22 @@ TEST_F(ProductWindowTest, CatalogueOpensWithItsTextsAndAnEmptyList) {
     EXPECT_EQ(window->List()->horizontalHeaderItem(2)->text(), GetLangText("IDS_PRODUCT_NAME"));
     EXPECT_TRUE(boxes_.Tips().empty());
     EXPECT_TRUE(platform::IsDirectory(ProductPhotoFolder()));
+}
+
+TEST_F(ProductWindowTest, CatalogueKeepsItsTextsWhenTheDatabaseCannotBeOpened) {
+    ASSERT_TRUE(platform::WriteFileAtomically(dbPath_, std::string(4096, 'x')));
+    auto window = Open();
+    ASSERT_EQ(boxes_.Tips().size(), 1u); // the failure, reported once
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_EQ(window->List()->rowCount(), 0);
+    const ProductForm& f = window->Form();
+    EXPECT_EQ(f.typeLabel->text(), GetLangText("IDS_PRODUCT_TYPE") + ":");
+    EXPECT_EQ(f.nameLabel->text(), GetLangText("IDS_PRODUCT_NAME") + ":");
+    EXPECT_EQ(f.courseLabel->text(), GetLangText("IDS_PRODUCT_COURSE"));
+    EXPECT_EQ(Control<QRadioButton>(window.get(), CProductDlg::IDC_BY_NAME)->text(),
+              GetLangText("IDS_PRODUCT_NAME"));
+    EXPECT_EQ(Control<QRadioButton>(window.get(), CProductDlg::IDC_BY_MODEL)->text(),
+              GetLangText("IDS_PRODUCT_MODEL"));
 }
 
 TEST_F(ProductWindowTest, TypeNameAndModelAreRequiredButTheRestMayBeEmpty) {
