@@ -603,12 +603,10 @@ void CVelarixDlg::paintEvent(QPaintEvent*) {
 void CVelarixDlg::OnSnap() {
     if (!MayAct(IDC_SNAP))
         return;
-    std::optional<std::string> path;
-    {
-        FrameStore::View view = frames_.Current();
-        path = exam::SaveSnapshot(view.picture, session_.CustomerFolder(),
-                                  QDateTime::currentDateTime());
-    }
+    // What the screen shows: a frozen picture carries the scale of the moment.
+    const std::optional<std::string> path =
+        exam::SaveSnapshot(FrameStore::Shown(frames_.Current()), session_.CustomerFolder(),
+                           QDateTime::currentDateTime());
     if (!path) {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;
