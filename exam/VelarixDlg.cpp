@@ -326,6 +326,10 @@ void CVelarixDlg::ScheduleRepaint() {
 }
 
 void CVelarixDlg::NetworkCameraDelivers() {
+    // Once per connection: a camera that comes back under a frozen picture
+    // leaves it frozen.
+    if (!awaitingCamera_.exchange(false))
+        return;
     // The picture that follows is drawn at once; the widgets follow on the
     // user-interface thread.
     frames_.SetLiveFlag(1);
@@ -409,6 +413,7 @@ void CVelarixDlg::ShowCameraNotFound() {
     // Only while no network camera delivers.
     if (NetCameraActive != 0)
         return;
+    awaitingCamera_ = true;
     connecting_->hide();
     failPanel_->show();
     controls_[IDC_RETRY]->show();
@@ -418,7 +423,9 @@ void CVelarixDlg::ShowCameraNotFound() {
 
 void CVelarixDlg::ShowOpenStream() {
     connecting_->hide();
-    ShowLiveView(true);
+    // A stream opened again under a frozen picture leaves it frozen.
+    if (awaitingCamera_)
+        ShowLiveView(true);
     update();
 }
 

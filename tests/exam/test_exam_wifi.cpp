@@ -2,6 +2,7 @@
 // StreamKit and RelayKit, the window's callbacks, its frame sink and the
 // live area on the screen.
 #include "capture/CameraFlags.h"
+#include "capture/CameraMessages.h"
 #include "capture/CameraSettings.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/LiveView.h"
@@ -164,4 +165,33 @@ TEST_F(WifiExamTest, CameraSwitchedOnAfterThePanelAppeared) {
     EXPECT_FALSE(w->FailPanel()->isVisible());
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
+
+// Only the operator (or the camera's button) resumes a frozen picture: not
+// the Wi-Fi picture after the HTTP probe's end cleared NetCameraActive, nor
+// an HTTP stream opening.
+TEST_F(WifiExamTest, AFreezeSurvivesTheProbesEndAndLaterPictures) {
+    StartCamera("127.0.5.5", {});
+    auto w = OpenExamWindow(WithBridge());
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    w->OnPlayStop();
+    ASSERT_EQ(w->LiveFlag(), 0);
+    const cv::Mat frozen = w->Frame().picture.clone();
+    // As the HTTP probe does when it ends; the next Wi-Fi picture sets it again.
+    NetCameraActive = 0;
+    ASSERT_TRUE(WaitFor([&] { return NetCameraActive == 1; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    w->HandleCameraMessage(kMsgHttpStreamOpen, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    cv::Mat diff;
+    cv::absdiff(frozen, w->Frame().picture, diff);
+    EXPECT_EQ(cv::countNonZero(diff.reshape(1)), 0) << "the frozen picture was replaced";
+    // The operator resumes.
+    w->OnPlayStop();
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
 }
