@@ -84,6 +84,8 @@ void HttpCameraSource::StartStreaming() {
         httpcam::MjpegCaptureHooks hooks;
         hooks.streamOpened = [this, &st] { return Report(st, [this] { emit streamOpened(); }); };
         hooks.frameSink = frameSink_;
+        if (target_)
+            hooks.firstPicture = [this] { target_->NetworkCameraDelivers(); };
         httpcam::MjpegCapture(url, *st, hooks);
     });
 

@@ -42,6 +42,7 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
     std::optional<Clock::time_point> failingSince;
     cv::Mat read;
     cv::Mat picture;
+    bool firstPicture = true;
     while (!state.StopRequested()) {
         if (!stream.read(read) || read.empty()) {
             // A dead or stalled stream fails at once, every time: back off
@@ -72,6 +73,11 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
             cv::flip(read, picture, -1);
         else
             read.copyTo(picture);
+        if (firstPicture) {
+            firstPicture = false;
+            if (hooks.firstPicture)
+                hooks.firstPicture();
+        }
         hooks.frameSink(picture);
 
         if (NoCameraActive())

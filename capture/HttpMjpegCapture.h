@@ -17,6 +17,9 @@ struct MjpegCaptureHooks {
     std::function<bool()> streamOpened;
     // Runs on the capture thread for every picture.
     std::function<void(const cv::Mat&)> frameSink;
+    // Runs on the capture thread before the first picture of each opening
+    // of the stream reaches frameSink (may be empty).
+    std::function<void()> firstPicture;
 };
 
 // The thread's body. Ends when the stream cannot be opened, when no camera

@@ -61,6 +61,23 @@ TEST_F(HttpExamTest, ProbeFailingTwiceShowsThePanelAndRetryTriesAgain) {
     EXPECT_TRUE(w->FailPanel()->isVisible());
 }
 
+// No camera at first: the panel shows. The camera switched on and retry
+// pressed: its first picture hides the panel and shows the live view.
+TEST_F(HttpExamTest, FirstPictureOfTheCameraHidesThePanel) {
+    auto w = OpenWithHttpCamera("127.0.6.6");
+    ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 15000));
+    HttpCameraSimProcess camera("127.0.6.6");
+    ASSERT_TRUE(camera.Ready());
+    w->Button(CVelarixDlg::IDC_RETRY)->click();
+    ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return !w->FailPanel()->isVisible(); }, 5000))
+        << "the live picture is under the panel";
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+}
+
 TEST_F(HttpExamTest, CameraThatGreetsShowsItsPictureUpright) {
     HttpCameraSimProcess camera("127.0.6.2");
     ASSERT_TRUE(camera.Ready());
