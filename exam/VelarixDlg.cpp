@@ -405,7 +405,9 @@ void CVelarixDlg::CameraStreamOpened(capture::CameraSource&) {
 }
 
 void CVelarixDlg::CameraFailed(capture::CameraSource&, capture::CameraFailure failure) {
-    if (failure == capture::CameraFailure::NotFound)
+    // A lost stream under a USB camera's pictures needs no panel.
+    if (failure == capture::CameraFailure::NotFound ||
+        (failure == capture::CameraFailure::StreamLost && UsbCameraActive == 0))
         ShowCameraNotFound();
 }
 

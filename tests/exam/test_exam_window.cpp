@@ -468,6 +468,38 @@ TEST_F(ExamWindowTest, NoHttpCameraWhileAnotherDeliversShowsNothing) {
     EXPECT_TRUE(w->LiveView()->isVisible());
 }
 
+// A camera source whose failures the test reports.
+struct SilentSource : capture::CameraSource {
+    const char* Name() const override { return "test"; }
+    void Start() override {}
+    void Stop() override {}
+    bool Active() const override { return false; }
+};
+
+TEST_F(ExamWindowTest, LostStreamShowsThePanelUnlessTheUsbCameraDelivers) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    SilentSource source;
+    NetCameraActive = 0; // the source cleared it
+    UsbCameraActive = 1;
+    w->CameraFailed(source, capture::CameraFailure::StreamLost);
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+    UsbCameraActive = 0;
+    w->CameraFailed(source, capture::CameraFailure::StreamLost);
+    EXPECT_TRUE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->LiveView()->isVisible());
+    // The next camera's first picture takes the panel away again.
+    std::thread([&] {
+        w->NetworkCameraDelivers();
+        w->FrameSink(QuarterPicture(640, 480));
+    }).join();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+}
+
 TEST_F(ExamWindowTest, FirstNetworkPictureSwitchesToLiveView) {
     auto w = OpenExamWindow();
     w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
