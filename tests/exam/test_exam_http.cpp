@@ -64,9 +64,9 @@ TEST_F(HttpExamTest, ProbeFailingTwiceShowsThePanelAndRetryTriesAgain) {
 // No camera at first: the panel shows. The camera switched on and retry
 // pressed: its first picture hides the panel and shows the live view.
 TEST_F(HttpExamTest, FirstPictureOfTheCameraHidesThePanel) {
-    auto w = OpenWithHttpCamera("127.0.6.6");
+    auto w = OpenWithHttpCamera("127.0.6.8");
     ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 15000));
-    HttpCameraSimProcess camera("127.0.6.6");
+    HttpCameraSimProcess camera("127.0.6.8");
     ASSERT_TRUE(camera.Ready());
     w->Button(CVelarixDlg::IDC_RETRY)->click();
     ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
@@ -126,9 +126,9 @@ TEST_F(HttpExamTest, CameraThatDisappearsShowsThePanelAndItsRetryButton) {
 // A stream that stalls while the camera answers is opened again: the
 // picture moves on without the panel.
 TEST_F(HttpExamTest, AStalledStreamRecovers) {
-    HttpCameraSimProcess camera("127.0.6.7", {"--stall-after-frames", "20", "--stall-ms", "7000"});
+    HttpCameraSimProcess camera("127.0.6.9", {"--stall-after-frames", "20", "--stall-ms", "7000"});
     ASSERT_TRUE(camera.Ready());
-    auto w = OpenWithHttpCamera("127.0.6.7");
+    auto w = OpenWithHttpCamera("127.0.6.9");
     ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
     ASSERT_TRUE(camera.WaitForOutput("stalled", 10000));
     const cv::Mat stalled = w->Frame().picture.clone();

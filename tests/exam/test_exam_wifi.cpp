@@ -171,7 +171,7 @@ TEST_F(WifiExamTest, CameraSwitchedOnAfterThePanelAppeared) {
 // the Wi-Fi picture after the HTTP probe's end cleared NetCameraActive, nor
 // an HTTP stream opening.
 TEST_F(WifiExamTest, AFreezeSurvivesTheProbesEndAndLaterPictures) {
-    StartCamera("127.0.5.5", {});
+    StartCamera("127.0.5.11", {});
     auto w = OpenExamWindow(WithBridge());
     ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
     w->OnPlayStop();

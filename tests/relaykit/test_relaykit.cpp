@@ -130,7 +130,7 @@ TEST(RelayKitSession, ActiveRightAfterStartAndNotAfterStop) {
 TEST(RelayKitSession, DestroyedWhileStreamingStopsTheSessionFirst) {
     TempFolder t;
     const ProbeRun run =
-        RunProbeWith(t.path, kBin / "libstreamkit.so", "--destroy-streaming 127.0.7.4");
+        RunProbeWith(t.path, kBin / "libstreamkit.so", "--destroy-streaming 127.0.8.11");
     ASSERT_TRUE(WIFEXITED(run.status)) << "the probe died of signal " << WTERMSIG(run.status);
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_EQ(run.output, "start=0 left=0\n");
@@ -140,7 +140,7 @@ TEST(RelayKitSession, DestroyedWhileStreamingStopsTheSessionFirst) {
 // hold it leaves the session running for them.
 TEST(RelayKitSession, ACopyGoingAwayLeavesTheSessionToTheOthers) {
     CRelayKit relay;
-    ASSERT_EQ(relay.startConnect("127.0.7.5", nullptr, nullptr), 0);
+    ASSERT_EQ(relay.startConnect("127.0.8.12", nullptr, nullptr), 0);
     { CRelayKit copy(relay); }
     EXPECT_EQ(relay.isActive(), 1);
     EXPECT_EQ(relay.stopConnect(), 0);
