@@ -33,7 +33,7 @@ bool TableAccess::Select(const std::vector<Match>& where) {
         sql += i == 0 ? " where " : " and ";
         sql += Quoted(where[i].column) + " = ?";
         if (!IsKeyColumn(where[i].column) && !where[i].exact)
-            sql += " collate nocase";
+            sql += std::string(" collate ") + kFoldedCollation;
     }
     sql += " order by rowid";
     return db_.Query(sql, ValuesOf(where));

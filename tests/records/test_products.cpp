@@ -1,5 +1,6 @@
 // The product catalogue and the product picker driven through their
 // windows, on a real database file.
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
@@ -10,6 +11,7 @@
 #include "records/RecordWidgets.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -111,6 +113,22 @@ TEST_F(ProductWindowTest, CatalogueOpensWithItsTextsAndAnEmptyList) {
     EXPECT_TRUE(platform::IsDirectory(ProductPhotoFolder()));
 }
 
+TEST_F(ProductWindowTest, CatalogueKeepsItsTextsWhenTheDatabaseCannotBeOpened) {
+    ASSERT_TRUE(platform::WriteFileAtomically(dbPath_, std::string(4096, 'x')));
+    auto window = Open();
+    ASSERT_EQ(boxes_.Tips().size(), 1u); // the failure, reported once
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_EQ(window->List()->rowCount(), 0);
+    const ProductForm& f = window->Form();
+    EXPECT_EQ(f.typeLabel->text(), GetLangText("IDS_PRODUCT_TYPE") + ":");
+    EXPECT_EQ(f.nameLabel->text(), GetLangText("IDS_PRODUCT_NAME") + ":");
+    EXPECT_EQ(f.courseLabel->text(), GetLangText("IDS_PRODUCT_COURSE"));
+    EXPECT_EQ(Control<QRadioButton>(window.get(), CProductDlg::IDC_BY_NAME)->text(),
+              GetLangText("IDS_PRODUCT_NAME"));
+    EXPECT_EQ(Control<QRadioButton>(window.get(), CProductDlg::IDC_BY_MODEL)->text(),
+              GetLangText("IDS_PRODUCT_MODEL"));
+}
+
 TEST_F(ProductWindowTest, TypeNameAndModelAreRequiredButTheRestMayBeEmpty) {
     auto window = Open();
     const Typed missing[] = {{"", "Tonic", "T-1"}, {"Tonic", " ", "T-1"}, {"Tonic", "Tonic", "  "}};
@@ -151,6 +169,71 @@ TEST_F(ProductWindowTest, ChosenPhotoIsStoredAsBmpNamedAfterNameAndNumber) {
     EXPECT_EQ(window->Form().name->text(), "Scalp Serum");
     EXPECT_EQ(window->Form().course->toPlainText(), "Every evening\nfor four weeks");
     EXPECT_TRUE(window->Photo()->ShowsPicture());
+}
+
+// However long the data folder, the photo path of a row fits its column:
+// it is kept relative to the data folder (older rows keep their full
+// paths), and the photo file appears only for a row that was stored.
+TEST_F(ProductWindowTest, PhotoPathFitsItsColumnHoweverDeepTheDataFolder) {
+    const std::string photo =
+        MakeProductPhoto(data_.File("shots/serum.jpg"), QColor(40, 120, 200), "Serum");
+    theApp.PrepareProgramFolder(data_.File(std::string(120, 'd') + "/" + std::string(60, 'e')));
+    dbPath_ = EnsureDatabaseFile(DatabaseFile::Products);
+    const std::string old = MakeProductPhoto(data_.File("old/tonic.bmp"), Qt::darkGreen, "Tonic");
+    InsertProductRow(dbPath_, Stored("1", "Tonic", "Hair Tonic", "HT-1", old));
+    auto window = Open();
+
+    const std::string name(60, 'S');
+    ASSERT_TRUE(AddThroughDetails(*window, {"Serum", name, "SS-30"}, photo));
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    const std::string expected =
+        platform::JoinPath(ProductPhotoFolder(), name + "_2024060114300045.bmp");
+    ASSERT_GT(expected.size(), 255u);
+    ASSERT_EQ(window->Records().size(), 2u);
+    EXPECT_EQ(window->Records()[0].Photo, old);
+    EXPECT_EQ(window->Records()[1].Photo, expected);
+    EXPECT_EQ(platform::ListFiles(ProductPhotoFolder(), ""), (std::vector<std::string>{expected}));
+    DbSession db;
+    ASSERT_TRUE(db.Open(dbPath_));
+    ASSERT_TRUE(db.Query("select Photo from info order by rowid"));
+    EXPECT_EQ(db.GetText("Photo"), old);
+    db.MoveNext();
+    EXPECT_EQ(db.GetText("Photo"), "PreSetting/product_image/" + name + "_2024060114300045.bmp");
+    db.Close();
+    window->List()->selectRow(1);
+    EXPECT_TRUE(window->Photo()->ShowsPicture());
+
+    // Changed with its own photo: the row keeps the short form, the file stays.
+    WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
+        d->Form().price->setText("99.00");
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+    });
+    window->OnModify();
+    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_MOD_SUCCESS"));
+    ASSERT_EQ(window->Records().size(), 2u);
+    EXPECT_EQ(window->Records()[1].Price, "99.00");
+    EXPECT_EQ(window->Records()[1].Photo, expected);
+    EXPECT_TRUE(platform::IsRegularFile(expected));
+
+    // The picker hands the full path over.
+    ProductRecord chosen;
+    CProductListDlg picker(&chosen);
+    EXPECT_EQ(picker.PicturePaths(), (std::vector<std::string>{old, expected}));
+}
+
+TEST_F(ProductWindowTest, AStoreThatFailsLeavesNoPhotoBehind) {
+    const std::string photo =
+        MakeProductPhoto(data_.File("shots/serum.jpg"), QColor(40, 120, 200), "Serum");
+    RefuseRowsWith(dbPath_, "Name", "Scalp Serum", "the catalogue refuses this name");
+    auto window = Open();
+    EXPECT_FALSE(AddThroughDetails(*window, {"Serum", "Scalp Serum", "SS-30"}, photo));
+    ASSERT_EQ(boxes_.Tips().size(), 1u);
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_EQ(CountRows(dbPath_), 0);
+    EXPECT_EQ(platform::ListFiles(ProductPhotoFolder(), ""), std::vector<std::string>{});
 }
 
 TEST_F(ProductWindowTest, ModifyingAFoundProductUpdatesItsRowAndKeepsTheNumber) {
