@@ -16,13 +16,17 @@ using KnowledgeColumn = RecordColumn<KnowledgeRecord>;
 using KnowledgeColumns = std::array<KnowledgeColumn, 5>;
 
 // The columns of one language, in the order they are read and written.
+// Their lengths differ between the five tables (the English causes and
+// advice are shorter in some), so none is given here: the database refuses
+// an over-long text and the entry editor keeps its own per-table limits.
+constexpr int kLengthByTable = 0;
 constexpr KnowledgeColumns ColumnsOf(const char* type, const char* jielun, const char* yuanyin,
                                      const char* jianyi) {
-    return {{{type, &KnowledgeRecord::type},
-             {jielun, &KnowledgeRecord::jielun},
-             {yuanyin, &KnowledgeRecord::yuanyin},
-             {jianyi, &KnowledgeRecord::jianyi},
-             {"wentitu", &KnowledgeRecord::wentitu}}};
+    return {{{type, &KnowledgeRecord::type, kLengthByTable},
+             {jielun, &KnowledgeRecord::jielun, kLengthByTable},
+             {yuanyin, &KnowledgeRecord::yuanyin, kLengthByTable},
+             {jianyi, &KnowledgeRecord::jianyi, kLengthByTable},
+             {"wentitu", &KnowledgeRecord::wentitu, kLengthByTable}}};
 }
 
 constexpr KnowledgeColumns kLanguageColumns[kColumnLanguages] = {
