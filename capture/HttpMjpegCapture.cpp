@@ -27,15 +27,16 @@ int Ms(std::chrono::milliseconds d) {
 // video library cannot hand the bytes over, its own decoding.
 class StreamPictures {
 public:
-    explicit StreamPictures(cv::VideoCapture& stream, const std::string& url) : url_(url) {
-        raw_ = stream.set(cv::CAP_PROP_FORMAT, -1);
-    }
+    explicit StreamPictures(const std::string& url) : url_(url) {}
     ~StreamPictures() {
         if (undecodable_ > 0)
             platform::Log(platform::LogLevel::Warning, "camera",
                           "HTTP camera: " + std::to_string(undecodable_) +
                               " pictures of the stream could not be decoded and were dropped");
     }
+
+    // Asks a newly opened stream for the bytes of its pictures.
+    void Opened(cv::VideoCapture& stream) { raw_ = stream.set(cv::CAP_PROP_FORMAT, -1); }
 
     // The picture of what `read` returned, in `decoded`; false to drop it.
     bool Decode(const cv::Mat& read, cv::Mat& decoded) {
@@ -66,44 +67,36 @@ private:
 };
 } // namespace
 
-void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCaptureHooks& hooks) {
-    if (NetCameraActive.load() != 1 || state.StopRequested())
-        return;
-    cv::VideoCapture stream;
-    const bool opened = stream.open(url, cv::CAP_FFMPEG,
-                                    {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, Ms(kStreamOpenLimit),
-                                     cv::CAP_PROP_READ_TIMEOUT_MSEC, Ms(kStreamReadLimit)});
-    if (!opened || !stream.isOpened()) {
-        platform::Log(platform::LogLevel::Error, "camera",
-                      "HTTP camera: the stream " + url + " cannot be opened");
-        return;
-    }
-    if (NetCameraActive.load() == 1 && !hooks.streamOpened())
-        return;
+namespace {
 
+enum class ReadEnd { Stopped, NoCamera, Dead };
+
+// Reads one opening of the stream until it ends; `delivered` tells whether
+// it gave a picture.
+ReadEnd ReadStream(cv::VideoCapture& stream, const std::string& url, WorkerState& state,
+                   const MjpegCaptureHooks& hooks, StreamPictures& pictures, bool& delivered) {
     using Clock = WorkerState::Clock;
     std::chrono::milliseconds retry = kReadRetryFirst;
     std::optional<Clock::time_point> failingSince;
-    StreamPictures pictures(stream, url);
+    pictures.Opened(stream);
     cv::Mat read, decoded, picture;
     while (!state.StopRequested()) {
         if (!stream.read(read) || read.empty()) {
             // A dead or stalled stream fails at once, every time: back off
             // instead of spinning, and give up once the camera is gone.
             if (NoCameraActive())
-                break;
+                return ReadEnd::NoCamera;
             const Clock::time_point now = Clock::now();
             if (!failingSince) {
                 failingSince = now;
             } else if (now - *failingSince >= kDeadStreamLimit) {
                 platform::Log(platform::LogLevel::Warning, "camera",
                               "HTTP camera: the stream " + url + " has delivered nothing for " +
-                                  std::to_string(kDeadStreamLimit.count()) +
-                                  " s; the capture ends");
-                break;
+                                  std::to_string(kDeadStreamLimit.count()) + " s");
+                return ReadEnd::Dead;
             }
             if (!state.SleepFor(retry))
-                break;
+                return ReadEnd::Stopped;
             retry = std::min<std::chrono::milliseconds>(retry * 2, kReadRetryMax);
             continue;
         }
@@ -120,11 +113,87 @@ void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCapture
         } else {
             decoded.copyTo(picture);
         }
+        if (!delivered) {
+            delivered = true;
+            if (hooks.firstPicture)
+                hooks.firstPicture();
+        }
         hooks.frameSink(picture);
 
         if (NoCameraActive())
-            break;
+            return ReadEnd::NoCamera;
     }
+    return ReadEnd::Stopped;
+}
+
+bool OpenStream(cv::VideoCapture& stream, const std::string& url) {
+    const bool opened = stream.open(url, cv::CAP_FFMPEG,
+                                    {cv::CAP_PROP_OPEN_TIMEOUT_MSEC, Ms(kStreamOpenLimit),
+                                     cv::CAP_PROP_READ_TIMEOUT_MSEC, Ms(kStreamReadLimit)});
+    if (opened && stream.isOpened())
+        return true;
+    platform::Log(platform::LogLevel::Error, "camera",
+                  "HTTP camera: the stream " + url + " cannot be opened");
+    return false;
+}
+
+} // namespace
+
+CaptureEnd MjpegCapture(const std::string& url, WorkerState& state,
+                        const MjpegCaptureHooks& hooks) {
+    if (NetCameraActive.load() != 1 || state.StopRequested())
+        return CaptureEnd::Stopped;
+    StreamPictures pictures(url);
+    bool everOpened = false;
+    int reopeningsLeft = kStreamReopenAttempts;
+    std::chrono::milliseconds wait = kStreamReopenWaitFirst;
+    while (!state.StopRequested()) {
+        cv::VideoCapture stream;
+        if (OpenStream(stream, url)) {
+            everOpened = true;
+            if (NetCameraActive.load() == 1 && !hooks.streamOpened())
+                return CaptureEnd::Stopped;
+            bool delivered = false;
+            switch (ReadStream(stream, url, state, hooks, pictures, delivered)) {
+            case ReadEnd::Stopped:
+                return CaptureEnd::Stopped;
+            case ReadEnd::NoCamera:
+                platform::Log(platform::LogLevel::Warning, "camera",
+                              "HTTP camera: the camera is gone; the stream " + url + " ends");
+                return CaptureEnd::Lost;
+            case ReadEnd::Dead:
+                break;
+            }
+            // A stream that gave pictures starts the count of openings anew.
+            if (delivered) {
+                reopeningsLeft = kStreamReopenAttempts;
+                wait = kStreamReopenWaitFirst;
+            }
+        } else if (!everOpened) {
+            return CaptureEnd::NotOpened;
+        }
+        stream.release();
+        // Dead: opened again only while the camera answers its probe.
+        if (NetCameraActive.load() != 1) {
+            platform::Log(platform::LogLevel::Warning, "camera",
+                          "HTTP camera: the camera no longer answers; the stream " + url + " ends");
+            return CaptureEnd::Lost;
+        }
+        if (reopeningsLeft <= 0) {
+            platform::Log(platform::LogLevel::Error, "camera",
+                          "HTTP camera: the stream " + url + " stayed dead after " +
+                              std::to_string(kStreamReopenAttempts) + " openings; it ends");
+            return CaptureEnd::Lost;
+        }
+        --reopeningsLeft;
+        platform::Log(platform::LogLevel::Warning, "camera",
+                      "HTTP camera: opening the stream " + url + " again in " +
+                          std::to_string(wait.count()) + " ms");
+        if (!state.SleepFor(wait))
+            return CaptureEnd::Stopped;
+        wait = std::min<std::chrono::milliseconds>(wait * 2, kStreamReopenWaitMax);
+    }
+    return CaptureEnd::Stopped;
 }
 
 } // namespace httpcam

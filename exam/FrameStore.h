@@ -53,6 +53,10 @@ public:
         int magnification = 0;
     };
     View Current() const;
+    // The picture as the live area shows it: the live picture as kept; a
+    // frozen one from its clean copy, with the scale of the moment drawn
+    // over it when the scale is on. A snapshot saves exactly this.
+    static cv::Mat Shown(const View& view);
 
     // The size in pixels the live area paints; every picture from now on
     // gets its screen copy at this size (none while it is empty).

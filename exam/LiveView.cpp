@@ -4,7 +4,6 @@
 #include "exam/ExamControls.h"
 #include "exam/FrameStore.h"
 #include "exam/LivePaintObserver.h"
-#include "exam/ScaleOverlay.h"
 
 #include <QPainter>
 #include <atomic>
@@ -46,23 +45,20 @@ void CLiveView::resizeEvent(QResizeEvent* event) {
     frames_.SetScreenSize(PixelSize());
 }
 
-const cv::Mat& CLiveView::StillScreen(const cv::Mat& clean, bool scale, int magnification) {
+const cv::Mat& CLiveView::StillScreen(const FrameStore::View& view) {
     const cv::Size size = PixelSize();
-    const bool same = still_.source.data == clean.data && still_.source.size() == clean.size() &&
-                      still_.scale == scale && (!scale || still_.magnification == magnification) &&
+    const cv::Mat& source = view.live ? view.picture : view.clean;
+    const bool same = still_.source.data == source.data && still_.source.size() == source.size() &&
+                      still_.live == view.live && still_.scale == view.scale &&
+                      (!view.scale || still_.magnification == view.magnification) &&
                       still_.screen.size() == size;
     if (same)
         return still_.screen;
-    still_.source = clean;
-    still_.scale = scale;
-    still_.magnification = magnification;
-    if (scale) {
-        cv::Mat marked = clean.clone();
-        exam::ScaleOverlay(marked, magnification);
-        capture::ScaleForLiveArea(marked, size, still_.screen, still_.scratch);
-    } else {
-        capture::ScaleForLiveArea(clean, size, still_.screen, still_.scratch);
-    }
+    still_.source = source;
+    still_.live = view.live;
+    still_.scale = view.scale;
+    still_.magnification = view.magnification;
+    capture::ScaleForLiveArea(FrameStore::Shown(view), size, still_.screen, still_.scratch);
     return still_.screen;
 }
 
@@ -74,18 +70,12 @@ void CLiveView::paintEvent(QPaintEvent*) {
         return;
     }
     const cv::Size size = PixelSize();
-    const cv::Mat* screen = nullptr;
-    if (view.live) {
-        // The camera thread scaled it already; after a change of the area's
-        // size the first picture is scaled here once.
-        screen = view.screen.size() == size ? &view.screen : &StillScreen(view.picture, false, 0);
-    } else {
-        // Frozen: the picture of the moment the live flag fell, with the
-        // scale as it is now.
-        screen = !view.scale && !view.screenHasScale && view.screen.size() == size
-                     ? &view.screen
-                     : &StillScreen(view.clean, view.scale, view.magnification);
-    }
+    // The camera thread scaled the picture already. A frozen picture with
+    // the scale of the moment, and the first picture after a change of the
+    // area's size, are scaled here once.
+    const bool screenFits =
+        view.screen.size() == size && (view.live || (!view.scale && !view.screenHasScale));
+    const cv::Mat* screen = screenFits ? &view.screen : &StillScreen(view);
     if (screen->empty()) {
         p.fillRect(rect(), Qt::black);
         return;

@@ -4,10 +4,10 @@
 // drawn onto a copy, so the still picture follows the scale and
 // magnification the operator picks.
 
+#include "exam/FrameStore.h"
+
 #include <QWidget>
 #include <opencv2/core.hpp>
-
-class FrameStore;
 
 class CLiveView : public QWidget {
     Q_OBJECT
@@ -20,13 +20,15 @@ protected:
 
 private:
     cv::Size PixelSize() const;
-    // The still picture scaled to the area, made again only when the
-    // picture, the scale, the magnification or the size changed.
-    const cv::Mat& StillScreen(const cv::Mat& clean, bool scale, int magnification);
+    // What the area shows of `view` (FrameStore::Shown) scaled to it, made
+    // again only when the picture, the scale, the magnification or the
+    // size changed.
+    const cv::Mat& StillScreen(const FrameStore::View& view);
 
     FrameStore& frames_;
     struct Still {
         cv::Mat source; // held, so that its address names it
+        bool live = false;
         bool scale = false;
         int magnification = -1;
         cv::Mat screen, scratch;

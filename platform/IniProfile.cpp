@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Utf8.h"
 
 #include <cstdlib>
@@ -74,9 +76,16 @@ std::shared_ptr<const IniDocument> Cached(const std::string& path) {
     return doc;
 }
 
-template <typename Edit> bool EditFile(const std::string& path, Edit edit) {
+} // namespace
+
+bool EditIniFile(const std::string& path, const std::function<void(IniDocument&)>& edit) {
     std::string text;
-    ReadWholeFile(path, text); // a missing file starts empty
+    // A missing file starts empty; one that is there but unreadable must
+    // not be replaced by a file holding nothing but this edit.
+    if (!ReadWholeFile(path, text) && FileExists(path)) {
+        Log(LogLevel::Error, "file", "cannot write " + path + ": it cannot be read");
+        return false;
+    }
     IniDocument doc = IniDocument::Parse(text);
     edit(doc);
     if (!WriteFileAtomically(path, doc.Serialize()))
@@ -85,8 +94,6 @@ template <typename Edit> bool EditFile(const std::string& path, Edit edit) {
     cache.erase(path);
     return true;
 }
-
-} // namespace
 
 IniDocument LoadIniDocument(const std::string& path, bool* exists) {
     auto doc = Cached(path);
@@ -125,7 +132,7 @@ int ReadIniInt(const std::string& path, std::string_view section, std::string_vi
 
 bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
                     std::optional<std::string_view> value) {
-    return EditFile(path, [&](IniDocument& doc) {
+    return EditIniFile(path, [&](IniDocument& doc) {
         if (value)
             doc.Set(section, key, *value);
         else
@@ -134,7 +141,7 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
 }
 
 bool RemoveIniSection(const std::string& path, std::string_view section) {
-    return EditFile(path, [&](IniDocument& doc) { doc.RemoveSection(section); });
+    return EditIniFile(path, [&](IniDocument& doc) { doc.RemoveSection(section); });
 }
 
 } // namespace platform

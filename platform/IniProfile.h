@@ -6,6 +6,7 @@
 // identity, size or modification time changed, so a file edited by hand is
 // seen at the next read. Safe to call from any thread.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
 
 // Removes a whole section. False when the file could not be written.
 bool RemoveIniSection(const std::string& path, std::string_view section);
+
+// Applies `edit` to the file as it stands and replaces the file with the
+// result in one atomic write, so several keys change together or not at
+// all. A missing file starts empty; a file that exists but cannot be read
+// is left alone (false), never replaced by the edit alone. The same holds
+// for WriteIniString and RemoveIniSection.
+bool EditIniFile(const std::string& path, const std::function<void(IniDocument&)>& edit);
 
 // The parsed file, from the shared cache; an empty document when the file
 // cannot be read. `exists` tells which.

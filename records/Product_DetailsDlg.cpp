@@ -89,11 +89,14 @@ void CProduct_DetailsDlg::OnSave() {
 
     const std::string folder = ProductPhotoFolder();
     MakePhotoFolder(folder);
-    record_.Photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number)
-                        .value_or(NoProductPhoto());
+    // The photo takes its name only once its row is stored.
+    PendingPhoto photo(chosenPhoto_, folder, record_.Name, record_.Number);
+    record_.Photo = photo.Ready() ? photo.Target() : NoProductPhoto();
 
     const bool stored =
         mode_ == kAdd ? owner_->AddProduct(record_) : owner_->ModifyProduct(record_);
-    if (stored)
-        accept();
+    if (!stored)
+        return;
+    photo.Commit();
+    accept();
 }

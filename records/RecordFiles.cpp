@@ -44,3 +44,10 @@ std::string DefaultCustomerPhoto() {
 std::string NoProductPhoto() {
     return NoProductPhoto(theApp.PresetFolder());
 }
+
+std::string StoredPhotoPath(const std::string& path) {
+    return StoredPhotoPath(theApp.ProgramFolder, path);
+}
+std::string ResolvedPhotoPath(const std::string& stored) {
+    return ResolvedPhotoPath(theApp.ProgramFolder, stored);
+}

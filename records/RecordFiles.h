@@ -31,3 +31,9 @@ std::string CustomerPhotoFolder();
 std::string ProductPhotoFolder();
 std::string DefaultCustomerPhoto();
 std::string NoProductPhoto();
+
+// Photo paths of the rows, kept relative to theApp's program folder
+// (StoredPhotoPath, ResolvedPhotoPath): windows hold full paths, rows
+// the stored form.
+std::string StoredPhotoPath(const std::string& path);
+std::string ResolvedPhotoPath(const std::string& stored);

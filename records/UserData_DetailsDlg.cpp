@@ -92,17 +92,15 @@ void CUserData_DetailsDlg::OnSave() {
 
     const std::string folder = CustomerPhotoFolder();
     MakePhotoFolder(folder);
-    record_.Photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number)
-                        .value_or(DefaultCustomerPhoto());
+    // The photo takes its name only once its row is stored.
+    PendingPhoto photo(chosenPhoto_, folder, record_.Name, record_.Number);
+    record_.Photo = photo.Ready() ? photo.Target() : DefaultCustomerPhoto();
 
-    if (mode_ == kAdd) {
-        if (!owner_->AddCustomer(record_))
-            return;
-        ShowTip(GetLangText("IDS_ADD_SUCCESS"));
-    } else {
-        if (!owner_->ModifyCustomer(record_))
-            return;
-        ShowTip(GetLangText("IDS_MOD_SUCCESS"));
-    }
+    const bool stored =
+        mode_ == kAdd ? owner_->AddCustomer(record_) : owner_->ModifyCustomer(record_);
+    if (!stored)
+        return;
+    photo.Commit();
+    ShowTip(GetLangText(mode_ == kAdd ? "IDS_ADD_SUCCESS" : "IDS_MOD_SUCCESS"));
     accept();
 }

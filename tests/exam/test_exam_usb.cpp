@@ -232,6 +232,33 @@ TEST_F(UsbExamTest, UnpluggingClosesTheCaptureAndReplugOpensItAgain) {
     EXPECT_TRUE(w.Control(CVelarixDlg::IDC_LED_WHITE)->isVisible());
 }
 
+// After the USB camera is gone, whichever network camera delivers first
+// brings the live view back; while the USB camera's picture is frozen, a
+// network camera found meanwhile leaves it frozen.
+TEST_F(UsbExamTest, NetworkCamerasTakeOverOnlyOnceTheUsbCameraIsGone) {
+    const int camera = AddCamera();
+    CVelarixDlg& w = Open(WithUsb());
+    ASSERT_TRUE(WaitFor([&] { return ShowsUsbCamera(w, {1024, 768}); }, kWait));
+    w.OnPlayStop();
+    ASSERT_EQ(w.LiveFlag(), 0);
+    // A network camera's first picture, as its source reports it.
+    w.NetworkCameraDelivers();
+    QApplication::processEvents();
+    EXPECT_EQ(w.LiveFlag(), 0) << "the frozen picture stays frozen";
+    EXPECT_EQ(w.PlayStopState(), 0);
+
+    fake_->fakeusb_unplug(camera);
+    ASSERT_TRUE(WaitFor([&] { return !w.LiveView()->isVisible() && UsbCameraActive == 0; },
+                        kWait));
+    w.NetworkCameraDelivers();
+    w.FrameSink(QuarterPicture(640, 480), 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.LiveView()->isVisible());
+    EXPECT_EQ(w.LiveFlag(), 1);
+    EXPECT_EQ(w.Frame().tag, 5);
+    EXPECT_FALSE(w.Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
+
 TEST_F(UsbExamTest, UnpluggingAndRepluggingQuicklyNeverHangs) {
     const int camera = AddCamera();
     CVelarixDlg& w = Open(WithUsb());
