@@ -6,6 +6,7 @@
 #include "relaykit/RelayKit.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/TestDataFolder.h"
+#include "tests/usb/UsbJpegSamples.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -91,6 +92,41 @@ TEST_F(WifiSource, UndecodablePicturesAreDropped) {
     EXPECT_TRUE(target_.pictures.empty());
     EXPECT_EQ(target_.delivers, 0);
     EXPECT_EQ(NetCameraActive, 0) << "a broken picture is no camera";
+}
+
+// A frame whose header names a picture larger than any camera's is refused
+// before anything is allocated for it, and counted with the undecodable.
+TEST_F(WifiSource, AHugeClaimedPictureIsRefusedBeforeDecoding) {
+    const std::vector<uint8_t> jpeg =
+        WithClaimedSize(EncodeJpeg(QuarteredPicture(64, 48)), 32767, 32767);
+    capture::TakeUndecodablePictureCount();
+    FrameCallback(const_cast<uint8_t*>(jpeg.data()), static_cast<int>(jpeg.size()), 1, 50);
+    EXPECT_TRUE(target_.pictures.empty());
+    EXPECT_EQ(NetCameraActive, 0);
+    EXPECT_EQ(capture::TakeUndecodablePictureCount(), 1);
+}
+
+// The decoded picture is handed over, not copied: the target may keep its
+// pixels, and the next picture is decoded into what it gives back.
+TEST_F(WifiSource, PicturesAreHandedOverWithoutACopy) {
+    struct KeepingTarget : RecordingTarget {
+        void HandOverFrame(cv::Mat& picture, long tag) override {
+            kept.push_back(picture.data);
+            std::swap(picture, spare);
+            FrameSink(kept.size() > 1 ? spare : picture, tag);
+        }
+        std::vector<const uchar*> kept;
+        cv::Mat spare;
+    } keeping;
+    SetWifiFrameTarget(&keeping);
+    auto jpeg = Jpeg(cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(90)));
+    for (int i = 0; i < 3; ++i)
+        FrameCallback(jpeg.data(), static_cast<int>(jpeg.size()), i, 75);
+    ASSERT_EQ(keeping.kept.size(), 3u);
+    // Two buffers take turns: what was handed back is decoded into next.
+    EXPECT_NE(keeping.kept[0], keeping.kept[1]);
+    EXPECT_EQ(keeping.kept[0], keeping.kept[2]);
+    SetWifiFrameTarget(&target_);
 }
 
 TEST_F(WifiSource, OnlyThePictureButtonTogglesFreeze) {

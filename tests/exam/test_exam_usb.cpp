@@ -248,8 +248,7 @@ TEST_F(UsbExamTest, NetworkCamerasTakeOverOnlyOnceTheUsbCameraIsGone) {
     EXPECT_EQ(w.PlayStopState(), 0);
 
     fake_->fakeusb_unplug(camera);
-    ASSERT_TRUE(WaitFor([&] { return !w.LiveView()->isVisible() && UsbCameraActive == 0; },
-                        kWait));
+    ASSERT_TRUE(WaitFor([&] { return !w.LiveView()->isVisible() && UsbCameraActive == 0; }, kWait));
     w.NetworkCameraDelivers();
     w.FrameSink(QuarterPicture(640, 480), 5);
     QApplication::processEvents();
