@@ -5,7 +5,9 @@
 // 1280 x 720 and 1920 x 1080. Prints one table and the targets met or not.
 // scripts/bench-frame-path installs the peers and runs it.
 //
-// Usage: bench_frame_path [seconds per run]   (default 10)
+// Usage: bench_frame_path [seconds per run] [runs]   (defaults 10, 1)
+// With several runs every figure is the median of the runs' (frames shown
+// and sent are summed).
 
 #include "BenchSupport.h"
 #include "DecodeRuns.h"
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <optional>
@@ -75,6 +79,41 @@ Cell FromPeer(const bench::PeerResult& r) {
     c.latencyMedian = r.latencyMedian;
     c.latencyP95 = r.latencyP95;
     return c;
+}
+
+double MedianOf(std::vector<double> v) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The runs of one figure: the median of each value; frames summed.
+Cell Median(const std::vector<Cell>& cells) {
+    Cell m;
+    std::vector<double> cpu, median, p95;
+    for (const Cell& c : cells) {
+        if (!c.ran) {
+            if (m.problem.empty())
+                m.problem = c.problem;
+            continue;
+        }
+        m.ran = true;
+        cpu.push_back(c.cpuMs);
+        m.sent += c.sent;
+        m.shown += c.shown;
+        if (c.latencyMedian >= 0) {
+            median.push_back(c.latencyMedian);
+            p95.push_back(c.latencyP95);
+        }
+    }
+    if (m.ran) {
+        m.problem.clear();
+        m.cpuMs = MedianOf(cpu);
+        m.latencyMedian = MedianOf(median);
+        m.latencyP95 = MedianOf(p95);
+    }
+    return m;
 }
 
 std::string Ms(double v) {
@@ -135,6 +174,7 @@ int main(int argc, char** argv) {
     qputenv(kLoopbackOnlyVariable, "1");
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+    const int runs = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 9) : 1;
     const int count = seconds * 25;
 
     QTemporaryDir folder;
@@ -173,80 +213,95 @@ int main(int argc, char** argv) {
     };
     std::string subsampling[2];
     long frameBytes[2] = {0, 0};
+    std::vector<std::vector<Row>> measured;
 
-    for (int s = 0; s < 2; ++s) {
-        std::fprintf(stderr, "bench_frame_path: %s\n", sizes[s].size);
-        bench::ExamRunOptions run{sizes[s].size, sizes[s].address};
-        run.seconds = seconds;
-        rows[0].at[s] = FromExam(bench::RunExamWindow(bridge, folder.path(), run));
-        bench::ExamRunOptions lossy = run;
-        lossy.address = sizes[s].lossAddress;
-        lossy.lossPercent = 5;
-        rows[1].at[s] = FromExam(bench::RunExamWindow(bridge, folder.path(), lossy));
+    for (int r = 0; r < runs; ++r) {
+        std::vector<Row> rowsOfRun = rows;
+        for (int s = 0; s < 2; ++s) {
+            std::vector<Row>& rows = rowsOfRun;
+            std::fprintf(stderr, "bench_frame_path: run %d, %s\n", r + 1, sizes[s].size);
+            bench::ExamRunOptions run{sizes[s].size, sizes[s].address};
+            run.seconds = seconds;
+            rows[0].at[s] = FromExam(bench::RunExamWindow(bridge, folder.path(), run));
+            bench::ExamRunOptions lossy = run;
+            lossy.address = sizes[s].lossAddress;
+            lossy.lossPercent = 5;
+            rows[1].at[s] = FromExam(bench::RunExamWindow(bridge, folder.path(), lossy));
 
-        const bench::Frames frames = bench::RecordCameraFrames(bridge, run, count);
-        if (frames.empty()) {
-            std::fprintf(stderr, "bench_frame_path: no camera frames recorded\n");
-            continue;
+            const bench::Frames frames = bench::RecordCameraFrames(bridge, run, count);
+            if (frames.empty()) {
+                std::fprintf(stderr, "bench_frame_path: no camera frames recorded\n");
+                continue;
+            }
+            subsampling[s] = bench::SubsamplingOf(frames[0]);
+            frameBytes[s] = 0;
+            for (const auto& f : frames)
+                frameBytes[s] += static_cast<long>(f.size());
+            frameBytes[s] /= static_cast<long>(frames.size());
+            using bench::Decoder;
+            const int many = count * 2;
+            rows[2].at[s] =
+                FromDecode(bench::DecodeCpuMs(frames, Decoder::Program, Pace::BackToBack, many));
+            rows[3].at[s] =
+                FromDecode(bench::DecodeCpuMs(frames, Decoder::Program, Pace::Camera, count));
+            rows[4].at[s] = FromDecode(
+                bench::DecodeCpuMs(frames, Decoder::ProgramWithSink, Pace::Camera, count));
+            rows[5].at[s] =
+                FromDecode(bench::DecodeCpuMs(frames, Decoder::TurboJpeg, Pace::BackToBack, many));
+            rows[6].at[s] =
+                FromDecode(bench::DecodeCpuMs(frames, Decoder::TurboJpeg, Pace::Camera, count));
+            rows[7].at[s] = FromDecode(
+                bench::DecodeCpuMs(frames, Decoder::TurboJpegFastDct, Pace::BackToBack, many));
+            rows[8].at[s] = FromDecode(
+                bench::DecodeCpuMs(frames, Decoder::TurboJpegFastDct, Pace::Camera, count));
+            rows[9].at[s] =
+                FromDecode(bench::DecodeCpuMs(frames, Decoder::OpenCv, Pace::BackToBack, many));
+            rows[10].at[s] =
+                FromDecode(bench::DecodeCpuMs(frames, Decoder::OpenCv, Pace::Camera, count));
+
+            const QString files = folder.path() + "/frames-" + sizes[s].size;
+            QDir().mkpath(files);
+            if (!bench::WriteFrameFiles(files.toStdString(), frames)) {
+                std::fprintf(stderr, "bench_frame_path: cannot write the frame files\n");
+                continue;
+            }
+            const int n = static_cast<int>(frames.size());
+            rows[11].at[s] =
+                FromPeer(bench::GstRtpPipeline(files.toStdString(), n, sizes[s].rtpAddress));
+            rows[12].at[s] = FromPeer(bench::GstJpegdec(files.toStdString(), n, false));
+            rows[13].at[s] = FromPeer(bench::GstJpegdec(files.toStdString(), n, true));
+            rows[14].at[s] = FromPeer(bench::Ffmpeg(files.toStdString(), n, true));
+            rows[15].at[s] = FromPeer(bench::Ffmpeg(files.toStdString(), n, false));
+            QDir(files).removeRecursively();
         }
-        subsampling[s] = bench::SubsamplingOf(frames[0]);
-        for (const auto& f : frames)
-            frameBytes[s] += static_cast<long>(f.size());
-        frameBytes[s] /= static_cast<long>(frames.size());
-        using bench::Decoder;
-        const int many = count * 2;
-        rows[2].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::Program, Pace::BackToBack, many));
-        rows[3].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::Program, Pace::Camera, count));
-        rows[4].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::ProgramWithSink, Pace::Camera, count));
-        rows[5].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::TurboJpeg, Pace::BackToBack, many));
-        rows[6].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::TurboJpeg, Pace::Camera, count));
-        rows[7].at[s] = FromDecode(
-            bench::DecodeCpuMs(frames, Decoder::TurboJpegFastDct, Pace::BackToBack, many));
-        rows[8].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::TurboJpegFastDct, Pace::Camera, count));
-        rows[9].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::OpenCv, Pace::BackToBack, many));
-        rows[10].at[s] =
-            FromDecode(bench::DecodeCpuMs(frames, Decoder::OpenCv, Pace::Camera, count));
-
-        const QString files = folder.path() + "/frames-" + sizes[s].size;
-        QDir().mkpath(files);
-        if (!bench::WriteFrameFiles(files.toStdString(), frames)) {
-            std::fprintf(stderr, "bench_frame_path: cannot write the frame files\n");
-            continue;
-        }
-        const int n = static_cast<int>(frames.size());
-        rows[11].at[s] =
-            FromPeer(bench::GstRtpPipeline(files.toStdString(), n, sizes[s].rtpAddress));
-        rows[12].at[s] = FromPeer(bench::GstJpegdec(files.toStdString(), n, false));
-        rows[13].at[s] = FromPeer(bench::GstJpegdec(files.toStdString(), n, true));
-        rows[14].at[s] = FromPeer(bench::Ffmpeg(files.toStdString(), n, true));
-        rows[15].at[s] = FromPeer(bench::Ffmpeg(files.toStdString(), n, false));
-        QDir(files).removeRecursively();
+        measured.push_back(rowsOfRun);
     }
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int s = 0; s < 2; ++s) {
+            std::vector<Cell> cells;
+            for (const auto& run : measured)
+                cells.push_back(run[i].at[s]);
+            rows[i].at[s] = Median(cells);
+        }
 
     std::printf("## Frame path side by side\n\n");
-    std::printf("The Wi-Fi camera simulator at 25 frames/s, JPEG quality 75 (the camera's own "
-                "frames: %s at 1280x720, %s at 1920x1080; %ld and %ld bytes on average), %d "
-                "frames (%d s) per run. The whole program: an examination window (work area "
-                "1920 x 1040, live area 924 x 694, offscreen) on its own event loop, CPU of the "
-                "whole process per frame painted, latency from the simulator sending a frame's "
-                "last fragment to the live area having painted it. Every other row decodes the "
-                "frames recorded from that stream through StreamKit; decoders in this process "
-                "count the process's CPU, the peers their own processes' (without starting and "
-                "ending them). Camera pace: one frame every 40 ms. The GStreamer link: the frames "
-                "as rtpgstpay carries them (unchanged JPEG bytes), sent over loopback at 25 "
-                "frames/s into gst-launch-1.0; its latency is from a frame's last packet leaving "
-                "to the BGR picture reaching fakesink (which prints one line per picture for "
-                "the count). Ratios: CPU per frame over bare TurboJPEG at camera pace of the same "
-                "size.\n\n",
-                subsampling[0].c_str(), subsampling[1].c_str(), frameBytes[0], frameBytes[1], count,
-                seconds);
+    std::printf(
+        "The Wi-Fi camera simulator at 25 frames/s, JPEG quality 75 (the camera's own "
+        "frames: %s at 1280x720, %s at 1920x1080; %ld and %ld bytes on average), %d "
+        "frames (%d s) per run, %d run%s%s. The whole program: an examination window (work area "
+        "1920 x 1040, live area 924 x 694, offscreen) on its own event loop, CPU of the "
+        "whole process per frame painted, latency from the simulator sending a frame's "
+        "last fragment to the live area having painted it. Every other row decodes the "
+        "frames recorded from that stream through StreamKit; decoders in this process "
+        "count the process's CPU, the peers their own processes' (without starting and "
+        "ending them). Camera pace: one frame every 40 ms. The GStreamer link: the frames "
+        "as rtpgstpay carries them (unchanged JPEG bytes), sent over loopback at 25 "
+        "frames/s into gst-launch-1.0; its latency is from a frame's last packet leaving "
+        "to the BGR picture reaching fakesink (which prints one line per picture for "
+        "the count). Ratios: CPU per frame over bare TurboJPEG at camera pace of the same "
+        "size.\n\n",
+        subsampling[0].c_str(), subsampling[1].c_str(), frameBytes[0], frameBytes[1], count,
+        seconds);
     const double reference[2] = {rows[6].at[0].cpuMs, rows[6].at[1].cpuMs};
     PrintTable(rows, reference);
 

@@ -11,6 +11,7 @@
 #include "capture/usb/UsbCapture.h"
 #include "capture/usb/UsbEnumerator.h"
 #include "capture/usb/YuyvToBgr.h"
+#include "exam/FrameStore.h"
 #include "tests/fakeusb/FakeUsbApi.h"
 
 #include <linux/videodev2.h>
@@ -89,13 +90,26 @@ std::string CpuModel() {
     std::exit(1);
 }
 
-// Records the capture thread's time at every picture.
+// Records the capture thread's time at every picture; with a frame store,
+// hands every picture to it as the examination window does (FrameBuffer and
+// the copy scaled to the live area).
 class TimingReceiver : public UsbFrameReceiver {
 public:
-    void UsbFrameArrived(const cv::Mat& picture) override {
+    explicit TimingReceiver(FrameStore* store = nullptr) : store_(store) {}
+    void UsbFrameHandOver(cv::Mat& picture) override {
+        if (store_) {
+            const cv::Size size = picture.size();
+            store_->Adopt(picture);
+            Record(size);
+        } else {
+            Record(picture.size());
+        }
+    }
+    void UsbFrameArrived(const cv::Mat& picture) override { Record(picture.size()); }
+    void Record(cv::Size size) {
         std::lock_guard<std::mutex> guard(lock_);
         samples_.push_back({Clock::now(), ThreadCpuSeconds(), ProcessCpuSeconds()});
-        size_ = picture.size();
+        size_ = size;
         changed_.notify_all();
     }
     void UsbCaptureEnded(UsbCaptureEnd) override {}
@@ -120,6 +134,7 @@ public:
     }
 
 private:
+    FrameStore* store_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Sample> samples_;
@@ -157,7 +172,7 @@ double MeanMs(const std::function<void(int)>& work, int repeats) {
 }
 
 StreamResult MeasureStream(const FakeUsbApi& fake, const char* name, uint32_t fourcc, int width,
-                           int height, int seconds) {
+                           int height, int seconds, bool intoFrameSink) {
     StreamResult result;
     result.name = name;
     fake.fakeusb_reset();
@@ -172,7 +187,10 @@ StreamResult MeasureStream(const FakeUsbApi& fake, const char* name, uint32_t fo
         std::fprintf(stderr, "bench_usb: the emulated camera is not found\n");
         std::exit(1);
     }
-    TimingReceiver receiver;
+    FrameStore store;
+    store.SetLiveFlag(1);
+    store.SetScreenSize(cv::Size(924, 694)); // the live area of a full-HD screen
+    TimingReceiver receiver(intoFrameSink ? &store : nullptr);
     auto capture = UsbCapture::Open(
         cameras[0], {fourcc, width, height}, receiver,
         [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
@@ -311,8 +329,12 @@ int main(int argc, char** argv) {
                 : yuyv_detail::BestPath() == yuyv_detail::Path::Ssse3 ? "SSSE3"
                                                                       : "scalar");
     const StreamResult streams[] = {
-        MeasureStream(*fake, "MJPEG 1600x1200", V4L2_PIX_FMT_MJPEG, 1600, 1200, seconds),
-        MeasureStream(*fake, "YUYV 1024x768", V4L2_PIX_FMT_YUYV, 1024, 768, seconds),
+        MeasureStream(*fake, "MJPEG 1600x1200", V4L2_PIX_FMT_MJPEG, 1600, 1200, seconds, false),
+        MeasureStream(*fake, "YUYV 1024x768", V4L2_PIX_FMT_YUYV, 1024, 768, seconds, false),
+        MeasureStream(*fake, "MJPEG 1600x1200 into the frame sink", V4L2_PIX_FMT_MJPEG, 1600, 1200,
+                      seconds, true),
+        MeasureStream(*fake, "YUYV 1024x768 into the frame sink", V4L2_PIX_FMT_YUYV, 1024, 768,
+                      seconds, true),
     };
     std::printf("| Stream | Delivered | Capture thread CPU per frame | Of the 33.3 ms frame "
                 "interval | Process CPU per frame | Decode or conversion alone | Frame size |\n");
