@@ -66,10 +66,12 @@ bool CGdipButton::LoadAlternatePicture(int resourceId) {
 
 void CGdipButton::SetPictures(int standardId, int alternateId) {
     LoadStandardPicture(standardId);
-    if (alternateId != 0)
+    if (alternateId != 0) {
         LoadAlternatePicture(alternateId);
-    else
+    } else {
         alternateId_ = 0;
+        toggleMode_ = false;
+    }
 }
 
 void CGdipButton::SetToggleMode(bool on) {

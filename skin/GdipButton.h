@@ -13,7 +13,8 @@
 //
 // It is a QPushButton, so clicked(), pressed(), released(), click(),
 // setEnabled() and the rest work as for any button; it never becomes a
-// dialog's default button. Double clicks count as two presses.
+// dialog's default button. Double clicks count as two presses. The caption
+// is text() in font(): setText and setFont alone give a centred caption.
 //
 // Toggle buttons: an alternate picture is shown while the toggle state is
 // on. The owner writes the state (SetToggleState), or, in toggle mode,
@@ -33,8 +34,8 @@
 class CGdipButton : public QPushButton {
     Q_OBJECT
 public:
-    // Where the caption sits in its rectangle (the numbers of the old
-    // button table: 0 left, 1 right, 2 centred).
+    // Where the caption sits in its rectangle (as numbers: 0 left,
+    // 1 right, 2 centred).
     enum class Align { Left = 0, Right = 1, Centre = 2 };
     // The face a paint draws.
     enum class Face { None, Standard, Pressed, Hover, Grey, AltStandard, AltPressed, AltHover };
@@ -90,7 +91,8 @@ public:
     void PrepareFaces();
     bool FacesPrepared() const { return !faces_[0].isNull(); }
 
-    // The face the next paint draws, for the state the button is in now.
+    // The face the next paint draws, for the state the button is in now
+    // (None until the faces are made).
     Face CurrentFace() const;
     bool IsHovered() const { return hover_; }
 
