@@ -19,9 +19,9 @@ namespace {
 const QColor kBehind(30, 60, 90);
 constexpr QSize kButtonSize(120, 36);
 
-class GdipButtonTest : public DataFolderTest {
+class SkinButtonTest : public DataFolderTest {
 protected:
-    GdipButtonTest() : parent_(kBehind) {
+    SkinButtonTest() : parent_(kBehind) {
         button_ = new CGdipButton(1207, &parent_);
         button_->setGeometry(QRect(QPoint(20, 30), kButtonSize));
         button_->show();
@@ -59,7 +59,7 @@ protected:
     QImage picture_;
 };
 
-TEST_F(GdipButtonTest, FacesAreMadeFromThePixelsBehindTheButton) {
+TEST_F(SkinButtonTest, FacesAreMadeFromThePixelsBehindTheButton) {
     const QImage standard = Grab(button_);
     EXPECT_EQ(button_->CurrentFace(), CGdipButton::Face::Standard);
     ASSERT_EQ(qAlpha(picture_.pixel(0, 0)), 0) << "the skin's corner is transparent";
@@ -74,7 +74,7 @@ TEST_F(GdipButtonTest, FacesAreMadeFromThePixelsBehindTheButton) {
     EXPECT_EQ(Rgb(Grab(button_), {0, 0}), QColor(Qt::red));
 }
 
-TEST_F(GdipButtonTest, HoverFaceIsTheStandardFaceThroughTheMatrix) {
+TEST_F(SkinButtonTest, HoverFaceIsTheStandardFaceThroughTheMatrix) {
     const QImage standard = Grab(button_);
     Hover(true);
     EXPECT_EQ(button_->CurrentFace(), CGdipButton::Face::Hover);
@@ -88,7 +88,7 @@ TEST_F(GdipButtonTest, HoverFaceIsTheStandardFaceThroughTheMatrix) {
     EXPECT_EQ(Grab(button_), standard);
 }
 
-TEST_F(GdipButtonTest, MarkedStateTwoShowsTheGreyFace) {
+TEST_F(SkinButtonTest, MarkedStateTwoShowsTheGreyFace) {
     const QImage standard = Grab(button_);
     button_->SetMarkedState(2);
     Hover(true); // the grey face wins over the mouse
@@ -101,7 +101,7 @@ TEST_F(GdipButtonTest, MarkedStateTwoShowsTheGreyFace) {
     EXPECT_EQ(button_->CurrentFace(), CGdipButton::Face::Hover);
 }
 
-TEST_F(GdipButtonTest, PressedFaceIsShiftedOnePixel) {
+TEST_F(SkinButtonTest, PressedFaceIsShiftedOnePixel) {
     const QImage standard = Grab(button_);
     button_->setDown(true);
     EXPECT_EQ(button_->CurrentFace(), CGdipButton::Face::Pressed);
@@ -119,9 +119,9 @@ struct ToggleCase {
     bool alternateShown;
 };
 
-class ToggleButton : public GdipButtonTest, public ::testing::WithParamInterface<ToggleCase> {};
+class SkinToggleButton : public SkinButtonTest, public ::testing::WithParamInterface<ToggleCase> {};
 
-TEST_P(ToggleButton, AlternateFaceAfterAnOddNumberOfPresses) {
+TEST_P(SkinToggleButton, AlternateFaceAfterAnOddNumberOfPresses) {
     ASSERT_TRUE(button_->LoadAlternatePicture(kResTabSelectedSkin));
     ASSERT_TRUE(FacesReady(button_));
     button_->SetToggleMode(true);
@@ -154,7 +154,7 @@ TEST_P(ToggleButton, AlternateFaceAfterAnOddNumberOfPresses) {
     EXPECT_EQ(Grab(button_), Grab(&reference));
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, ToggleButton,
+INSTANTIATE_TEST_SUITE_P(Presses, SkinToggleButton,
                          ::testing::Values(ToggleCase{0, false, false}, ToggleCase{1, false, true},
                                            ToggleCase{2, false, false}, ToggleCase{3, false, true},
                                            ToggleCase{1, true, false}, ToggleCase{3, true, false}),
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, ToggleButton,
                                     (info.param.ownerSetsOff ? "_owner_sets_off" : "");
                          });
 
-TEST_F(GdipButtonTest, WithoutToggleModeOnlyTheOwnerChangesTheState) {
+TEST_F(SkinButtonTest, WithoutToggleModeOnlyTheOwnerChangesTheState) {
     button_->SetPictures(kResPlayButton, kResPauseButton);
     ASSERT_TRUE(FacesReady(button_));
     QTest::mouseClick(button_, Qt::LeftButton, {}, QPoint(60, 18));
@@ -179,7 +179,7 @@ TEST_F(GdipButtonTest, WithoutToggleModeOnlyTheOwnerChangesTheState) {
     EXPECT_FALSE(plain.ToggleMode());
 }
 
-TEST_F(GdipButtonTest, ADoubleClickCountsAsTwoPresses) {
+TEST_F(SkinButtonTest, ADoubleClickCountsAsTwoPresses) {
     QSignalSpy clicks(button_, &QAbstractButton::clicked);
     const QPointF at(60, 18);
     const auto send = [&](QEvent::Type type) {
@@ -194,7 +194,7 @@ TEST_F(GdipButtonTest, ADoubleClickCountsAsTwoPresses) {
     EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(GdipButtonTest, WithoutAPictureOnlyTheCaptionIsDrawn) {
+TEST_F(SkinButtonTest, WithoutAPictureOnlyTheCaptionIsDrawn) {
     CGdipButton bare(&parent_);
     EXPECT_FALSE(bare.LoadStandardPicture(9999)); // no such resource
     bare.setGeometry(20, 100, 120, 36);
@@ -219,7 +219,7 @@ TEST_F(GdipButtonTest, WithoutAPictureOnlyTheCaptionIsDrawn) {
     EXPECT_EQ(bare.CurrentFace(), CGdipButton::Face::None);
 }
 
-TEST_F(GdipButtonTest, CaptionFontFollowsTheLanguage) {
+TEST_F(SkinButtonTest, CaptionFontFollowsTheLanguage) {
     QFont inherited("Sans");
     inherited.setPixelSize(13);
     parent_.setFont(inherited);
@@ -246,7 +246,7 @@ TEST_F(GdipButtonTest, CaptionFontFollowsTheLanguage) {
     EXPECT_DOUBLE_EQ(button_->CaptionOffset(), 0.4);
 }
 
-TEST_F(GdipButtonTest, CaptionIsWhiteAndStartsAtItsOffset) {
+TEST_F(SkinButtonTest, CaptionIsWhiteAndStartsAtItsOffset) {
     button_->SetCaption("Save", 2, 0.5, 18, CGdipButton::Align::Left);
     const QImage shot = Grab(button_);
     const QImage plain = [&] {
@@ -262,7 +262,7 @@ TEST_F(GdipButtonTest, CaptionIsWhiteAndStartsAtItsOffset) {
     EXPECT_GT(changedRight, 20);
 }
 
-TEST_F(GdipButtonTest, ANeverDefaultPushButton) {
+TEST_F(SkinButtonTest, ANeverDefaultPushButton) {
     EXPECT_FALSE(button_->autoDefault());
     EXPECT_FALSE(button_->isDefault());
     EXPECT_EQ(button_->ControlId(), 1207);
@@ -272,7 +272,7 @@ TEST_F(GdipButtonTest, ANeverDefaultPushButton) {
     EXPECT_EQ(clicks.count(), 1);
 }
 
-TEST_F(GdipButtonTest, OverAMovingPictureWhatLiesBehindShowsThrough) {
+TEST_F(SkinButtonTest, OverAMovingPictureWhatLiesBehindShowsThrough) {
     button_->SetBackgroundCached(false);
     ASSERT_TRUE(FacesReady(button_));
     QPalette palette = parent_.palette();

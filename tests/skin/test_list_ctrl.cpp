@@ -15,9 +15,9 @@
 
 namespace {
 
-class ListCtrlTest : public DataFolderTest {
+class SkinListTest : public DataFolderTest {
 protected:
-    ListCtrlTest() : parent_(Qt::white, {420, 240}) {
+    SkinListTest() : parent_(Qt::white, {420, 240}) {
         list_ = new CMyListCtrl(&parent_);
         list_->setGeometry(10, 10, 400, 220);
         list_->InsertColumn(0, QString(), Qt::AlignLeft, 60);
@@ -49,7 +49,7 @@ protected:
     CMyListCtrl* list_;
 };
 
-TEST_F(ListCtrlTest, SelectedAndUnselectedRowsInTheirColours) {
+TEST_F(SkinListTest, SelectedAndUnselectedRowsInTheirColours) {
     list_->selectRow(1);
     const QImage rows = Rows();
     for (int column : {1, 2}) {
@@ -74,7 +74,7 @@ TEST_F(ListCtrlTest, SelectedAndUnselectedRowsInTheirColours) {
     EXPECT_EQ(Rgb(Rows(), QPoint(100, Cell(2, 1).bottom() + 20)), QColor(240, 248, 255));
 }
 
-TEST_F(ListCtrlTest, PictureColumnKeepsProportionsAndAMissingFileLeavesItEmpty) {
+TEST_F(SkinListTest, PictureColumnKeepsProportionsAndAMissingFileLeavesItEmpty) {
     const std::string wide = WritePicture("wide.png", {100, 20}, Qt::red);
     list_->SetPicturePaths(
         {QString::fromStdString(wide), QString::fromStdString(data_.File("gone.bmp")), QString()});
@@ -96,7 +96,7 @@ TEST_F(ListCtrlTest, PictureColumnKeepsProportionsAndAMissingFileLeavesItEmpty) 
     }
 }
 
-TEST_F(ListCtrlTest, ColumnZeroNeverShowsText) {
+TEST_F(SkinListTest, ColumnZeroNeverShowsText) {
     list_->item(1, 0)->setText("hidden");
     const QImage rows = Rows();
     const QRect cell = skin::InsideCellFrame(Cell(1, 0));
@@ -105,7 +105,7 @@ TEST_F(ListCtrlTest, ColumnZeroNeverShowsText) {
             ASSERT_EQ(Rgb(rows, {x, y}), QColor(Qt::white));
 }
 
-TEST_F(ListCtrlTest, TextColourOfACellBeatsItsColumnsAndTheLists) {
+TEST_F(SkinListTest, TextColourOfACellBeatsItsColumnsAndTheLists) {
     EXPECT_EQ(list_->CellTextColour(0, 1), QColor(Qt::black));
     list_->SetTextColour(Qt::darkBlue);
     list_->SetColumnColour(2, Qt::darkRed);
@@ -125,7 +125,7 @@ TEST_F(ListCtrlTest, TextColourOfACellBeatsItsColumnsAndTheLists) {
     EXPECT_TRUE(yellow);
 }
 
-TEST_F(ListCtrlTest, CheckBoxesFlipWhenClicked) {
+TEST_F(SkinListTest, CheckBoxesFlipWhenClicked) {
     list_->SetCheckBoxes(true);
     const QRect box = skin::CheckBoxRect(Cell(1, 0));
     EXPECT_EQ(Rgb(Rows(), box.center()), skin::kCheckBoxFill);
@@ -146,7 +146,7 @@ TEST_F(ListCtrlTest, CheckBoxesFlipWhenClicked) {
     EXPECT_FALSE(list_->IsChecked(2));
 }
 
-TEST_F(ListCtrlTest, HeaderColumnsCannotBeResized) {
+TEST_F(SkinListTest, HeaderColumnsCannotBeResized) {
     CHeaderCtrlCl* header = list_->Header();
     ASSERT_NE(header, nullptr);
     const int before = header->sectionSize(1);
@@ -164,7 +164,7 @@ TEST_F(ListCtrlTest, HeaderColumnsCannotBeResized) {
     EXPECT_FALSE(header->sectionsClickable());
 }
 
-TEST_F(ListCtrlTest, HeaderIsGreenWithAGradientAfterTheLastColumn) {
+TEST_F(SkinListTest, HeaderIsGreenWithAGradientAfterTheLastColumn) {
     CHeaderCtrlCl* header = list_->Header();
     const QImage shot = Grab(header->viewport());
     EXPECT_EQ(Rgb(shot, {header->sectionViewportPosition(1) + 2, 2}), skin::kSkinGreen);
@@ -181,7 +181,7 @@ TEST_F(ListCtrlTest, HeaderIsGreenWithAGradientAfterTheLastColumn) {
     EXPECT_EQ(header->ColumnAlignment(7), Qt::AlignHCenter);
 }
 
-TEST_F(ListCtrlTest, FontsFollowTheLanguage) {
+TEST_F(SkinListTest, FontsFollowTheLanguage) {
     list_->SetLanguage(2);
     list_->SetTextSize(20);
     EXPECT_EQ(list_->font().pixelSize(), 24);
@@ -191,7 +191,7 @@ TEST_F(ListCtrlTest, FontsFollowTheLanguage) {
     EXPECT_EQ(list_->Header()->font().pixelSize(), 16);
 }
 
-TEST_F(ListCtrlTest, ItIsATableWidgetWithTheSkinnedScrollbar) {
+TEST_F(SkinListTest, ItIsATableWidgetWithTheSkinnedScrollbar) {
     QTableWidget* table = list_;
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->item(1, 1)->text(), "James Whitfield");

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kX50 = 3584, kX200 = 3585, kOff = 3586;
 
-class MenuTest : public DataFolderTest {
+class SkinMenuTest : public DataFolderTest {
 protected:
-    MenuTest() : owner_(Qt::white) {
+    SkinMenuTest() : owner_(Qt::white) {
         menu_ = new CMenuEx(&owner_);
         menu_->AppendItem(QStringLiteral(" 50  X "), kX50);
         menu_->AppendItem(QStringLiteral(" 200 X "), kX200);
@@ -35,7 +35,7 @@ protected:
     CMenuEx* menu_;
 };
 
-TEST_F(MenuTest, RowsInTheMagnificationMenusColours) {
+TEST_F(SkinMenuTest, RowsInTheMagnificationMenusColours) {
     Show();
     EXPECT_EQ(menu_->ItemCount(), 3);
     const QImage shot = Grab(menu_);
@@ -46,7 +46,7 @@ TEST_F(MenuTest, RowsInTheMagnificationMenusColours) {
     EXPECT_EQ(menu_->HitTest(QPoint(-5, -5)), -1);
 }
 
-TEST_F(MenuTest, TheRowUnderTheMouseIsLit) {
+TEST_F(SkinMenuTest, TheRowUnderTheMouseIsLit) {
     Show();
     const QRect row = menu_->ItemRect(1);
     // The row the mouse is on (QMenu follows the mouse itself; the command
@@ -57,7 +57,7 @@ TEST_F(MenuTest, TheRowUnderTheMouseIsLit) {
     EXPECT_EQ(Rgb(shot, {row.right() - 2, menu_->ItemRect(0).center().y()}), QColor(147, 204, 251));
 }
 
-TEST_F(MenuTest, ACommandReachesTheOwnerAndTheMenuHides) {
+TEST_F(SkinMenuTest, ACommandReachesTheOwnerAndTheMenuHides) {
     QSignalSpy commands(menu_, &CMenuEx::command);
     Show();
     const QPoint at = menu_->ItemRect(1).center();
@@ -68,7 +68,7 @@ TEST_F(MenuTest, ACommandReachesTheOwnerAndTheMenuHides) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu_->isVisible(); }));
 }
 
-TEST_F(MenuTest, ADisabledItemSendsNothing) {
+TEST_F(SkinMenuTest, ADisabledItemSendsNothing) {
     QSignalSpy commands(menu_, &CMenuEx::command);
     Show();
     const QPoint at = menu_->ItemRect(2).center();
@@ -85,7 +85,7 @@ TEST_F(MenuTest, ADisabledItemSendsNothing) {
     EXPECT_TRUE(pale);
 }
 
-TEST_F(MenuTest, SwatchRowsAndTheSubmenuTriangle) {
+TEST_F(SkinMenuTest, SwatchRowsAndTheSubmenuTriangle) {
     skin::MenuLook look;
     look.swatchMode = true;
     CMenuEx swatches(&owner_, 7, look);

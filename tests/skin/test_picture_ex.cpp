@@ -13,13 +13,13 @@
 
 namespace {
 
-class PictureExTest : public DataFolderTest {
+class SkinPictureTest : public DataFolderTest {
 protected:
-    PictureExTest() : parent_(Qt::black) {}
+    SkinPictureTest() : parent_(Qt::black) {}
     PlainParent parent_;
 };
 
-TEST_F(PictureExTest, EachFrameStaysForItsDelayAndTheLastLeadsToTheFirst) {
+TEST_F(SkinPictureTest, EachFrameStaysForItsDelayAndTheLastLeadsToTheFirst) {
     CPictureEx picture(&parent_);
     // 2 and 0 hundredths are too short: shown for 100 ms; 7 for 70 ms.
     ASSERT_TRUE(picture.Load(TinyGif({2, 7, 0})));
@@ -42,7 +42,7 @@ TEST_F(PictureExTest, EachFrameStaysForItsDelayAndTheLastLeadsToTheFirst) {
     EXPECT_EQ(shown, expected);
 }
 
-TEST_F(PictureExTest, TheProgramsAnimations) {
+TEST_F(SkinPictureTest, TheProgramsAnimations) {
     const struct {
         int id;
         QSize size;
@@ -62,7 +62,7 @@ TEST_F(PictureExTest, TheProgramsAnimations) {
     }
 }
 
-TEST_F(PictureExTest, AStillPictureIsShownWithoutATimer) {
+TEST_F(SkinPictureTest, AStillPictureIsShownWithoutATimer) {
     QImage still(30, 20, QImage::Format_RGB32);
     still.fill(Qt::yellow);
     QByteArray png;
@@ -81,7 +81,7 @@ TEST_F(PictureExTest, AStillPictureIsShownWithoutATimer) {
     EXPECT_FALSE(picture.IsAnimation());
 }
 
-TEST_F(PictureExTest, WhatCannotBeReadLeavesTheControlEmpty) {
+TEST_F(SkinPictureTest, WhatCannotBeReadLeavesTheControlEmpty) {
     CPictureEx picture(&parent_);
     EXPECT_FALSE(picture.Load(QByteArray("GIF89a broken")));
     EXPECT_FALSE(picture.Load(QByteArray("not a picture")));
@@ -90,7 +90,7 @@ TEST_F(PictureExTest, WhatCannotBeReadLeavesTheControlEmpty) {
     EXPECT_TRUE(picture.CurrentImage().isNull());
 }
 
-TEST_F(PictureExTest, DestroyedWhilePlaying) {
+TEST_F(SkinPictureTest, DestroyedWhilePlaying) {
     auto picture = std::make_unique<CPictureEx>(&parent_);
     ASSERT_TRUE(picture->Load(kResConnectingGif));
     ASSERT_TRUE(picture->Draw());

@@ -14,9 +14,9 @@
 
 namespace {
 
-class ScrollbarTest : public DataFolderTest {
+class SkinScrollbarTest : public DataFolderTest {
 protected:
-    ScrollbarTest() : parent_(Qt::white, {420, 320}) {
+    SkinScrollbarTest() : parent_(Qt::white, {420, 320}) {
         list_ = new CMyListCtrl(&parent_);
         list_->setGeometry(10, 10, 400, 300);
         list_->InsertColumn(0, QString(), Qt::AlignLeft, 10);
@@ -48,7 +48,7 @@ protected:
     CSkinVerticleScrollbar* bar_;
 };
 
-TEST_F(ScrollbarTest, NoThumbWhenTheListCannotScroll) {
+TEST_F(SkinScrollbarTest, NoThumbWhenTheListCannotScroll) {
     Fill(3);
     ASSERT_NE(bar_, nullptr);
     EXPECT_FALSE(bar_->HasThumb());
@@ -67,7 +67,7 @@ TEST_F(ScrollbarTest, NoThumbWhenTheListCannotScroll) {
     EXPECT_TRUE(arrow);
 }
 
-TEST_F(ScrollbarTest, TheThumbFollowsTheList) {
+TEST_F(SkinScrollbarTest, TheThumbFollowsTheList) {
     Fill(40);
     ASSERT_TRUE(bar_->HasThumb());
     EXPECT_EQ(bar_->ThumbTop(), 20);
@@ -82,7 +82,7 @@ TEST_F(ScrollbarTest, TheThumbFollowsTheList) {
     EXPECT_EQ(bar_->ThumbTop(), skin::ThumbTopFor(H(), 5, bar_->maximum()));
 }
 
-TEST_F(ScrollbarTest, DraggingPastEitherEndKeepsTheThumbInside) {
+TEST_F(SkinScrollbarTest, DraggingPastEitherEndKeepsTheThumbInside) {
     Fill(40);
     const int x = 6;
     QTest::mousePress(bar_, Qt::LeftButton, {}, QPoint(x, bar_->ThumbTop() + 10));
@@ -102,7 +102,7 @@ TEST_F(ScrollbarTest, DraggingPastEitherEndKeepsTheThumbInside) {
     EXPECT_EQ(bar_->ThumbTop(), skin::ThumbTopFor(H(), bar_->value(), bar_->maximum()));
 }
 
-TEST_F(ScrollbarTest, HoldingAnArrowScrollsOnItsTimers) {
+TEST_F(SkinScrollbarTest, HoldingAnArrowScrollsOnItsTimers) {
     Fill(40);
     QTimer* delay = Timer("arrowDelay");
     QTimer* repeat = Timer("arrowRepeat");
@@ -128,7 +128,7 @@ TEST_F(ScrollbarTest, HoldingAnArrowScrollsOnItsTimers) {
     EXPECT_FALSE(bar_->ArrowTimersActive());
 }
 
-TEST_F(ScrollbarTest, AClickOnAnArrowScrollsOneLine) {
+TEST_F(SkinScrollbarTest, AClickOnAnArrowScrollsOneLine) {
     Fill(40);
     // Anywhere on the box, its top half too.
     for (int y : {2, 10, 18}) {
@@ -148,7 +148,7 @@ TEST_F(ScrollbarTest, AClickOnAnArrowScrollsOneLine) {
     EXPECT_EQ(bar_->value(), 1);
 }
 
-TEST_F(ScrollbarTest, AClickInTheTrackScrollsOnePage) {
+TEST_F(SkinScrollbarTest, AClickInTheTrackScrollsOnePage) {
     Fill(40);
     const int page = bar_->pageStep();
     ASSERT_GT(page, 1);

@@ -14,9 +14,9 @@
 
 namespace {
 
-class FrameTest : public DataFolderTest {
+class SkinFrameTest : public DataFolderTest {
 protected:
-    FrameTest() {
+    SkinFrameTest() {
         owner_.resize(500, 400);
         owner_.show();
         frame_ = new CSkinnedDialogFrame(&owner_);
@@ -24,7 +24,7 @@ protected:
         frame_->SetClientSize({400, 300});
         frame_->move(100, 100);
     }
-    ~FrameTest() override { delete frame_; }
+    ~SkinFrameTest() override { delete frame_; }
 
     QWidget* Band() const { return frame_->findChild<QWidget*>("skinnedFrame"); }
 
@@ -37,7 +37,7 @@ protected:
     CSkinnedDialogFrame* frame_;
 };
 
-TEST_F(FrameTest, TheClientAreaLiesInsideTheFrame) {
+TEST_F(SkinFrameTest, TheClientAreaLiesInsideTheFrame) {
     EXPECT_EQ(frame_->size(), QSize(408, 331));
     EXPECT_EQ(frame_->ClientRect(), QRect(4, 27, 400, 300));
     EXPECT_EQ(frame_->Client()->geometry(), QRect(4, 27, 400, 300));
@@ -46,7 +46,7 @@ TEST_F(FrameTest, TheClientAreaLiesInsideTheFrame) {
     EXPECT_TRUE(frame_->windowFlags() & Qt::FramelessWindowHint);
 }
 
-TEST_F(FrameTest, ThePaintedFrame) {
+TEST_F(SkinFrameTest, ThePaintedFrame) {
     auto* label = new QLabel(frame_->Client());
     label->setGeometry(0, 0, 400, 300);
     label->setAutoFillBackground(true);
@@ -70,7 +70,7 @@ TEST_F(FrameTest, ThePaintedFrame) {
     EXPECT_GT(white, 20);
 }
 
-TEST_F(FrameTest, TheCloseBoxLightsUpUnderTheMouse) {
+TEST_F(SkinFrameTest, TheCloseBoxLightsUpUnderTheMouse) {
     ShowFrame();
     const QRect box = frame_->CloseBoxRect();
     const QImage before = Grab(frame_).copy(box);
@@ -91,7 +91,7 @@ TEST_F(FrameTest, TheCloseBoxLightsUpUnderTheMouse) {
     EXPECT_EQ(Grab(frame_).copy(box), before);
 }
 
-TEST_F(FrameTest, TheCloseBoxClosesTheWindowAndOnlyIt) {
+TEST_F(SkinFrameTest, TheCloseBoxClosesTheWindowAndOnlyIt) {
     ShowFrame();
     QTimer::singleShot(0, frame_, [this] {
         QTest::mouseClick(Band(), Qt::LeftButton, {}, frame_->CloseBoxRect().center());
@@ -107,7 +107,7 @@ TEST_F(FrameTest, TheCloseBoxClosesTheWindowAndOnlyIt) {
     EXPECT_TRUE(frame_->isVisible());
 }
 
-TEST_F(FrameTest, DraggingTheCaptionMovesTheWindow) {
+TEST_F(SkinFrameTest, DraggingTheCaptionMovesTheWindow) {
     ShowFrame();
     const QPoint start = frame_->pos();
     QTest::mousePress(Band(), Qt::LeftButton, {}, QPoint(150, 12));
