@@ -1,6 +1,7 @@
 #include "shell/Fonts.h"
 
 #include "shell/VelarixApp.h"
+#include "skin/SkinFonts.h"
 
 QStringList FontFamiliesFor(int languageIndex) {
     switch (languageIndex) {
@@ -34,3 +35,11 @@ void MakeFonts(int index) {
     theApp.BoxFont = LanguageFont(index, english ? 24 : 20);
     theApp.BoxFont.setUnderline(index == 3);
 }
+
+namespace shell {
+
+void InstallSkinFonts() {
+    skin::InstallLanguageFonts({&LanguageFont, [] { return theApp.LanguageIndex; }});
+}
+
+} // namespace shell

@@ -15,3 +15,9 @@ QFont LanguageFont(int languageIndex, int pixelHeight);
 
 // Remakes the four shared fonts of theApp for `index`.
 void MakeFonts(int index);
+
+namespace shell {
+// Gives the painted controls (skin/) this font table and the program's
+// current language; done when the data folder is prepared.
+void InstallSkinFonts();
+} // namespace shell

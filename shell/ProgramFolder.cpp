@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "shell/Boxes.h"
 #include "shell/ErrorLog.h"
+#include "shell/Fonts.h"
 #include "shell/Language.h"
 
 void CVelarixApp::PrepareProgramFolder(const std::string& programFolder) {
@@ -15,5 +16,6 @@ void CVelarixApp::PrepareProgramFolder(const std::string& programFolder) {
     platform::MakeDirectory(GuestImageRoot);
     shell::StartErrorLog(ProgramFolder);
     shell::InstallOperatorTips();
+    shell::InstallSkinFonts();
     InstallShippedLanguageFiles(LanguageFolder());
 }

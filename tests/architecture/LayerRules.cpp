@@ -26,12 +26,14 @@ constexpr Layer kLayers[] = {
 };
 
 // Arrows the ranks alone do not give: the camera simulator plays the HTTP
-// camera from the program's own protocol description (a header only).
+// camera from the program's own protocol description (a header only); the
+// shell's boxes are drawn with the painted controls, and the shell gives
+// those controls the language's fonts (skin/ never includes the shell).
 struct Arrow {
     const char* from;
     const char* to;
 };
-constexpr Arrow kExtraArrows[] = {{"sim", "capture"}};
+constexpr Arrow kExtraArrows[] = {{"sim", "capture"}, {"shell", "skin"}};
 
 // Folders that use less than their rank allows: the camera sources run on
 // camera threads and know nothing of windows or the application context.

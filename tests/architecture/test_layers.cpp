@@ -84,7 +84,7 @@ TEST(Layers, TheTableItself) {
         {"records", "platform", true},  {"records", "exam", false},
         {"records", "capture", false},  {"capture", "records", false},
         {"capture", "shell", false},    {"capture", "relaykit", true},
-        {"capture", "platform", true},  {"shell", "skin", false},
+        {"capture", "platform", true},  {"shell", "skin", true},
         {"skin", "shell", false},       {"shell", "records", false},
         {"platform", "shell", false},   {"platform", "streamkit", false},
         {"relaykit", "platform", true}, {"relaykit", "streamkit", true},

@@ -138,8 +138,9 @@ TEST_P(ScaleOverlayWidth, LineThicknessAndTextGrowWithWidth) {
         EXPECT_TRUE(IsRed(m, cx - 100 * k, 600 - 29)) << k;
     // The last major tick right of the centre and none beyond.
     const int lastRight = cx + 100 * ((c.width - cx) / 100);
-    if (lastRight < c.width)
+    if (lastRight < c.width) {
         EXPECT_TRUE(IsRed(m, lastRight, 600 - 29));
+    }
     // The labels' height follows the text scale.
     int baseline = 0;
     const int expected =

@@ -1,0 +1,122 @@
+#include "skin/ListRowDelegate.h"
+
+#include "skin/MyListCtrl.h"
+#include "skin/SkinColours.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace skin {
+
+QRect CheckBoxRect(const QRect& cell) {
+    return QRect(QPoint(cell.left() + 3, cell.top() + 2),
+                 QPoint(cell.left() + 20, cell.bottom() - 2));
+}
+
+QRect InsideCellFrame(const QRect& cell) {
+    return cell.adjusted(2, 2, -1, -1);
+}
+
+namespace {
+
+void DrawCellFrame(QPainter* p, const QRect& cell) {
+    p->fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), Qt::white);
+    p->fillRect(QRect(cell.left(), cell.top(), 2, cell.height()), Qt::white);
+    p->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), Qt::white);
+    p->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), Qt::white);
+}
+
+void DrawCheckBox(QPainter* p, const QRect& cell, bool checked) {
+    const QRect box = CheckBoxRect(cell);
+    p->fillRect(box, kCheckBoxFill);
+    p->setPen(Qt::black);
+    p->drawRect(box.adjusted(0, 0, -1, -1));
+    if (!checked)
+        return;
+    QPen tick(kTickRed, 3);
+    tick.setCapStyle(Qt::RoundCap);
+    tick.setJoinStyle(Qt::RoundJoin);
+    p->setPen(tick);
+    p->setRenderHint(QPainter::Antialiasing);
+    const QPointF points[] = {
+        {box.left() + box.width() * 0.22, box.top() + box.height() * 0.52},
+        {box.left() + box.width() * 0.42, box.top() + box.height() * 0.74},
+        {box.left() + box.width() * 0.80, box.top() + box.height() * 0.26},
+    };
+    p->drawPolyline(points, 3);
+}
+
+} // namespace
+
+ListRowDelegate::ListRowDelegate(CMyListCtrl* list) : QStyledItemDelegate(list), list_(list) {}
+
+void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    painter->save();
+    const QRect cell = option.rect;
+    const bool selected = option.state & QStyle::State_Selected;
+    if (index.column() == 0)
+        painter->fillRect(cell, list_->BackgroundColour());
+    else
+        painter->fillRect(cell, selected ? kSkinGreen : kSkinBlue);
+    DrawCellFrame(painter, cell);
+
+    if (index.column() == 0) {
+        int left = 0;
+        if (list_->HasCheckBoxes()) {
+            DrawCheckBox(painter, cell, index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+            left = CheckBoxRect(cell).right() + 2 - cell.left();
+        }
+        QRect room = InsideCellFrame(cell);
+        room.setLeft(std::max(room.left(), cell.left() + left));
+        const QPixmap picture = list_->RowPicture(index.row(), room.size());
+        if (!picture.isNull()) {
+            QRect target(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+            target.moveCenter(room.center());
+            painter->drawPixmap(target.topLeft(), picture);
+        }
+        painter->restore();
+        return;
+    }
+
+    const QVariant own = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment horizontal = own.isValid()
+                                         ? Qt::Alignment(own.toInt()) & Qt::AlignHorizontal_Mask
+                                         : list_->TextAlignment();
+    const QRect text = InsideCellFrame(cell).adjusted(3, 0, -3, 0);
+    painter->setFont(list_->font());
+    painter->setPen(list_->CellTextColour(index.row(), index.column()));
+    const QString shown = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
+                                                            Qt::ElideRight, text.width());
+    painter->drawText(text, static_cast<int>(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine,
+                      shown);
+    painter->restore();
+}
+
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(list_->RowHeight());
+    return size;
+}
+
+bool ListRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (!list_->HasCheckBoxes() || index.column() != 0)
+        return false;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if (!release && !doubleClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton ||
+        !CheckBoxRect(option.rect).contains(mouse->position().toPoint()))
+        return false;
+    if (release) {
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return true;
+}
+
+} // namespace skin

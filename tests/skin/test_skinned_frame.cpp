@@ -1,0 +1,127 @@
+// The painted window frame: its size, the close box, moving by the caption.
+#include "skin/FrameLayout.h"
+#include "skin/SkinColours.h"
+#include "skin/SkinnedDialogFrame.h"
+#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SkinFrameTest : public DataFolderTest {
+protected:
+    SkinFrameTest() {
+        owner_.resize(500, 400);
+        owner_.show();
+        frame_ = new CSkinnedDialogFrame(&owner_);
+        frame_->setWindowTitle("Hair density");
+        frame_->SetClientSize({400, 300});
+        frame_->move(100, 100);
+    }
+    ~SkinFrameTest() override { delete frame_; }
+
+    QWidget* Band() const { return frame_->findChild<QWidget*>("skinnedFrame"); }
+
+    void ShowFrame() {
+        frame_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+    }
+
+    QDialog owner_;
+    CSkinnedDialogFrame* frame_;
+};
+
+TEST_F(SkinFrameTest, TheClientAreaLiesInsideTheFrame) {
+    EXPECT_EQ(frame_->size(), QSize(408, 331));
+    EXPECT_EQ(frame_->ClientRect(), QRect(4, 27, 400, 300));
+    EXPECT_EQ(frame_->Client()->geometry(), QRect(4, 27, 400, 300));
+    EXPECT_EQ(frame_->ClientSize(), QSize(400, 300));
+    EXPECT_EQ(frame_->CloseBoxRect(), QRect(384, 1, 24, 24));
+    EXPECT_TRUE(frame_->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(SkinFrameTest, ThePaintedFrame) {
+    auto* label = new QLabel(frame_->Client());
+    label->setGeometry(0, 0, 400, 300);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label->setPalette(palette);
+    ShowFrame();
+    const QImage shot = Grab(frame_);
+    // The client area is the window's, the corners the borders' outer colour.
+    EXPECT_EQ(Rgb(shot, {200, 150}), QColor(Qt::white));
+    EXPECT_EQ(Rgb(shot, {1, 329}), skin::kFrameCorner);
+    EXPECT_EQ(Rgb(shot, {406, 329}), skin::kFrameCorner);
+    // The caption band and the borders are the dark navy artwork.
+    for (QPoint p : {QPoint(200, 14), QPoint(0, 150), QPoint(407, 150), QPoint(200, 330)})
+        EXPECT_LT(Rgb(shot, p).lightness(), 120) << p.x() << "," << p.y();
+    // The title: white writing at the left of the band.
+    int white = 0;
+    for (int y = 3; y < 24; ++y)
+        for (int x = 0; x < 120; ++x)
+            white += Rgb(shot, {x, y}).lightness() > 230;
+    EXPECT_GT(white, 20);
+}
+
+TEST_F(SkinFrameTest, TheCloseBoxLightsUpUnderTheMouse) {
+    ShowFrame();
+    const QRect box = frame_->CloseBoxRect();
+    const QImage before = Grab(frame_).copy(box);
+    QTest::mouseMove(Band(), box.center());
+    EXPECT_TRUE(frame_->CloseBoxHovered());
+    const QImage lit = Grab(frame_).copy(box);
+    EXPECT_NE(lit, before);
+    const auto lightness = [](const QImage& image) {
+        int sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += Rgb(image, {x, y}).lightness();
+        return sum;
+    };
+    EXPECT_GT(lightness(lit), lightness(before));
+    QTest::mouseMove(Band(), QPoint(200, 12));
+    EXPECT_FALSE(frame_->CloseBoxHovered());
+    EXPECT_EQ(Grab(frame_).copy(box), before);
+}
+
+TEST_F(SkinFrameTest, TheCloseBoxClosesTheWindowAndOnlyIt) {
+    ShowFrame();
+    QTimer::singleShot(0, frame_, [this] {
+        QTest::mouseClick(Band(), Qt::LeftButton, {}, frame_->CloseBoxRect().center());
+    });
+    EXPECT_EQ(frame_->exec(), QDialog::Rejected);
+    EXPECT_FALSE(frame_->isVisible());
+    EXPECT_TRUE(owner_.isVisible());
+    EXPECT_EQ(owner_.result(), 0);
+    // A press that leaves the box before its release closes nothing.
+    ShowFrame();
+    QTest::mousePress(Band(), Qt::LeftButton, {}, frame_->CloseBoxRect().center());
+    QTest::mouseRelease(Band(), Qt::LeftButton, {}, QPoint(200, 12));
+    EXPECT_TRUE(frame_->isVisible());
+}
+
+TEST_F(SkinFrameTest, DraggingTheCaptionMovesTheWindow) {
+    ShowFrame();
+    const QPoint start = frame_->pos();
+    QTest::mousePress(Band(), Qt::LeftButton, {}, QPoint(150, 12));
+    QTest::mouseMove(Band(), QPoint(190, 42));
+    QTest::mouseRelease(Band(), Qt::LeftButton, {}, QPoint(190, 42));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->pos() != start; }, 5000));
+    EXPECT_EQ(frame_->pos(), start + QPoint(40, 30));
+    // The borders do not move it.
+    const QPoint moved = frame_->pos();
+    QTest::mousePress(Band(), Qt::LeftButton, {}, QPoint(2, 200));
+    QTest::mouseMove(Band(), QPoint(60, 260));
+    QTest::mouseRelease(Band(), Qt::LeftButton, {}, QPoint(60, 260));
+    QApplication::processEvents();
+    EXPECT_EQ(frame_->pos(), moved);
+}
+
+} // namespace
