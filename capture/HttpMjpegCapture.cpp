@@ -107,12 +107,11 @@ ReadEnd ReadStream(cv::VideoCapture& stream, const std::string& url, WorkerState
 
         // The camera's sensor is mounted upside down: a half turn puts
         // the picture the right way up.
-        if (NetCameraActive.load() == 1) {
-            capture::MakeWritable(picture, decoded.size());
+        capture::MakeWritable(picture, decoded.size());
+        if (NetCameraActive.load() == 1)
             cv::flip(decoded, picture, -1);
-        } else {
+        else
             decoded.copyTo(picture);
-        }
         if (!delivered) {
             delivered = true;
             if (hooks.firstPicture)

@@ -301,7 +301,8 @@ int main(int argc, char** argv) {
         "the count). Ratios: CPU per frame over bare TurboJPEG at camera pace of the same "
         "size.\n\n",
         subsampling[0].c_str(), subsampling[1].c_str(), frameBytes[0], frameBytes[1], count,
-        seconds);
+        seconds, runs, runs == 1 ? "" : "s",
+        runs == 1 ? "" : " (each figure the median of the runs; frames summed)");
     const double reference[2] = {rows[6].at[0].cpuMs, rows[6].at[1].cpuMs};
     PrintTable(rows, reference);
 
