@@ -17,8 +17,8 @@ protected:
             platform::WriteIniString(path, capture::kUsbCameraSection, capture::kUsbExtraIdsKey,
                                      ids);
         if (!format.empty())
-            platform::WriteIniString(path, capture::kUsbCameraSection,
-                                     capture::kUsbWindowFormatKey, format);
+            platform::WriteIniString(path, capture::kUsbCameraSection, capture::kUsbWindowFormatKey,
+                                     format);
         return path;
     }
     QTemporaryDir dir_;
