@@ -38,6 +38,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 #include <opencv2/imgcodecs.hpp>
+#include <tuple>
 
 CVelarixDlg* CurrentExamWindow = nullptr;
 
