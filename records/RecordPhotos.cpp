@@ -3,9 +3,9 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SafeFileName.h"
+#include "records/PhotoFile.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 
 std::string CustomerPhotoFolder(const std::string& presetFolder) {
@@ -38,9 +38,7 @@ std::optional<std::string> StoreRecordPhoto(const std::string& chosen, const std
         return std::nullopt;
     // The whole picture is read before anything is written, so storing a
     // photo over its own file (a record changed without a new photo) works.
-    QImageReader reader(QString::fromStdString(chosen));
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    QImage picture = records::ReadPhotoFile(chosen);
     if (picture.isNull())
         return std::nullopt;
     picture = picture.convertToFormat(QImage::Format_RGB888);
