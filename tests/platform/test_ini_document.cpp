@@ -1,6 +1,13 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 using platform::IniDocument;
 
@@ -90,4 +97,53 @@ TEST(IniDocument, ListsSectionAndKeyNames) {
     IniDocument doc = IniDocument::Parse("[a]\nk=1\nj=2\nK=3\n[b]\n[A]\nz=1\n");
     EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(doc.KeyNames("A"), (std::vector<std::string>{"k", "j"}));
+}
+
+namespace {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRENDO_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRENDO_TEST_ASAN 1
+#endif
+size_t HeapInUse() {
+#ifdef MIRENDO_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd; // small blocks and mapped ones
+#endif
+}
+} // namespace
+
+// The parsed form costs little more than the text: a file of a million
+// empty lines, or of short keys, is no reason to take hundreds of MB.
+TEST(IniDocument, ParsedFormIsCompact) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t maxBytesPerLine;
+    } cases[] = {
+        {"newlines", std::string(1 << 20, '\n'), 1},
+        {"short keys",
+         "[s]\n" +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < 200000; ++i)
+                     t += "k=\n";
+                 return t;
+             }(),
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t lines = static_cast<size_t>(std::count(c.text.begin(), c.text.end(), '\n'));
+        const size_t before = HeapInUse();
+        IniDocument doc = IniDocument::Parse(c.text);
+        const size_t used = HeapInUse() - before;
+        EXPECT_LE(used, c.text.size() + lines * c.maxBytesPerLine + 65536) << used << " bytes";
+        EXPECT_EQ(doc.Serialize(), c.text);
+    }
 }
