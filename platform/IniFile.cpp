@@ -29,11 +29,28 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
 std::string Unquote(std::string_view v) {
     v = Trim(v);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return std::string(v);
+}
+
+// The text after "=" that reads back (Unquote) as `value`, which holds no
+// line break.
+std::string Quoted(const std::string& value) {
+    const bool blankAtAnEnd = !value.empty() && (Blank(value.front()) || Blank(value.back()));
+    const bool quotedAlready =
+        value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+    return blankAtAnEnd || quotedAlready ? "\"" + value + "\"" : value;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != npos;
 }
 
 // Kind of one line (without its line end) as the reader sees it.
@@ -145,6 +162,28 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
     return Unquote(t.substr(t.find('=') + 1));
 }
 
+std::string IniDocument::OneLine(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+            continue; // CR LF: one blank, for the LF
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+    }
+    return out;
+}
+
+bool IniDocument::WritableSectionName(std::string_view section) {
+    return !HasLineBreak(section) && section.find(']') == npos;
+}
+
+bool IniDocument::WritableKeyName(std::string_view key) {
+    const std::string_view name = Trim(key);
+    return !HasLineBreak(key) && name.find('=') == npos &&
+           (name.empty() || (name.front() != '[' && name.front() != ';' && name.front() != '#'));
+}
+
 IniDocument::Line IniDocument::Append(Kind kind, std::string_view lineText) {
     Line line{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(lineText.size()), kind};
     text_.append(lineText);
@@ -166,7 +205,9 @@ void IniDocument::CompactIfWasteful() {
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string written(value);
+    if (!WritableSectionName(section) || !WritableKeyName(key))
+        return false;
+    const std::string written = Quoted(OneLine(value));
     // Offsets are 32 bits; no INI file comes near.
     if (text_.size() + section.size() + key.size() + written.size() + 8 >
         std::numeric_limits<uint32_t>::max() / 2)

@@ -30,8 +30,13 @@ public:
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
     // Sets the key, creating the section (at the end) and the key (after the
-    // last entry of the section) when missing. False when the document
-    // cannot take more text.
+    // last entry of the section) when missing. What is set reads back as
+    // set: a value with blanks at either end, or with a quote at both ends,
+    // is written in quotes. A value is one line of text, so each line break
+    // in it (CR LF, CR or LF) is written as one blank; a name with a line
+    // break, or one that would read back as something else (a section name
+    // holding "]", a key name holding "=" or beginning with "[", ";" or "#"),
+    // is refused: false, and nothing changes.
     bool Set(std::string_view section, std::string_view key, std::string_view value);
     void RemoveKey(std::string_view section, std::string_view key);
     void RemoveSection(std::string_view section);
@@ -40,6 +45,12 @@ public:
     std::vector<std::string> KeyNames(std::string_view section) const;
 
     std::string Serialize() const;
+
+    // The value Set writes for `value`: line breaks made blanks.
+    static std::string OneLine(std::string_view value);
+    // Whether Set accepts these names.
+    static bool WritableSectionName(std::string_view section);
+    static bool WritableKeyName(std::string_view key);
 
 private:
     enum class Kind : uint8_t { Other, Section, Entry };

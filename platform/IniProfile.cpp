@@ -221,7 +221,12 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
             doc.RemoveKey(section, key);
             return true;
         }
-        return doc.Set(section, key, *value);
+        if (doc.Set(section, key, *value))
+            return true;
+        Log(LogLevel::Error, "file",
+            "not written to " + path + ": the section or key name cannot stand in an INI file (" +
+                IniDocument::OneLine(section) + " / " + IniDocument::OneLine(key) + ")");
+        return false;
     });
 }
 

@@ -36,9 +36,11 @@ std::string ReadIniString(const std::string& path, std::string_view section, std
 int ReadIniInt(const std::string& path, std::string_view section, std::string_view key,
                int defaultValue);
 
-// Sets the key (nullopt removes it). The file is replaced atomically.
-// False when the file could not be written, could not be read or is larger
-// than kMaxIniFileBytes; the file is then left as it was.
+// Sets the key (nullopt removes it). The file is replaced atomically. The
+// value is written on one line (IniDocument::Set: each line break becomes a
+// blank). False when the file could not be written, could not be read, is
+// larger than kMaxIniFileBytes, or a name cannot be written (a line break
+// in it); the file is then left as it was.
 bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
                     std::optional<std::string_view> value);
 

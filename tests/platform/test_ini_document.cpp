@@ -99,6 +99,71 @@ TEST(IniDocument, ListsSectionAndKeyNames) {
     EXPECT_EQ(doc.KeyNames("A"), (std::vector<std::string>{"k", "j"}));
 }
 
+// A value is one line: a line break in it can never start a key of its own.
+TEST(IniDocument, LineBreaksInAValueCannotInjectKeys) {
+    IniDocument doc = IniDocument::Parse("[camera]\nwifi_address=127.0.0.1\n");
+    struct Case {
+        const char* value;
+        const char* readsBack;
+    } cases[] = {
+        {"MJP\nwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
+        {"MJP\r\nwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
+        {"MJP\rwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
+        {"MJP\n[camera]\nwifi_address=10.9.9.9", "MJP [camera] wifi_address=10.9.9.9"},
+        {"two\n\nbreaks", "two  breaks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(doc.Set("camera", "http_greeting", c.value));
+        IniDocument again = IniDocument::Parse(doc.Serialize());
+        EXPECT_EQ(again.Get("camera", "http_greeting"), c.readsBack);
+        EXPECT_EQ(again.Get("camera", "wifi_address"), "127.0.0.1");
+        EXPECT_EQ(again.KeyNames("camera"),
+                  (std::vector<std::string>{"wifi_address", "http_greeting"}));
+    }
+}
+
+// Names come from the program, never from an operator; one that cannot be
+// written as it is (it would read back as another name or start another
+// line) is refused and nothing changes.
+TEST(IniDocument, NamesThatCannotStandInTheFileAreRefused) {
+    const std::string before = "[camera]\nwifi_address=127.0.0.1\n";
+    IniDocument doc = IniDocument::Parse(before);
+    const std::pair<const char*, const char*> refused[] = {
+        {"camera", "k\nwifi_address"},
+        {"camera\n[x]", "k"},
+        {"cam]era", "k"},
+        {"camera", "a=b"},
+        {"camera", "[k"},
+        {"camera", ";k"},
+        {"camera", " #k"},
+        {"camera", "k\r"},
+    };
+    for (const auto& [section, key] : refused) {
+        SCOPED_TRACE(std::string(section) + " / " + key);
+        EXPECT_FALSE(doc.Set(section, key, "10.9.9.9"));
+        EXPECT_EQ(doc.Serialize(), before);
+    }
+    EXPECT_TRUE(doc.Set("[odd", "k k", "v"));
+    EXPECT_EQ(IniDocument::Parse(doc.Serialize()).Get("[odd", "k k"), "v");
+}
+
+// What is set reads back as set, blanks and quotes included.
+TEST(IniDocument, ValuesReadBackAsTheyWereSet) {
+    const char* values[] = {" padded ", "\tlead", "trail ", "\"quoted\"",     "'single'",
+                            "\"",       "'",      "a\"b",   "\"open",         "close'",
+                            "",         " ",      "x = y",  "; not a comment"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        IniDocument doc = IniDocument::Parse("[s]\r\nk=old\r\n");
+        ASSERT_TRUE(doc.Set("s", "k", value));
+        ASSERT_TRUE(doc.Set("s", "new", value));
+        IniDocument again = IniDocument::Parse(doc.Serialize());
+        EXPECT_EQ(again.Get("s", "k"), value);
+        EXPECT_EQ(again.Get("s", "new"), value);
+    }
+}
+
 namespace {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -133,6 +133,22 @@ TEST_F(IniProfileTest, ConcurrentReadersSeeConsistentValues) {
     EXPECT_FALSE(bad);
 }
 
+// Setting a value to text with a line break never adds a key to the file.
+TEST_F(IniProfileTest, ALineBreakInAValueInjectsNoKey) {
+    std::string path = Path("Setup.ini");
+    ASSERT_TRUE(WriteIniString(path, "camera", "wifi_address", "127.0.0.1"));
+    ASSERT_TRUE(WriteIniString(path, "camera", "http_greeting", "MJP\nwifi_address=10.9.9.9"));
+    EXPECT_EQ(ReadIniString(path, "camera", "wifi_address", "", 100), "127.0.0.1");
+    EXPECT_EQ(ReadIniString(path, "camera", "http_greeting", "", 100), "MJP wifi_address=10.9.9.9");
+    EXPECT_EQ(Read(path), "[camera]\nwifi_address=127.0.0.1\nhttp_greeting=MJP "
+                          "wifi_address=10.9.9.9\n");
+
+    const std::string before = Read(path);
+    EXPECT_FALSE(WriteIniString(path, "camera", "x\nwifi_address", "10.9.9.9"));
+    EXPECT_FALSE(WriteIniString(path, "camera]\n[camera", "wifi_address", "10.9.9.9"));
+    EXPECT_EQ(Read(path), before);
+}
+
 // A file far larger than any settings file is not read (its keys give their
 // defaults) and not rewritten; the log says why.
 TEST_F(IniProfileTest, AFileAboveTheSizeLimitReadsAsMissingAndIsKept) {
