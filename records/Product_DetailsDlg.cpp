@@ -63,6 +63,7 @@ CProduct_DetailsDlg::CProduct_DetailsDlg(int mode, const ProductRecord& record, 
 void CProduct_DetailsDlg::OnChoosePhoto() {
     if (auto path = shell::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
         chosenPhoto_ = *path;
+        photoChosen_ = true;
         photo_->SetPath(chosenPhoto_);
     }
 }
@@ -89,8 +90,14 @@ void CProduct_DetailsDlg::OnSave() {
 
     const std::string folder = ProductPhotoFolder();
     MakePhotoFolder(folder);
-    record_.Photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number)
-                        .value_or(NoProductPhoto());
+    const auto photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number);
+    // A photo the operator chose here and that cannot be stored is said so,
+    // and everything typed stays for another try.
+    if (!photo && photoChosen_) {
+        ReportPhotoNotStored(chosenPhoto_);
+        return;
+    }
+    record_.Photo = photo.value_or(NoProductPhoto());
 
     const bool stored =
         mode_ == kAdd ? owner_->AddProduct(record_) : owner_->ModifyProduct(record_);

@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "records/DbSession.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 #include "shell/Templates.h"
 #include "shell/VelarixApp.h"
 
@@ -72,4 +74,12 @@ std::string DefaultCustomerPhoto() {
 }
 std::string NoProductPhoto() {
     return NoProductPhoto(theApp.PresetFolder());
+}
+
+void ReportPhotoNotStored(const std::string& chosen) {
+    platform::Log(platform::LogLevel::Error, "file",
+                  "the chosen photo " + chosen +
+                      " could not be stored (missing, no picture, too large, or not written)");
+    ShowTip(GetLangText("IDS_PHOTO_NOT_STORED") + " " +
+            QString::fromStdString(platform::FileNameOf(chosen)));
 }

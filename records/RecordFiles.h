@@ -33,3 +33,8 @@ std::string CustomerPhotoFolder();
 std::string ProductPhotoFolder();
 std::string DefaultCustomerPhoto();
 std::string NoProductPhoto();
+
+// Tells the operator that the photo they chose (at `chosen`) could not be
+// stored: a tip with "IDS_PHOTO_NOT_STORED" and the file's name, and a line
+// in the log with its whole path.
+void ReportPhotoNotStored(const std::string& chosen);

@@ -65,6 +65,7 @@ CUserData_DetailsDlg::CUserData_DetailsDlg(int mode, const CustomerRecord& recor
 void CUserData_DetailsDlg::OnChoosePhoto() {
     if (auto path = shell::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
         chosenPhoto_ = *path;
+        photoChosen_ = true;
         photo_->SetPath(chosenPhoto_);
     }
 }
@@ -92,8 +93,15 @@ void CUserData_DetailsDlg::OnSave() {
 
     const std::string folder = CustomerPhotoFolder();
     MakePhotoFolder(folder);
-    record_.Photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number)
-                        .value_or(DefaultCustomerPhoto());
+    const auto photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number);
+    // A photo the operator chose here and that cannot be stored is said so,
+    // and everything typed stays for another try; the default photo is
+    // for a customer without one.
+    if (!photo && photoChosen_) {
+        ReportPhotoNotStored(chosenPhoto_);
+        return;
+    }
+    record_.Photo = photo.value_or(DefaultCustomerPhoto());
 
     if (mode_ == kAdd) {
         if (!owner_->AddCustomer(record_))
