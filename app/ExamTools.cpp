@@ -1,27 +1,57 @@
 #include "app/ExamTools.h"
 
+#include "detect/DetectDlg.h"
+#include "detect/KnowLedgeDlg.h"
+#include "detect/ReportDlg.h"
 #include "exam/ExamSession.h"
+#include "tools/HairDensityDlg.h"
+#include "tools/HairDiameterDlg.h"
+#include "tools/HairOffDlg.h"
+#include "tools/VelarixPicDlg.h"
 
 namespace app {
+
+namespace {
+
+template <typename Window> void RunModal(exam::ExamSession& session, QWidget* parent) {
+    Window window(session, parent);
+    window.exec();
+}
+
+} // namespace
 
 void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, exam::ExamSession& session,
                                QWidget* parent) {
     // Each case runs its window modally over `parent`, handing it `session`
-    // (and the category for a detection window). The windows are not built
-    // yet, so the buttons only check camera and picture.
+    // (and the category for a detection window). The examination window
+    // has checked camera and picture before.
     switch (tool) {
     case exam::ExamTool::HairLoss:
+        RunModal<CHairOffDlg>(session, parent);
+        break;
     case exam::ExamTool::Density:
+        RunModal<CHairDensity>(session, parent);
+        break;
     case exam::ExamTool::DiameterLength:
+        RunModal<CHairDiameter>(session, parent);
+        break;
     case exam::ExamTool::Comparison:
-    case exam::ExamTool::Knowledge:
-    case exam::ExamTool::Detection:
-    case exam::ExamTool::OverallReport:
+        RunModal<CVelarixPicDlg>(session, parent);
+        break;
+    case exam::ExamTool::Knowledge: {
+        CKnowLedgeDlg viewer(parent);
+        viewer.exec();
         break;
     }
-    (void)category;
-    (void)session;
-    (void)parent;
+    case exam::ExamTool::Detection: {
+        CDetectDlg detection(category, session.SelectedPicture(), session, parent);
+        detection.exec();
+        break;
+    }
+    case exam::ExamTool::OverallReport:
+        RunModal<CReportDlg>(session, parent);
+        break;
+    }
 }
 
 } // namespace app

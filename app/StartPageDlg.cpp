@@ -6,6 +6,7 @@
 #include "records/ProductDlg.h"
 #include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
+#include "settings/SetupDlg.h"
 #include "shell/Fonts.h"
 #include "shell/KeySwallower.h"
 #include "shell/Language.h"
@@ -242,7 +243,8 @@ void CStartPageDlg::OnProductManage() {
 }
 
 void CStartPageDlg::OnSettings() {
-    // The settings window runs here.
+    CSetupDlg settings;
+    settings.exec();
 }
 
 void CStartPageDlg::OnClose() {

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
+#include "shell/ShippedPictures.h"
 #include "shell/SingleInstance.h"
 #include "shell/VelarixApp.h"
 
@@ -54,6 +55,8 @@ int SelfCheckStartPage(CStartPageDlg& startPage) {
                             platform::IsDirectory(theApp.LanguageFolder())},
         {"start page", drawn},
         {"pictures", !ResourcePixmap(kResStartBackground).isNull()},
+        {"problem pictures", platform::IsRegularFile(platform::JoinPath(
+                                 theApp.ProgramFolder, "PreSetting", "image", "Normal scalp.bmp"))},
         {"language file", platform::IsRegularFile(theApp.LanguageFile)},
         // Fails only when libstreamkit.so could not be loaded.
         {"camera stream library", startPage.Bridge().stopConnect() == 0},
@@ -98,6 +101,7 @@ int InitInstance(int argc, char** argv) {
     }
 
     theApp.PrepareProgramFolder(folder);
+    shell::InstallShippedPictures(theApp.ProgramFolder);
     theApp.ExamFindings.Clear();
 
     {

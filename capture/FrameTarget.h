@@ -18,9 +18,12 @@ public:
     // the picture for timing measurements (-1: none).
     virtual void FrameSink(const cv::Mat& picture, long tag = -1) = 0;
 
-    // The first picture of a network camera since `NetCameraActive` was
-    // cleared: the window switches to the live view. Called before that
-    // picture reaches FrameSink, so the picture is already shown.
+    // A network camera's first picture of a connection (the Wi-Fi camera's
+    // first since `NetCameraActive` was cleared, the HTTP camera's first
+    // after each opening of its stream): the window switches to the live
+    // view, unless it already shows a camera's pictures, live or frozen.
+    // Called before that picture reaches FrameSink, so the picture is
+    // already shown.
     virtual void NetworkCameraDelivers() = 0;
 
     // The camera's picture button: freeze or resume the live picture.

@@ -41,6 +41,12 @@ inline constexpr auto kStreamReadLimit = 2s;
 inline constexpr auto kReadRetryFirst = 10ms;
 inline constexpr auto kReadRetryMax = 200ms;
 inline constexpr auto kDeadStreamLimit = 5s;
+// A dead stream is opened again while the camera still answers its probe:
+// this many times after its last picture, the waits doubling from the
+// first to the last.
+inline constexpr int kStreamReopenAttempts = 3;
+inline constexpr auto kStreamReopenWaitFirst = 1000ms;
+inline constexpr auto kStreamReopenWaitMax = 4000ms;
 
 inline std::string StreamUrl(const std::string& address) {
     return "http://" + address + ":" + std::to_string(kStreamPort) + kStreamPath;

@@ -24,6 +24,7 @@ HttpCameraSource::HttpCameraSource(CameraSettings settings, FrameTarget& target,
             [this] { target_->CameraStreamOpened(*this); });
     connect(this, &HttpCameraSource::liveToggleRequested, this,
             [this] { target_->CameraButtonPressed(); });
+    connect(this, &HttpCameraSource::streamLost, this, &HttpCameraSource::HandleStreamLost);
 }
 
 HttpCameraSource::~HttpCameraSource() {
@@ -84,7 +85,11 @@ void HttpCameraSource::StartStreaming() {
         httpcam::MjpegCaptureHooks hooks;
         hooks.streamOpened = [this, &st] { return Report(st, [this] { emit streamOpened(); }); };
         hooks.frameSink = frameSink_;
-        httpcam::MjpegCapture(url, *st, hooks);
+        if (target_)
+            hooks.firstPicture = [this] { target_->NetworkCameraDelivers(); };
+        if (httpcam::MjpegCapture(url, *st, hooks) == httpcam::CaptureEnd::Lost)
+            // Dropped when this capture was stopped or replaced meanwhile.
+            PostToUi(this, st, [this] { emit streamLost(); });
     });
 
     const std::string address = settings_.MjpegCameraAddress;
@@ -100,6 +105,18 @@ void HttpCameraSource::StartStreaming() {
 void HttpCameraSource::CutControlLink() {
     if (control_)
         Retire(std::move(control_));
+}
+
+void HttpCameraSource::HandleStreamLost() {
+    // Nothing of the camera runs on: the window shows the failure, and its
+    // retry button starts looking again.
+    for (auto& p : probes_)
+        p->RequestStop();
+    CutControlLink();
+    ReapFinished();
+    NetCameraActive = 0;
+    if (target_)
+        target_->CameraFailed(*this, capture::CameraFailure::StreamLost);
 }
 
 void HttpCameraSource::StopProbe(int waitMs) {

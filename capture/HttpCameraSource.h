@@ -6,9 +6,10 @@
 //
 // Made with a FrameTarget, the source answers its own probe (the camera
 // greeted: NetCameraActive and streaming; no camera: the target hears
-// CameraFailed(NotFound) and the control link is cut) and tells the target
-// of the open stream and the picture button. Made with a bare frame sink,
-// whoever made it handles the signals.
+// CameraFailed(NotFound) and the control link is cut) and its lost stream
+// (HandleStreamLost), and tells the target of the open stream, the first
+// picture of each opening and the picture button. Made with a bare frame
+// sink, whoever made it handles the signals.
 //
 // Stopping never deadlocks: the threads' waits for the window (the
 // probe's result, the stream-open notice) end as soon as a stop is
@@ -59,6 +60,12 @@ public:
     void StartStreaming();
     // No HTTP camera: the control link receives nothing more.
     void CutControlLink();
+    // The answer to a lost stream (the camera gone, or its stream dead
+    // after every reopening): the probes and the control link end,
+    // NetCameraActive is cleared and the target hears
+    // CameraFailed(StreamLost). What a source made with a target does by
+    // itself.
+    void HandleStreamLost();
     // Tells every probe thread to stop and waits at most waitMs for them;
     // one that has not ended by then is joined later.
     void StopProbe(int waitMs);
@@ -74,6 +81,7 @@ public:
 signals:
     void probeResult(int param); // kProbeFound, or kProbeNoCamera: the probe failed twice
     void streamOpened();
+    void streamLost();          // the capture ended: the camera is gone or its stream stayed dead
     void liveToggleRequested(); // the camera's picture button
 
 private:

@@ -17,11 +17,23 @@ struct MjpegCaptureHooks {
     std::function<bool()> streamOpened;
     // Runs on the capture thread for every picture.
     std::function<void(const cv::Mat&)> frameSink;
+    // Runs on the capture thread before the first picture of each opening
+    // of the stream reaches frameSink (may be empty).
+    std::function<void()> firstPicture;
+};
+
+enum class CaptureEnd {
+    Stopped,   // a stop request, or the window gone before the stream opened
+    NotOpened, // the stream could not be opened at all (logged)
+    Lost,      // the camera is gone, or its stream stayed dead (logged)
 };
 
 // The thread's body. Ends when the stream cannot be opened, when no camera
-// is active any more (both camera flags 0), when reads have failed for
-// kDeadStreamLimit, or on a stop request.
-void MjpegCapture(const std::string& url, WorkerState& state, const MjpegCaptureHooks& hooks);
+// is active any more (both camera flags 0), or on a stop request. A stream
+// whose reads have failed for kDeadStreamLimit is opened again, with
+// growing waits, while the camera still answers its probe
+// (NetCameraActive 1); after kStreamReopenAttempts openings without a
+// picture, or once the camera no longer answers, the stream is lost.
+CaptureEnd MjpegCapture(const std::string& url, WorkerState& state, const MjpegCaptureHooks& hooks);
 
 } // namespace httpcam

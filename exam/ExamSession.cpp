@@ -43,4 +43,8 @@ void ExamSession::AddSnapshot(const std::string& path) {
     emit snapshotTaken(QString::fromStdString(path));
 }
 
+void ExamSession::RequestSnapshot() {
+    emit snapshotRequested();
+}
+
 } // namespace exam

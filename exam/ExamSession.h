@@ -49,8 +49,14 @@ public:
     // snapshotTaken is emitted (the comparison window listens).
     void AddSnapshot(const std::string& path);
 
+    // Asks the examination window to take a snapshot as its own snapshot
+    // button does (the comparison window's snapshot button); the window
+    // answers with AddSnapshot, or with its tip when it cannot.
+    void RequestSnapshot();
+
 signals:
     void snapshotTaken(const QString& path);
+    void snapshotRequested();
 
 private:
     CustomerRecord customer_;

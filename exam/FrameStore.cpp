@@ -67,6 +67,16 @@ FrameStore::View FrameStore::Current() const {
     return View{buffer_, clean_, tag_, live_, scale_, magnification_};
 }
 
+cv::Mat FrameStore::Shown(const View& view) {
+    if (view.live || view.clean.empty())
+        return view.picture;
+    if (!view.scale)
+        return view.clean;
+    cv::Mat still = view.clean.clone();
+    exam::ScaleOverlay(still, view.magnification);
+    return still;
+}
+
 void FrameStore::ShowStill(cv::Mat picture) {
     std::lock_guard lock(mutex_);
     buffer_ = std::move(picture);

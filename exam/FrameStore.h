@@ -37,6 +37,10 @@ public:
         int magnification = 0;
     };
     View Current() const;
+    // The picture as the live area shows it: the live picture as kept; a
+    // frozen one from its clean copy, with the scale of the moment drawn
+    // over it when the scale is on. A snapshot saves exactly this.
+    static cv::Mat Shown(const View& view);
 
     // Replaces FrameBuffer with `picture` and freezes (gallery click).
     void ShowStill(cv::Mat picture);

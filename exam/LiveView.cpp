@@ -4,7 +4,6 @@
 #include "exam/ExamControls.h"
 #include "exam/FrameStore.h"
 #include "exam/LivePaintObserver.h"
-#include "exam/ScaleOverlay.h"
 
 #include <QPainter>
 #include <atomic>
@@ -33,15 +32,7 @@ void CLiveView::paintEvent(QPaintEvent*) {
         p.fillRect(rect(), Qt::black);
         return;
     }
-    if (view.live) {
-        DrawPicture(view.picture, p, rect());
-    } else if (view.scale) {
-        cv::Mat still = view.clean.clone();
-        exam::ScaleOverlay(still, view.magnification);
-        DrawPicture(still, p, rect());
-    } else {
-        DrawPicture(view.clean, p, rect());
-    }
+    DrawPicture(FrameStore::Shown(view), p, rect());
     if (view.tag >= 0)
         if (LivePaintObserver observer = paintObserver.load(std::memory_order_relaxed))
             observer(view.tag);

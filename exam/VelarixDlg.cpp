@@ -194,6 +194,7 @@ void CVelarixDlg::CreateControls() {
     connect(Button(IDC_FULLSCREEN), &QAbstractButton::clicked, this, &CVelarixDlg::OnFullScreen);
     connect(Button(IDC_SCALE), &QAbstractButton::clicked, this, &CVelarixDlg::OnScale);
     connect(Button(IDC_SNAP), &QAbstractButton::clicked, this, &CVelarixDlg::OnSnap);
+    connect(&session_, &exam::ExamSession::snapshotRequested, this, &CVelarixDlg::OnSnap);
     connect(Button(IDC_PLAY_STOP), &QAbstractButton::clicked, this, &CVelarixDlg::OnPlayStop);
     connect(Button(IDC_OPEN_FOLDER), &QAbstractButton::clicked, this, &CVelarixDlg::OnOpenFolder);
     for (const exam::ExamButtonRow& row : exam::kExamButtons)
@@ -326,6 +327,10 @@ void CVelarixDlg::ScheduleRepaint() {
 }
 
 void CVelarixDlg::NetworkCameraDelivers() {
+    // Once per connection: a camera that comes back under a frozen picture
+    // leaves it frozen.
+    if (!awaitingCamera_.exchange(false))
+        return;
     // The picture that follows is drawn at once; the widgets follow on the
     // user-interface thread.
     frames_.SetLiveFlag(1);
@@ -401,7 +406,9 @@ void CVelarixDlg::CameraStreamOpened(capture::CameraSource&) {
 }
 
 void CVelarixDlg::CameraFailed(capture::CameraSource&, capture::CameraFailure failure) {
-    if (failure == capture::CameraFailure::NotFound)
+    // A lost stream under a USB camera's pictures needs no panel.
+    if (failure == capture::CameraFailure::NotFound ||
+        (failure == capture::CameraFailure::StreamLost && UsbCameraActive == 0))
         ShowCameraNotFound();
 }
 
@@ -409,6 +416,7 @@ void CVelarixDlg::ShowCameraNotFound() {
     // Only while no network camera delivers.
     if (NetCameraActive != 0)
         return;
+    awaitingCamera_ = true;
     connecting_->hide();
     failPanel_->show();
     controls_[IDC_RETRY]->show();
@@ -418,7 +426,9 @@ void CVelarixDlg::ShowCameraNotFound() {
 
 void CVelarixDlg::ShowOpenStream() {
     connecting_->hide();
-    ShowLiveView(true);
+    // A stream opened again under a frozen picture leaves it frozen.
+    if (awaitingCamera_)
+        ShowLiveView(true);
     update();
 }
 
@@ -603,12 +613,10 @@ void CVelarixDlg::paintEvent(QPaintEvent*) {
 void CVelarixDlg::OnSnap() {
     if (!MayAct(IDC_SNAP))
         return;
-    std::optional<std::string> path;
-    {
-        FrameStore::View view = frames_.Current();
-        path = exam::SaveSnapshot(view.picture, session_.CustomerFolder(),
-                                  QDateTime::currentDateTime());
-    }
+    // What the screen shows: a frozen picture carries the scale of the moment.
+    const std::optional<std::string> path =
+        exam::SaveSnapshot(FrameStore::Shown(frames_.Current()), session_.CustomerFolder(),
+                           QDateTime::currentDateTime());
     if (!path) {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;

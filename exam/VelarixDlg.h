@@ -155,6 +155,10 @@ private:
 
     FrameStore frames_;
     std::atomic<bool> repaintPending_{false};
+    // No camera's pictures shown yet, or since the failure panel appeared:
+    // the next first picture of a network camera switches to the live view.
+    // Later ones leave the picture as the operator has it (a freeze stays).
+    std::atomic<bool> awaitingCamera_{true};
     bool fullScreen_ = false;
     std::vector<QWidget*> hiddenByFullScreen_;
 

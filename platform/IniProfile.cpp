@@ -230,6 +230,13 @@ bool WriteIniString(const std::string& path, std::string_view section, std::stri
     });
 }
 
+bool EditIniFile(const std::string& path, const std::function<void(IniDocument&)>& edit) {
+    return EditFile(path, [&](IniDocument& doc) {
+        edit(doc);
+        return true;
+    });
+}
+
 bool RemoveIniSection(const std::string& path, std::string_view section) {
     return EditFile(path, [&](IniDocument& doc) {
         doc.RemoveSection(section);

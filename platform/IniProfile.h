@@ -14,6 +14,7 @@
 // the log.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ int ReadIniInt(const std::string& path, std::string_view section, std::string_vi
 // in it); the file is then left as it was.
 bool WriteIniString(const std::string& path, std::string_view section, std::string_view key,
                     std::optional<std::string_view> value);
+
+// Applies `edit` to the file as it stands and replaces the file with the
+// result in one atomic write, so several keys change together or not at
+// all. A missing file starts empty; a file that exists but cannot be read,
+// or is larger than kMaxIniFileBytes, is left alone (false), never replaced
+// by the edit alone. The same holds for WriteIniString and RemoveIniSection.
+bool EditIniFile(const std::string& path, const std::function<void(IniDocument&)>& edit);
 
 // Removes a whole section. False when the file could not be written.
 bool RemoveIniSection(const std::string& path, std::string_view section);

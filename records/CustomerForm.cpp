@@ -1,7 +1,9 @@
 #include "records/CustomerForm.h"
 
 #include "records/CustomerFields.h"
+#include "records/RecordColumns.h"
 #include "records/RecordWidgets.h"
+#include "records/TextLimits.h"
 #include "shell/Language.h"
 
 #include <QButtonGroup>
@@ -39,6 +41,13 @@ void CustomerForm::Build(QWidget* parent, bool readOnly) {
     address = MakeRecordEdit(parent, IDC_ADDRESS, readOnly);
     operatorName = MakeRecordEdit(parent, IDC_OPERATOR, readOnly);
     remark = MakeRecordEdit(parent, IDC_REMARK, readOnly);
+    const std::pair<QLineEdit*, std::string CustomerRecord::*> fields[] = {
+        {name, &CustomerRecord::Name},       {age, &CustomerRecord::Age},
+        {phone, &CustomerRecord::Phone},     {email, &CustomerRecord::Email},
+        {address, &CustomerRecord::Address}, {operatorName, &CustomerRecord::Operator},
+        {remark, &CustomerRecord::Remark}};
+    for (auto [edit, field] : fields)
+        LimitTextLength(edit, ColumnLength(kCustomerColumns, field));
     if (!readOnly)
         age->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), age));

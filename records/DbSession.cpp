@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QString>
 #include <cctype>
 #include <sqlite3.h>
+#include <unicode/stringoptions.h>
+#include <unicode/ustring.h>
 
 namespace {
 
@@ -98,6 +101,30 @@ const char* Text(const char* s) {
     return s ? s : "";
 }
 
+// Canonical caseless form, NFD(fold(NFD(text))), with the full case
+// folding of Unicode ("Straße" and "STRASSE" are one name).
+QString Folded(const void* data, int size) {
+    const QString decomposed = QString::fromUtf8(static_cast<const char*>(data), size)
+                                   .normalized(QString::NormalizationForm_D);
+    const auto* source = reinterpret_cast<const UChar*>(decomposed.utf16());
+    const auto length = static_cast<int32_t>(decomposed.size());
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t needed = u_strFoldCase(nullptr, 0, source, length, U_FOLD_CASE_DEFAULT, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        return decomposed;
+    QString folded(needed, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), needed, source, length,
+                  U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status))
+        return decomposed;
+    return folded.normalized(QString::NormalizationForm_D);
+}
+
+int CompareFolded(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    return QString::compare(Folded(a, sizeA), Folded(b, sizeB), Qt::CaseSensitive);
+}
+
 } // namespace
 
 DbSession::~DbSession() {
@@ -128,6 +155,9 @@ bool DbSession::Open(const std::string& path) {
         db_ = db;
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 5000);
+        if (sqlite3_create_collation_v2(db_, kFoldedCollation, SQLITE_UTF8, nullptr, CompareFolded,
+                                        nullptr) != SQLITE_OK)
+            Fail(SQLITE_ERROR);
         // A row the operator was told is stored must survive a crash or a
         // power loss right after: in WAL mode with full syncs every commit
         // is on the disk before Update returns. This also reads the file's

@@ -84,12 +84,12 @@ CProductDlg::CProductDlg(QWidget* parent) : QDialog(parent) {
                      {"IDS_SETUP_PRICE", 1.0 / 5}},
                     30, 14, false);
 
+    // The labels keep their texts whatever the database does.
+    ApplyFieldTexts();
     photo_->SetPath({});
     databasePath_ = EnsureDatabaseFile(DatabaseFile::Products);
-    if (db_.Open(databasePath_)) {
+    if (db_.Open(databasePath_))
         LoadAllProducts();
-        ApplyFieldTexts();
-    }
 }
 
 CProductDlg::~CProductDlg() {
@@ -104,6 +104,8 @@ void CProductDlg::ApplyFieldTexts() {
 
 void CProductDlg::ShowRows(std::vector<ProductRecord> rows) {
     records_ = std::move(rows);
+    for (ProductRecord& r : records_)
+        r.Photo = ResolvedPhotoPath(r.Photo);
     list_->clearContents();
     list_->setRowCount(0);
     for (const ProductRecord& r : records_)
@@ -135,6 +137,7 @@ void CProductDlg::SearchProducts() {
 }
 
 bool CProductDlg::AddProduct(ProductRecord record) {
+    record.Photo = StoredPhotoPath(record.Photo);
     const records::StoreResult result = products_.Add(record);
     if (result == records::StoreResult::QueryFailed)
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
@@ -149,6 +152,7 @@ bool CProductDlg::ModifyProduct(ProductRecord record) {
     if (FirstSelectedRow(list_) < 0)
         return false;
     // The number itself never changes.
+    record.Photo = StoredPhotoPath(record.Photo);
     const bool stored = products_.Change(record) == records::StoreResult::Stored;
     LoadAllProducts();
     if (stored)
@@ -181,16 +185,13 @@ void CProductDlg::OnModify() {
 
 void CProductDlg::OnDelete() {
     const int row = FirstSelectedRow(list_);
-    if (row < 0)
+    if (row < 0 || row >= static_cast<int>(records_.size()))
         return;
     if (AskConfirm(GetLangText("IDS_DELETE_MAKESURE")) != 1)
         return;
-    // The first product of the row's type and name, as the list shows them.
-    const auto cellText = [this, row](int column) {
-        const QTableWidgetItem* item = list_->item(row, column);
-        return item ? item->text().toStdString() : std::string();
-    };
-    switch (products_.Remove({{"Type", cellText(1)}, {"Name", cellText(2)}})) {
+    // The selected product by its number: two products may share a type
+    // and a name.
+    switch (products_.Remove({{kKeyColumn, records_[static_cast<size_t>(row)].Number}})) {
     case records::StoreResult::QueryFailed:
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
         return;

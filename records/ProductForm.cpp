@@ -1,6 +1,8 @@
 #include "records/ProductForm.h"
 
+#include "records/RecordColumns.h"
 #include "records/RecordWidgets.h"
+#include "records/TextLimits.h"
 #include "shell/Language.h"
 
 #include <QLabel>
@@ -36,6 +38,15 @@ void ProductForm::Build(QWidget* parent, bool readOnly, Ids ids) {
     price = MakeRecordEdit(parent, IDC_PRICE, readOnly);
     function = MakeMultiLineEdit(parent, IDC_FUNCTION);
     course = MakeMultiLineEdit(parent, ids.course);
+    const std::pair<QLineEdit*, std::string ProductRecord::*> lines[] = {
+        {type, &ProductRecord::Type},
+        {name, &ProductRecord::Name},
+        {model, &ProductRecord::Model},
+        {price, &ProductRecord::Price}};
+    for (auto [edit, field] : lines)
+        LimitTextLength(edit, ColumnLength(kProductColumns, field));
+    LimitTextLength(function, ColumnLength(kProductColumns, &ProductRecord::Function));
+    LimitTextLength(course, ColumnLength(kProductColumns, &ProductRecord::Course));
 }
 
 void ProductForm::ApplyTexts(bool colons) {

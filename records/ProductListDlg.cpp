@@ -100,6 +100,8 @@ void CProductListDlg::LoadProducts() {
     if (!rows.queried)
         return;
     records_ = std::move(rows.records);
+    for (ProductRecord& r : records_)
+        r.Photo = ResolvedPhotoPath(r.Photo);
     picturePaths_.clear();
     for (const ProductRecord& r : records_)
         picturePaths_.push_back(r.Photo);

@@ -90,17 +90,20 @@ void CProduct_DetailsDlg::OnSave() {
 
     const std::string folder = ProductPhotoFolder();
     MakePhotoFolder(folder);
-    const auto photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number);
+    // The photo takes its name only once its row is stored.
+    PendingPhoto photo(chosenPhoto_, folder, record_.Name, record_.Number);
     // A photo the operator chose here and that cannot be stored is said so,
     // and everything typed stays for another try.
-    if (!photo && photoChosen_) {
+    if (!photo.Ready() && photoChosen_) {
         ReportPhotoNotStored(chosenPhoto_);
         return;
     }
-    record_.Photo = photo.value_or(NoProductPhoto());
+    record_.Photo = photo.Ready() ? photo.Target() : NoProductPhoto();
 
     const bool stored =
         mode_ == kAdd ? owner_->AddProduct(record_) : owner_->ModifyProduct(record_);
-    if (stored)
-        accept();
+    if (!stored)
+        return;
+    photo.Commit();
+    accept();
 }

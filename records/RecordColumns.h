@@ -7,6 +7,7 @@
 #include "records/DbSession.h"
 #include "records/ProductRecord.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,24 +15,43 @@
 template <typename Record> struct RecordColumn {
     const char* name;
     std::string Record::*field;
+    // Characters the column holds; the database refuses a longer text, so
+    // every box that edits the field holds no more (ColumnLength).
+    int length;
 };
 
-// In the tables' column order; "Number" is the key column.
+// In the tables' column order; "Number" is the key column. The lengths are
+// those of the templates (resources/templates/*.sql).
 inline constexpr RecordColumn<CustomerRecord> kCustomerColumns[] = {
-    {"Number", &CustomerRecord::Number},     {"Name", &CustomerRecord::Name},
-    {"Sex", &CustomerRecord::Sex},           {"Age", &CustomerRecord::Age},
-    {"Birthday", &CustomerRecord::Birthday}, {"Phone", &CustomerRecord::Phone},
-    {"Email", &CustomerRecord::Email},       {"Address", &CustomerRecord::Address},
-    {"Operator", &CustomerRecord::Operator}, {"Remark", &CustomerRecord::Remark},
-    {"Photo", &CustomerRecord::Photo},
+    {"Number", &CustomerRecord::Number, 255},    {"Name", &CustomerRecord::Name, 50},
+    {"Sex", &CustomerRecord::Sex, 50},           {"Age", &CustomerRecord::Age, 50},
+    {"Birthday", &CustomerRecord::Birthday, 50}, {"Phone", &CustomerRecord::Phone, 50},
+    {"Email", &CustomerRecord::Email, 50},       {"Address", &CustomerRecord::Address, 50},
+    {"Operator", &CustomerRecord::Operator, 50}, {"Remark", &CustomerRecord::Remark, 255},
+    {"Photo", &CustomerRecord::Photo, 255},
 };
+
+inline constexpr int kMemoLength = 65535; // the catalogue's long text columns
 
 inline constexpr RecordColumn<ProductRecord> kProductColumns[] = {
-    {"Number", &ProductRecord::Number}, {"Type", &ProductRecord::Type},
-    {"Name", &ProductRecord::Name},     {"Model", &ProductRecord::Model},
-    {"Price", &ProductRecord::Price},   {"Function", &ProductRecord::Function},
-    {"Course", &ProductRecord::Course}, {"Photo", &ProductRecord::Photo},
+    {"Number", &ProductRecord::Number, 255},
+    {"Type", &ProductRecord::Type, kMemoLength},
+    {"Name", &ProductRecord::Name, kMemoLength},
+    {"Model", &ProductRecord::Model, kMemoLength},
+    {"Price", &ProductRecord::Price, kMemoLength},
+    {"Function", &ProductRecord::Function, kMemoLength},
+    {"Course", &ProductRecord::Course, kMemoLength},
+    {"Photo", &ProductRecord::Photo, 255},
 };
+
+// The length of the column that holds `field` (0: none does).
+template <typename Record, size_t N>
+constexpr int ColumnLength(const RecordColumn<Record> (&columns)[N], std::string Record::*field) {
+    for (const auto& column : columns)
+        if (column.field == field)
+            return column.length;
+    return 0;
+}
 
 inline constexpr const char* kKeyColumn = "Number";
 

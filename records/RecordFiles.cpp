@@ -76,6 +76,13 @@ std::string NoProductPhoto() {
     return NoProductPhoto(theApp.PresetFolder());
 }
 
+std::string StoredPhotoPath(const std::string& path) {
+    return StoredPhotoPath(theApp.ProgramFolder, path);
+}
+std::string ResolvedPhotoPath(const std::string& stored) {
+    return ResolvedPhotoPath(theApp.ProgramFolder, stored);
+}
+
 void ReportPhotoNotStored(const std::string& chosen) {
     platform::Log(platform::LogLevel::Error, "file",
                   "the chosen photo " + chosen +

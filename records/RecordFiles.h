@@ -34,6 +34,12 @@ std::string ProductPhotoFolder();
 std::string DefaultCustomerPhoto();
 std::string NoProductPhoto();
 
+// Photo paths of the rows, kept relative to theApp's program folder
+// (StoredPhotoPath, ResolvedPhotoPath): windows hold full paths, rows
+// the stored form.
+std::string StoredPhotoPath(const std::string& path);
+std::string ResolvedPhotoPath(const std::string& stored);
+
 // Tells the operator that the photo they chose (at `chosen`) could not be
 // stored: a tip with "IDS_PHOTO_NOT_STORED" and the file's name, and a line
 // in the log with its whole path.

@@ -32,8 +32,8 @@ bool TableAccess::Select(const std::vector<Match>& where) {
     for (size_t i = 0; i < where.size(); ++i) {
         sql += i == 0 ? " where " : " and ";
         sql += Quoted(where[i].column) + " = ?";
-        if (!IsKeyColumn(where[i].column))
-            sql += " collate nocase";
+        if (!IsKeyColumn(where[i].column) && !where[i].exact)
+            sql += std::string(" collate ") + kFoldedCollation;
     }
     sql += " order by rowid";
     return db_.Query(sql, ValuesOf(where));

@@ -6,8 +6,8 @@
 // picker use it; so does every later record window.
 //
 // Finds compare the key column ("Number") exactly and every other column
-// without regard to case. Values always travel as statement parameters;
-// table and column names come from the program, never from a user.
+// without regard to case, in every script (kFoldedCollation). Values always travel as statement
+// parameters; table and column names come from the program, never from a user.
 
 #include "records/RecordColumns.h"
 
@@ -18,10 +18,13 @@
 
 namespace records {
 
-// One condition of a find: the column and the text it holds.
+// One condition of a find: the column and the text it holds. `exact`
+// compares a non-key column case for case as well (the key column always
+// is).
 struct Match {
     std::string column;
     std::string value;
+    bool exact = false;
 };
 
 enum class StoreResult {

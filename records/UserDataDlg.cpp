@@ -102,8 +102,10 @@ void CUserDataDlg::ApplyTexts() {
 // Shows rows read for display: the sex as its text.
 void CUserDataDlg::ShowRows(std::vector<CustomerRecord> rows) {
     records_ = std::move(rows);
-    for (CustomerRecord& r : records_)
+    for (CustomerRecord& r : records_) {
         r.Sex = SexDisplayText(r.Sex);
+        r.Photo = ResolvedPhotoPath(r.Photo);
+    }
     list_->clearContents();
     list_->setRowCount(0);
     for (const CustomerRecord& r : records_)
@@ -137,6 +139,7 @@ void CUserDataDlg::SearchCustomers() {
 }
 
 bool CUserDataDlg::AddCustomer(CustomerRecord record) {
+    record.Photo = StoredPhotoPath(record.Photo);
     const records::StoreResult result = customers_.Add(record);
     if (result == records::StoreResult::QueryFailed)
         ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
@@ -148,6 +151,7 @@ bool CUserDataDlg::ModifyCustomer(CustomerRecord record) {
     if (FirstSelectedRow(list_) < 0)
         return false;
     // The number itself never changes.
+    record.Photo = StoredPhotoPath(record.Photo);
     const bool stored = customers_.Change(record) == records::StoreResult::Stored;
     LoadAllCustomers();
     return stored;

@@ -93,24 +93,22 @@ void CUserData_DetailsDlg::OnSave() {
 
     const std::string folder = CustomerPhotoFolder();
     MakePhotoFolder(folder);
-    const auto photo = StoreRecordPhoto(chosenPhoto_, folder, record_.Name, record_.Number);
+    // The photo takes its name only once its row is stored.
+    PendingPhoto photo(chosenPhoto_, folder, record_.Name, record_.Number);
     // A photo the operator chose here and that cannot be stored is said so,
     // and everything typed stays for another try; the default photo is
     // for a customer without one.
-    if (!photo && photoChosen_) {
+    if (!photo.Ready() && photoChosen_) {
         ReportPhotoNotStored(chosenPhoto_);
         return;
     }
-    record_.Photo = photo.value_or(DefaultCustomerPhoto());
+    record_.Photo = photo.Ready() ? photo.Target() : DefaultCustomerPhoto();
 
-    if (mode_ == kAdd) {
-        if (!owner_->AddCustomer(record_))
-            return;
-        ShowTip(GetLangText("IDS_ADD_SUCCESS"));
-    } else {
-        if (!owner_->ModifyCustomer(record_))
-            return;
-        ShowTip(GetLangText("IDS_MOD_SUCCESS"));
-    }
+    const bool stored =
+        mode_ == kAdd ? owner_->AddCustomer(record_) : owner_->ModifyCustomer(record_);
+    if (!stored)
+        return;
+    photo.Commit();
+    ShowTip(GetLangText(mode_ == kAdd ? "IDS_ADD_SUCCESS" : "IDS_MOD_SUCCESS"));
     accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // RelayKit: the bridge between the program and the Wi-Fi camera stream
-// library. It loads libstreamkit.so at run time (from its own folder first,
-// then by name) and passes connect, disconnect and the activity query
-// through. Plain C++, no dependency beyond the C++ library.
+// library. It loads the libstreamkit.so beside itself at run time (never
+// one found elsewhere on the loader's path) and passes connect, disconnect
+// and the activity query through. Plain C++, no dependency beyond the C++
+// library.
 
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     CRelayKit();
     CRelayKit(const CRelayKit& other);
     CRelayKit& operator=(const CRelayKit& other);
+    // The last bridge holding the stream library stops a session that still
+    // runs (waiting for its threads) before it unloads the library.
     ~CRelayKit();
 
     // Starts the stream session towards the camera at `address` (dotted

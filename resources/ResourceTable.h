@@ -1,7 +1,7 @@
 #pragma once
-// The pictures, animations and sounds the program carries, addressed by
-// their numeric resource ids. One table maps each id to its Qt resource;
-// docs/artwork.md lists sizes and roles.
+// The pictures, animations, sounds and documents the program carries,
+// addressed by their numeric resource ids. One table maps each id to its
+// Qt resource; docs/artwork.md lists sizes and roles.
 
 #include <QPixmap>
 #include <QSize>
@@ -52,6 +52,9 @@ enum ResourceId : int {
     kResHairLossWoman4 = 319,      // type 12: crown almost bare, front hairline kept
     kResTabSkin = 326,             // settings tab buttons, normal, 141 x 33
     kResTabSelectedSkin = 327,     // settings tab buttons, selected, 141 x 33
+    kResKnowledgeHans = 323,       // RTF: knowledge document, Simplified Chinese
+    kResKnowledgeEnglish = 354,    // RTF: knowledge document, English (Korean shows it too)
+    kResKnowledgeHant = 355,       // RTF: knowledge document, Traditional Chinese
     kResConnectingGif = 346,       // searching for a camera, 400 x 300 on black
     kResLoadingGif = 348,          // loading animation, 144 x 144
     kResBackButton = 350,          // title bar: back, 38 x 38

@@ -10,6 +10,7 @@ namespace {
 struct AnswerQueue {
     std::deque<std::optional<std::string>> answers;
     std::vector<QString> filters;
+    std::vector<std::string> folders;
 };
 AnswerQueue& Queue() {
     static AnswerQueue queue;
@@ -35,17 +36,19 @@ QString ToQtFileFilter(const QString& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-std::optional<std::string> ChooseOpenFile(QWidget* parent, const QString& filter) {
+std::optional<std::string> ChooseOpenFile(QWidget* parent, const QString& filter,
+                                          const std::string& startFolder) {
     AnswerQueue& queue = Queue();
     if (!queue.answers.empty()) {
         std::optional<std::string> answer = queue.answers.front();
         queue.answers.pop_front();
         queue.filters.push_back(filter);
+        queue.folders.push_back(startFolder);
         return answer;
     }
     // QFileDialog never changes the process's current directory.
-    const QString path =
-        QFileDialog::getOpenFileName(parent, QString(), QString(), ToQtFileFilter(filter));
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QString(), QString::fromStdString(startFolder), ToQtFileFilter(filter));
     if (path.isEmpty())
         return std::nullopt;
     return path.toStdString();
@@ -60,9 +63,14 @@ std::vector<QString> AnsweredFileDialogFilters() {
     return Queue().filters;
 }
 
+std::vector<std::string> AnsweredFileDialogFolders() {
+    return Queue().folders;
+}
+
 void ClearFileDialogAnswers() {
     Queue().answers.clear();
     Queue().filters.clear();
+    Queue().folders.clear();
 }
 
 } // namespace shell

@@ -13,9 +13,11 @@ class QWidget;
 namespace shell {
 
 // Lets the user choose one existing file; the chosen path (UTF-8), or
-// nullopt when the dialog was cancelled. The current directory is left as
-// it was.
-std::optional<std::string> ChooseOpenFile(QWidget* parent, const QString& filter);
+// nullopt when the dialog was cancelled. The dialog starts in
+// `startFolder` (empty: where Qt starts). The current directory is left
+// as it was.
+std::optional<std::string> ChooseOpenFile(QWidget* parent, const QString& filter,
+                                          const std::string& startFolder = {});
 
 // "Image file|*.jpg;*.bmp||" -> "Image file (*.jpg *.bmp)"; a description
 // that already names its patterns in parentheses is kept as it is.
@@ -25,8 +27,10 @@ QString ToQtFileFilter(const QString& filter);
 // order, without showing a dialog (nullopt answers as a cancel). While
 // answers are queued, every call records its filter.
 void QueueFileDialogAnswers(std::vector<std::optional<std::string>> answers);
-// The filters of the calls answered from the queue, in order.
+// The filters and start folders of the calls answered from the queue, in
+// order.
 std::vector<QString> AnsweredFileDialogFilters();
+std::vector<std::string> AnsweredFileDialogFolders();
 // Drops queued answers and recorded filters.
 void ClearFileDialogAnswers();
 

@@ -2,8 +2,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/IniProfile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/Boxes.h"
+#include "shell/LanguageUpdate.h"
 #include "shell/VelarixApp.h"
 
 #include <QFile>
@@ -65,16 +67,34 @@ void ResolveLanguageFile() {
 }
 
 void InstallShippedLanguageFiles(const std::string& languageFolder) {
-    if (platform::IsDirectory(languageFolder) || !platform::MakeDirectory(languageFolder))
+    const bool existed = platform::IsDirectory(languageFolder);
+    if (!existed && !platform::MakeDirectory(languageFolder))
         return;
     for (int i = 0; i < kLanguageCount; ++i) {
         const LanguageRow& row = kRows[i];
         QFile shipped(QString::fromUtf8(row.resourceName));
         if (!shipped.open(QIODevice::ReadOnly))
             continue;
-        QByteArray bytes = shipped.readAll();
-        platform::CreateFileExclusively(platform::JoinPath(languageFolder, row.fileName),
-                                        std::string_view(bytes.constData(), bytes.size()));
+        const QByteArray bytes = shipped.readAll();
+        const std::string_view shippedText(bytes.constData(), static_cast<size_t>(bytes.size()));
+        const std::string path = platform::JoinPath(languageFolder, row.fileName);
+        if (!existed) {
+            platform::CreateFileExclusively(path, shippedText);
+            continue;
+        }
+        // A file the operator removed stays removed; one that is there
+        // gains the keys a newer program brought.
+        std::string installed;
+        if (!platform::IsRegularFile(path))
+            continue;
+        if (!platform::ReadWholeFile(path, installed)) {
+            platform::Log(platform::LogLevel::Error, "language", "cannot read " + path);
+            continue;
+        }
+        if (const auto updated = shell::WithMissingLanguageKeys(installed, shippedText))
+            if (!platform::WriteFileAtomically(path, *updated))
+                platform::Log(platform::LogLevel::Error, "language",
+                              "cannot add the new texts to " + path);
     }
 }
 

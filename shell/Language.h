@@ -34,7 +34,10 @@ std::string LanguageFilePath(int index);
 void ResolveLanguageFile();
 
 // Copies the shipped language files into `languageFolder` when the folder
-// does not exist yet, so an operator can edit them there.
+// does not exist yet, so an operator can edit them there. When it exists,
+// each file there gains the keys it lacks from the shipped file of its
+// language (appended; the operator's lines stay); a removed file stays
+// removed.
 void InstallShippedLanguageFiles(const std::string& languageFolder);
 
 // The index saved in Setup.ini (section "setup", key "language"); 0 when

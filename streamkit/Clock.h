@@ -2,10 +2,16 @@
 // Session times: monotonic, kept as seconds and microseconds, so that a step
 // of the wall clock never fakes a lost link or stalls probing.
 
+#include <ctime>
 #include <sys/time.h>
 
 namespace streamkit {
 timeval MonotonicNow();
+// `t` plus `us` microseconds, as a deadline for a condition variable that
+// waits on the monotonic clock.
+timespec DeadlineAfter(const timeval& t, long long us);
+// Microseconds from `t0` to `t1`.
+long long MicrosBetween(const timeval& t0, const timeval& t1);
 void SleepMs(unsigned ms);
 void SleepUs(unsigned us);
 } // namespace streamkit

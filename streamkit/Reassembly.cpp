@@ -5,6 +5,7 @@
 #include "streamkit/Wire.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace streamkit;
 
@@ -29,10 +30,46 @@ const unsigned char* HeaderTemplateFor(uint8_t quality) {
     }
 }
 
+bool PictureSizeAllowed(uint16_t width, uint16_t height) {
+    return width >= 1 && height >= 1 && width <= STREAMKIT_MAX_PICTURE_SIDE &&
+           height <= STREAMKIT_MAX_PICTURE_SIDE &&
+           uint32_t(width) * uint32_t(height) <= uint32_t(STREAMKIT_MAX_PICTURE_PIXELS);
+}
+
 namespace {
+
+// A fragment's copy goes through the C library: for a size the compiler
+// knows to be at most 1024 it picks an inline string instruction that is
+// about half as fast here. The empty asm hides that bound.
+inline void CopyBytes(unsigned char* to, const unsigned char* from, size_t n) {
+    asm("" : "+r"(n));
+    std::memcpy(to, from, n);
+}
 
 int SlotFor(uint64_t frameId) {
     return int((frameId + 3) % STREAMKIT_SLOT_COUNT);
+}
+
+// The entry a newly finished frame goes into (under queue_lock). The queue
+// keeps the newest two frames, never the entry being delivered: with two
+// frames queued the oldest is dropped, and when the third entry is the one
+// being delivered the newer frame moves into the oldest's place instead.
+int TakeQueueEntry(stream_ctx* ctx) {
+    constexpr int n = STREAMKIT_QUEUE_ENTRIES;
+    if (ctx->queue_count >= 2 && ctx->queue_write == ctx->queue_delivering) {
+        const int oldest = ctx->queue_read;
+        const int newer = (oldest + 1) % n;
+        std::swap(ctx->queue[oldest], ctx->queue[newer]); // metadata and buffer pointer only
+        return newer;
+    }
+    if (ctx->queue_count >= 2) {
+        ctx->queue_read = (ctx->queue_read + 1) % n;
+        ctx->queue_count -= 1;
+    }
+    const int at = ctx->queue_write;
+    ctx->queue_write = (at + 1) % n;
+    ctx->queue_count += 1;
+    return at;
 }
 
 // Moves every complete frame that is next in id order into the queue.
@@ -43,23 +80,30 @@ void HandOverInOrder(stream_ctx* ctx) {
         frame_slot& t = ctx->frame_slots[(r + k) % STREAMKIT_SLOT_COUNT];
         if (t.state != SLOT_COMPLETE || t.frame_id != ctx->next_deliver_id)
             continue;
+        // A frame of a quality without a header, or naming a picture no
+        // camera of this kind sends, is corrupt: it is acknowledged and
+        // passed in order, but never handed on.
+        const bool decodable =
+            HeaderTemplateFor(t.quality) != nullptr && PictureSizeAllowed(t.width, t.height);
+        if (!decodable)
+            ctx->corrupt_frames += 1;
         pthread_mutex_lock(&ctx->queue_lock);
-        // A frame of a quality without a header cannot be decoded: it is
-        // acknowledged and passed in order, but never handed on.
-        if (HeaderTemplateFor(t.quality) != nullptr) {
-            if (ctx->queue_count >= 2) {
-                ctx->queue_read = (ctx->queue_read + 1) % STREAMKIT_QUEUE_ENTRIES;
-                ctx->queue_count -= 1;
-            }
-            ctx->queue_count += 1;
-            frame_entry& e = ctx->queue[ctx->queue_write];
+        if (decodable) {
+            frame_entry& e = ctx->queue[TakeQueueEntry(ctx)];
             e.frame_id = t.frame_id;
             e.jpeg_len = t.jpeg_len;
             e.quality = t.quality;
-            std::memcpy(e.jpeg, t.jpeg, t.jpeg_len);
+            // The entry takes the finished buffer; the slot gets the entry's
+            // old one, whose bytes the next frame overwrites before it is whole.
+            std::swap(e.jpeg, t.jpeg);
             std::memcpy(e.side, t.side, sizeof e.side);
             e.side_len = t.side_len;
-            ctx->queue_write = (ctx->queue_write + 1) % STREAMKIT_QUEUE_ENTRIES;
+            // Wake the delivery thread only when it waits for a frame and
+            // may hand one over: a needless wake costs more than the frame's
+            // whole reassembly.
+            if (ctx->delivery_waiting != 0 && LoadFlag(ctx->enabled) != 0 &&
+                LoadFlag(ctx->link_up) != 0)
+                pthread_cond_signal(&ctx->frame_queued);
         }
         t.state = SLOT_DELIVERED;
         pthread_mutex_unlock(&ctx->queue_lock);
@@ -126,7 +170,7 @@ STREAMKIT_API int is_all_received(const frame_slot* slot) {
 }
 
 STREAMKIT_API int fill_image_header(frame_slot* slot) {
-    if (slot == nullptr)
+    if (slot == nullptr || slot->jpeg == nullptr)
         return -1;
     const unsigned char* tmpl = HeaderTemplateFor(slot->quality);
     if (tmpl == nullptr)
@@ -140,7 +184,7 @@ STREAMKIT_API int fill_image_header(frame_slot* slot) {
 }
 
 STREAMKIT_API int fill_image_tail(frame_slot* slot) {
-    if (slot == nullptr || slot->data_size > kMaxDataSize)
+    if (slot == nullptr || slot->jpeg == nullptr || slot->data_size > kMaxDataSize)
         return -1;
     slot->jpeg[kJpegHeaderLen + slot->data_size] = 0xFF;
     slot->jpeg[kJpegHeaderLen + slot->data_size + 1] = 0xD9;
@@ -148,14 +192,14 @@ STREAMKIT_API int fill_image_tail(frame_slot* slot) {
 }
 
 STREAMKIT_API int fill_image_buffer(frame_slot* slot, uint32_t index, const unsigned char* data) {
-    if (slot == nullptr || data == nullptr || index >= slot->frag_count ||
+    if (slot == nullptr || slot->jpeg == nullptr || data == nullptr || index >= slot->frag_count ||
         slot->data_size > kMaxDataSize)
         return -1;
     const uint32_t n = FragmentBytes(slot->data_size, slot->frag_count, index);
     const size_t at = kJpegHeaderLen + size_t(index) * kFragPayload;
     if (at + n > kJpegHeaderLen + slot->data_size)
         return -1;
-    std::memcpy(slot->jpeg + at, data, n);
+    CopyBytes(slot->jpeg + at, data, n);
     return 0;
 }
 
@@ -188,6 +232,7 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
         if (LoadFlag(ctx->link_up) == 0)
             StoreFlag(ctx->link_up, 1);
         ctx->last_frag_time = MonotonicNow();
+        ctx->frag_seq += 1;
         s.state = SLOT_RECEIVING;
         s.frame_id = n;
         s.frag_count = c;
@@ -203,7 +248,7 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
         // Only a frame of one fragment can be whole after its opening fragment.
         CompleteIfAllReceived(ctx, s);
     } else if (s.state == SLOT_RECEIVING && s.frame_id == n) {
-        ctx->last_frag_time = MonotonicNow();
+        ctx->frag_seq += 1; // the timer thread dates it
         // The slot's own count and size decide where the bytes go.
         const uint32_t have = FragmentBytes(s.data_size, s.frag_count, i);
         if (i < s.frag_count && kFragHeaderLen + have <= h.length) {

@@ -2,13 +2,12 @@
 #include "streamkit/Session.h"
 #include "streamkit/Clock.h"
 #include "streamkit/Debug.h"
+#include "streamkit/SessionSocket.h"
 #include "streamkit/Wire.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -37,15 +36,18 @@ void* TimerThread(void* arg) {
 
         pthread_mutex_lock(&ctx->slot_lock);
         const uint32_t linkUp = LoadFlag(ctx->link_up);
+        // Fragments came since the last tick: the last one came about now.
+        if (ctx->frag_seq != ctx->frag_seq_seen) {
+            ctx->frag_seq_seen = ctx->frag_seq;
+            ctx->last_frag_time = now;
+        }
         const timeval lastFrag = ctx->last_frag_time;
         const int lastSlot = ctx->last_frag_slot;
         pthread_mutex_unlock(&ctx->slot_lock);
 
         if (linkUp == 0 && time_interval_ms(&ctx->probe_time, &now) > 100) {
-            StreamReset(ctx, false);
-            ctx->probe_time = now;
-            uint8_t probe[4];
-            SendToCamera(ctx, probe, BuildProbe(probe));
+            RefreshSessionSocket(ctx);
+            StreamReset(ctx, false); // and probes
         } else if (linkUp == 1 && time_interval_ms(&lastFrag, &now) > 1000) {
             StreamReset(ctx, true);
         } else if (linkUp == 1 && time_interval_ms(&ctx->ack_time, &now) > 24) {
@@ -57,19 +59,27 @@ void* TimerThread(void* arg) {
     return nullptr;
 }
 
-void DeliverOne(stream_ctx* ctx) {
-    frame_entry& e = ctx->queue[ctx->queue_read];
-    ctx->queue_count -= 1;
-    frame_info info{};
-    info.frame_id = e.frame_id;
-    info.quality = e.quality;
-    if (mjpeg_frame_cb cb = LoadCallback(ctx->frame_callback)) {
-        try {
-            cb(e.jpeg, e.jpeg_len, e.side, e.side_len, &info);
-        } catch (...) {
-        }
-    }
-    ctx->queue_read = (ctx->queue_read + 1) % STREAMKIT_QUEUE_ENTRIES;
+// The delivery thread never starts two hand-overs closer than this.
+constexpr long long kDeliverySpacingUs = 38000;
+// How long it waits for a frame before it says it is hungry and looks again.
+constexpr long long kDeliveryIdleUs = 100000;
+
+bool DeliveryAllowed(const stream_ctx* ctx) {
+    return LoadFlag(ctx->enabled) != 0 && LoadFlag(ctx->link_up) != 0;
+}
+
+// Under queue_lock.
+bool FrameWaiting(const stream_ctx* ctx) {
+    return DeliveryAllowed(ctx) && ctx->queue_count > 0;
+}
+
+// Under queue_lock: returns once no frame callback runs. A callback that
+// unregisters or stops its own session does not wait for itself.
+void AwaitDeliveryInProgress(stream_ctx* ctx) {
+    if (pthread_equal(pthread_self(), ctx->th_ctrl))
+        return;
+    while (ctx->queue_delivering >= 0)
+        pthread_cond_wait(&ctx->delivery_done, &ctx->queue_lock);
 }
 
 void* ReceiveThread(void* arg) {
@@ -78,6 +88,13 @@ void* ReceiveThread(void* arg) {
     uint8_t buf[kDatagramMax];
     while (!LoadQuit(ctx)) {
         if (LoadFlag(ctx->enabled) == 0) {
+            // A stream reset switches the session off for a moment only:
+            // look again soon, or the camera's first fragments after a
+            // probe would wait 100 ms and then arrive as one burst.
+            if (LoadFlag(ctx->resetting) != 0 || LoadFlag(ctx->enabled) != 0) {
+                SleepUs(100);
+                continue;
+            }
             SleepMs(100);
             DebugLine("thread_recv ctx->enabled == 0\n");
             continue;
@@ -92,11 +109,9 @@ void* ReceiveThread(void* arg) {
         socklen_t fromLen = sizeof from;
         const ssize_t n = ::recvfrom(ctx->sock, buf, sizeof buf, MSG_TRUNC,
                                      reinterpret_cast<sockaddr*>(&from), &fromLen);
-        // Only the camera may feed the session.
-        const bool fromCamera = n >= 0 && ctx->mcu_addr.sin_family == AF_INET &&
-                                from.sin_family == AF_INET &&
-                                from.sin_addr.s_addr == ctx->mcu_addr.sin_addr.s_addr;
-        if (!fromCamera) {
+        // Only the camera may feed the session, and once it has spoken only
+        // from the port it spoke from.
+        if (!AcceptDatagram(ctx, from, buf, long(n))) {
             DebugLine("thread_recv magic_num != MCU_MSG_MAGIC_NUM\n");
             continue;
         }
@@ -124,9 +139,17 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
     ctx->cmd_cb_arg = 0;
     ctx->cmd_callback = nullptr;
     ctx->ctlmsg_last_seq = 0;
-    std::memset(ctx->frame_slots, 0, sizeof ctx->frame_slots);
-    ctx->queue_read = 0;
-    ctx->queue_write = 0;
+    // Zeroed slots keep their frame buffers.
+    for (frame_slot& s : ctx->frame_slots) {
+        unsigned char* buffer = s.jpeg;
+        std::memset(&s, 0, sizeof s);
+        s.jpeg = buffer;
+    }
+    // Empty, and the next frame goes behind the entry being delivered.
+    const int next =
+        ctx->queue_delivering >= 0 ? (ctx->queue_delivering + 1) % STREAMKIT_QUEUE_ENTRIES : 0;
+    ctx->queue_read = next;
+    ctx->queue_write = next;
     ctx->queue_count = 0;
     ctx->floor_id = 0;
     ctx->next_deliver_id = 1;
@@ -135,6 +158,7 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
     ctx->last_frag_slot = 0;
     ctx->probe_time = now;
     ctx->ack_time = now;
+    ForgetCameraPort(ctx);
 }
 
 } // namespace
@@ -142,29 +166,45 @@ void ResetStreamState(stream_ctx* ctx, const timeval& now) {
 void StreamReset(stream_ctx* ctx, bool linkLost) {
     pthread_mutex_lock(&ctx->run_lock);
     const uint32_t generation = ctx->run_generation;
+    StoreFlag(ctx->resetting, 1);
     StoreFlag(ctx->enabled, 0);
     pthread_mutex_unlock(&ctx->run_lock);
     SleepUs(300);
 
+    // The probe form is for a silent camera: one whose first fragment came
+    // in since the timer looked keeps its link.
+    const timeval now = MonotonicNow();
     pthread_mutex_lock(&ctx->slot_lock);
     pthread_mutex_lock(&ctx->queue_lock);
-    ResetStreamState(ctx, MonotonicNow());
+    const bool reset = linkLost || LoadFlag(ctx->link_up) == 0;
+    if (reset)
+        ResetStreamState(ctx, now);
     pthread_mutex_unlock(&ctx->queue_lock);
     pthread_mutex_unlock(&ctx->slot_lock);
 
-    pthread_mutex_lock(&ctx->param_lock);
-    ctx->q_min = 0;
-    ctx->q_max = 0;
-    ctx->range_low = 20;
-    ctx->range_high = 45;
-    if (linkLost)
-        ctx->camera_index = 0;
-    pthread_mutex_unlock(&ctx->param_lock);
+    if (reset) {
+        pthread_mutex_lock(&ctx->param_lock);
+        ctx->q_min = 0;
+        ctx->q_max = 0;
+        ctx->range_low = 20;
+        ctx->range_high = 45;
+        if (linkLost)
+            ctx->camera_index = 0;
+        pthread_mutex_unlock(&ctx->param_lock);
+    }
+    // The probe leaves before the session runs again, so that no camera
+    // answer can bring the link up ahead of it.
+    if (reset && !linkLost) {
+        ctx->probe_time = now;
+        uint8_t probe[4];
+        SendToCamera(ctx, probe, BuildProbe(probe));
+    }
 
     // Switch back on, unless the owner stopped the session meanwhile.
     pthread_mutex_lock(&ctx->run_lock);
     if (ctx->run_generation == generation)
         StoreFlag(ctx->enabled, 1);
+    StoreFlag(ctx->resetting, 0);
     pthread_mutex_unlock(&ctx->run_lock);
 }
 
@@ -185,29 +225,72 @@ STREAMKIT_API void* thread_ctl(void* arg) {
     if (ctx == nullptr)
         return nullptr;
     DebugLine("thread_ctl.\n");
+    timeval lastStart{};
+    bool delivered = false;
+    pthread_mutex_lock(&ctx->queue_lock);
     while (!LoadQuit(ctx)) {
-        if (LoadFlag(ctx->enabled) == 0 || LoadFlag(ctx->link_up) == 0) {
-            SleepMs(100);
+        // Wait for a frame: queueing one wakes this thread at once.
+        bool waited = false;
+        const timespec idleEnd = DeadlineAfter(MonotonicNow(), kDeliveryIdleUs);
+        while (!LoadQuit(ctx) && !FrameWaiting(ctx)) {
+            waited = true;
+            ctx->delivery_waiting = 1;
+            const int rc = pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &idleEnd);
+            ctx->delivery_waiting = 0;
+            if (rc == ETIMEDOUT)
+                break;
+        }
+        if (LoadQuit(ctx))
+            break;
+        if (!FrameWaiting(ctx)) {
+            const bool hungry = DeliveryAllowed(ctx);
+            pthread_mutex_unlock(&ctx->queue_lock);
+            if (hungry)
+                DebugLine("\n[Deliver Hungry]\n");
+            pthread_mutex_lock(&ctx->queue_lock);
             continue;
         }
-        SleepMs(38);
-        pthread_mutex_lock(&ctx->queue_lock);
-        if (ctx->queue_count > 0) {
-            DebugLine("ctx->frame_callback 11 called.\n");
-            DeliverOne(ctx);
-        } else {
-            pthread_mutex_unlock(&ctx->queue_lock);
-            SleepMs(19);
-            pthread_mutex_lock(&ctx->queue_lock);
-            if (ctx->queue_count > 0) {
-                DebugLine("ctx->frame_callback 22 called.\n");
-                DeliverOne(ctx);
-            } else {
-                DebugLine("\n[Deliver Hungry]\n");
+        // The spacing counts from the start of the previous hand-over, so
+        // the callback's own time does not slow the pace below the camera's.
+        if (delivered) {
+            const timespec due = DeadlineAfter(lastStart, kDeliverySpacingUs);
+            while (!LoadQuit(ctx) && MicrosBetween(lastStart, MonotonicNow()) < kDeliverySpacingUs)
+                pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &due);
+            if (LoadQuit(ctx))
+                break;
+            if (!FrameWaiting(ctx))
+                continue; // emptied by a reset or a stop meanwhile
+        }
+
+        // Take the oldest entry out. It stays the delivery's own until the
+        // callback returns: no queued frame is written into it, so the
+        // callback runs without the lock and reception goes on meanwhile.
+        const int index = ctx->queue_read;
+        ctx->queue_read = (index + 1) % STREAMKIT_QUEUE_ENTRIES;
+        ctx->queue_count -= 1;
+        ctx->queue_delivering = index;
+        const mjpeg_frame_cb cb = LoadCallback(ctx->frame_callback);
+        lastStart = MonotonicNow();
+        delivered = true;
+        pthread_mutex_unlock(&ctx->queue_lock);
+
+        DebugLine(waited ? "ctx->frame_callback 22 called.\n" : "ctx->frame_callback 11 called.\n");
+        frame_entry& e = ctx->queue[index];
+        frame_info info{};
+        info.frame_id = e.frame_id;
+        info.quality = e.quality;
+        if (cb) {
+            try {
+                cb(e.jpeg, e.jpeg_len, e.side, e.side_len, &info);
+            } catch (...) {
             }
         }
-        pthread_mutex_unlock(&ctx->queue_lock);
+
+        pthread_mutex_lock(&ctx->queue_lock);
+        ctx->queue_delivering = -1;
+        pthread_cond_broadcast(&ctx->delivery_done);
     }
+    pthread_mutex_unlock(&ctx->queue_lock);
     return nullptr;
 }
 
@@ -217,6 +300,13 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
         return nullptr;
     pthread_mutex_init(&ctx->slot_lock, nullptr);
     pthread_mutex_init(&ctx->queue_lock, nullptr);
+    pthread_condattr_t monotonic;
+    pthread_condattr_init(&monotonic);
+    pthread_condattr_setclock(&monotonic, CLOCK_MONOTONIC);
+    pthread_cond_init(&ctx->frame_queued, &monotonic);
+    pthread_cond_init(&ctx->delivery_done, &monotonic);
+    pthread_condattr_destroy(&monotonic);
+    ctx->queue_delivering = -1;
     const timeval now = MonotonicNow();
     ctx->tag = tag;
     ctx->sock = -1;
@@ -238,6 +328,9 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
     auto fail = [ctx](int sock) -> stream_ctx* {
         if (sock >= 0)
             ::close(sock);
+        std::free(ctx->frame_buffers);
+        pthread_cond_destroy(&ctx->delivery_done);
+        pthread_cond_destroy(&ctx->frame_queued);
         pthread_mutex_destroy(&ctx->run_lock);
         pthread_mutex_destroy(&ctx->param_lock);
         pthread_mutex_destroy(&ctx->queue_lock);
@@ -246,33 +339,24 @@ STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char*
         return nullptr;
     };
 
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* local = nullptr;
-    if (getaddrinfo(nullptr, "0", &hints, &local) != 0 || local == nullptr)
+    constexpr size_t kBufferCount = STREAMKIT_SLOT_COUNT + STREAMKIT_QUEUE_ENTRIES;
+    ctx->frame_buffers =
+        static_cast<unsigned char*>(std::calloc(kBufferCount, STREAMKIT_FRAME_BYTES));
+    if (ctx->frame_buffers == nullptr)
         return fail(-1);
-    const int sock =
-        ::socket(local->ai_family, local->ai_socktype | SOCK_CLOEXEC, local->ai_protocol);
-    if (sock < 0) {
-        freeaddrinfo(local);
-        return fail(-1);
+    for (size_t i = 0; i < kBufferCount; ++i) {
+        unsigned char* buffer = ctx->frame_buffers + i * STREAMKIT_FRAME_BYTES;
+        if (i < STREAMKIT_SLOT_COUNT)
+            ctx->frame_slots[i].jpeg = buffer;
+        else
+            ctx->queue[i - STREAMKIT_SLOT_COUNT].jpeg = buffer;
     }
-    const int flags = ::fcntl(sock, F_GETFL, 0);
-    if (flags < 0 || ::fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0 ||
-        ::bind(sock, local->ai_addr, local->ai_addrlen) != 0) {
-        freeaddrinfo(local);
-        return fail(sock);
-    }
-    freeaddrinfo(local);
-    // Room for a few whole frames, so that a receive thread that is not
-    // scheduled for some milliseconds does not lose fragments (the system
-    // caps the request at its own limit).
-    const int receiveBuffer = 4 * STREAMKIT_FRAME_BYTES;
-    (void)::setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    ctx->sock = sock;
+
     set_mcu_sock_addr(host, service, &ctx->mcu_addr);
+    const int sock = OpenSessionSocket(ctx, ctx->local_addr);
+    if (sock < 0)
+        return fail(-1);
+    ctx->sock = sock;
 
     if (pthread_create(&ctx->th_timer, nullptr, TimerThread, ctx) != 0)
         return fail(sock);
@@ -294,6 +378,9 @@ STREAMKIT_API void destroy_instance(stream_ctx* ctx) {
     if (ctx == nullptr)
         return;
     __atomic_store_n(&ctx->quit, 1, __ATOMIC_RELEASE);
+    pthread_mutex_lock(&ctx->queue_lock);
+    pthread_cond_broadcast(&ctx->frame_queued);
+    pthread_mutex_unlock(&ctx->queue_lock);
     DebugLine("start pthread_join ctx->th_timer.\n");
     pthread_join(ctx->th_timer, nullptr);
     DebugLine("start pthread_join ctx->th_ctrl.\n");
@@ -302,10 +389,13 @@ STREAMKIT_API void destroy_instance(stream_ctx* ctx) {
     pthread_join(ctx->th_recv, nullptr);
     DebugLine("stop done.\n");
     ::close(ctx->sock);
+    pthread_cond_destroy(&ctx->delivery_done);
+    pthread_cond_destroy(&ctx->frame_queued);
     pthread_mutex_destroy(&ctx->run_lock);
     pthread_mutex_destroy(&ctx->param_lock);
     pthread_mutex_destroy(&ctx->queue_lock);
     pthread_mutex_destroy(&ctx->slot_lock);
+    std::free(ctx->frame_buffers);
     std::free(ctx);
 }
 
@@ -326,6 +416,10 @@ STREAMKIT_API int mjpeg_ndk_stop(stream_ctx* ctx) {
     ctx->run_generation += 1;
     StoreFlag(ctx->enabled, 0);
     pthread_mutex_unlock(&ctx->run_lock);
+    // Once stopped, no frame callback runs any more.
+    pthread_mutex_lock(&ctx->queue_lock);
+    AwaitDeliveryInProgress(ctx);
+    pthread_mutex_unlock(&ctx->queue_lock);
     return 0;
 }
 
@@ -360,6 +454,8 @@ STREAMKIT_API int mjpeg_ndk_frame_callback_unregister(stream_ctx* ctx) {
     pthread_mutex_lock(&ctx->queue_lock);
     StoreCallback(ctx->frame_callback, static_cast<mjpeg_frame_cb>(nullptr));
     ctx->frame_user = 0;
+    // The caller may free what the callback uses once this returns.
+    AwaitDeliveryInProgress(ctx);
     pthread_mutex_unlock(&ctx->queue_lock);
     return 0;
 }

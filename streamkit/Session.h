@@ -34,10 +34,14 @@ void SendToCamera(stream_ctx* ctx, const uint8_t* data, size_t len);
 void DispatchDatagram(stream_ctx* ctx, const uint8_t* buf, long received);
 
 // Back to the state of a fresh stream. The link-lost form also forgets the
-// camera index.
+// camera index; the probe form then sends a probe, and does nothing when
+// the link came up meanwhile.
 void StreamReset(stream_ctx* ctx, bool linkLost);
 
 // Header template for a quality, or null when the quality has none.
 const unsigned char* HeaderTemplateFor(uint8_t quality);
+
+// Whether a camera of this kind can send a picture of this size.
+bool PictureSizeAllowed(uint16_t width, uint16_t height);
 
 } // namespace streamkit

@@ -55,6 +55,14 @@ enum { SLOT_FREE = 0, SLOT_RECEIVING = 1, SLOT_COMPLETE = 2, SLOT_DELIVERED = 3 
 #define STREAMKIT_SIDE_MAX 32
 #define STREAMKIT_JPEG_HEADER_LEN 605
 
+/* The largest picture a camera of this kind sends: each side 1 to 4096
+ * pixels and at most 4096 x 2160 pixels in all (26.5 MB decoded). A frame
+ * outside is corrupt: completed and acknowledged, never handed over, like a
+ * frame of a quality without a header. Decoders can hold pictures to the
+ * same bound. */
+#define STREAMKIT_MAX_PICTURE_SIDE 4096
+#define STREAMKIT_MAX_PICTURE_PIXELS (4096 * 2160)
+
 typedef struct frame_info {
     uint64_t frame_id;
     uint8_t quality;
@@ -62,7 +70,8 @@ typedef struct frame_info {
 
 /* Session frame callback: the JPEG bytes (valid only during the call), the
  * side data of fragment 0 (0..32 bytes) and the frame's id and quality. The
- * result is ignored. Runs on the delivery thread with the queue lock held. */
+ * result is ignored. Runs on the delivery thread with no lock of the session
+ * held; the entry it reads is kept from being overwritten until it returns. */
 typedef int (*mjpeg_frame_cb)(unsigned char* jpeg, uint32_t jpeg_len, unsigned char* side,
                               uint16_t side_len, frame_info* info);
 /* Camera control message: payload, payload length, sequence number. */
@@ -87,7 +96,10 @@ typedef struct frame_slot {
     uint16_t height;
     uint8_t quality;
     uint32_t bitmap[STREAMKIT_BITMAP_WORDS];
-    unsigned char jpeg[STREAMKIT_FRAME_BYTES];
+    /* One of the session's frame buffers (STREAMKIT_FRAME_BYTES bytes). A
+     * finished frame's buffer changes places with a queue entry's, so the
+     * bytes are never copied a second time. */
+    unsigned char* jpeg;
     unsigned char side[STREAMKIT_SIDE_MAX];
     uint16_t side_len;
 } frame_slot;
@@ -96,7 +108,7 @@ typedef struct frame_entry {
     uint64_t frame_id;
     uint32_t jpeg_len;
     uint8_t quality;
-    unsigned char jpeg[STREAMKIT_FRAME_BYTES];
+    unsigned char* jpeg; /* a frame buffer, as in frame_slot */
     unsigned char side[STREAMKIT_SIDE_MAX];
     uint16_t side_len;
 } frame_entry;
@@ -159,6 +171,37 @@ typedef struct stream_ctx {
      * never switches a session back on that its owner has just stopped. */
     pthread_mutex_t run_lock;
     uint32_t run_generation;
+    /* Set while a stream reset has switched the session off for a moment. */
+    uint32_t resetting;
+
+    /* The seven frame buffers of the slots and the queue entries, allocated
+     * once with the session. */
+    unsigned char* frame_buffers;
+    /* Fragments accepted so far (under slot_lock). The timer thread turns a
+     * change into last_frag_time, so the fragment path reads no clock. */
+    uint32_t frag_seq;
+    uint32_t frag_seq_seen;
+
+    /* Delivery (under queue_lock): the entry being handed to the frame
+     * callback (-1: none), signalled when a frame is queued or the session
+     * ends, and when a hand-over is over. */
+    int32_t queue_delivering;
+    int32_t delivery_waiting; /* the delivery thread waits for a frame */
+    pthread_cond_t frame_queued;
+    pthread_cond_t delivery_done;
+
+    /* Frames completed but never handed over because they cannot be
+     * decoded: a quality without a header, or a picture size out of bounds
+     * (under slot_lock). */
+    uint32_t corrupt_frames;
+
+    /* The local address the socket is bound to: the one that routes to the
+     * camera (timer thread). */
+    struct in_addr local_addr;
+    /* The camera's port once it has spoken since the last stream reset,
+     * with bit 16 set; 0 until then. Only that port of the camera's
+     * address is heard meanwhile. */
+    uint32_t camera_port;
 } stream_ctx;
 
 /* ---- Top-level interface (used by the bridge) ---- */
@@ -170,7 +213,10 @@ STREAMKIT_API extern stream_ctx* _instance;
 STREAMKIT_API extern stream_picture_cb m_pPicCallback;
 STREAMKIT_API extern stream_message_cb m_pMsgCallback;
 
-/* ---- Sessions ---- */
+/* ---- Sessions ----
+ * mjpeg_ndk_stop and mjpeg_ndk_frame_callback_unregister return once no
+ * frame callback runs, and none starts afterwards (called from the frame
+ * callback itself they do not wait). */
 STREAMKIT_API stream_ctx* create_instance(int tag, const char* host, const char* service);
 STREAMKIT_API void destroy_instance(stream_ctx* ctx);
 STREAMKIT_API void mjpeg_ndk_startup(stream_ctx* ctx);

@@ -20,28 +20,6 @@ bool ValidNumber(int number) {
 
 } // namespace
 
-const std::array<HairLossType, kHairLossTypeCount>& HairLossTypes() {
-    static const std::array<HairLossType, kHairLossTypeCount> kTypes{{
-        {1, "MAN1", "IDS_MAN1", 1103, 308, 1255, 500, 10000},
-        {2, "MAN2", "IDS_MAN2", 1104, 309, 1256, 1000, 20000},
-        {3, "MAN3", "IDS_MAN3", 1105, 310, 1257, 2000, 40000},
-        {4, "MAN4", "IDS_MAN4", 1106, 311, 1258, 3000, 60000},
-        {5, "MAN5", "IDS_MAN5", 1107, 312, 1259, 5000, 100000},
-        {6, "MAN6", "IDS_MAN6", 1108, 313, 1260, 10000, 200000},
-        {7, "MAN7", "IDS_MAN7", 1109, 314, 1261, 20000, 400000},
-        {8, "MAN8", "IDS_MAN8", 1110, 315, 1262, 30000, 600000},
-        {9, "WOMAN1", "IDS_WOMAN1", 1111, 316, 1263, 2000, 40000},
-        {10, "WOMAN2", "IDS_WOMAN2", 1112, 317, 1264, 5000, 100000},
-        {11, "WOMAN3", "IDS_WOMAN3", 1113, 318, 1265, 10000, 200000},
-        {12, "WOMAN4", "IDS_WOMAN4", 1114, 319, 1266, 30000, 600000},
-    }};
-    return kTypes;
-}
-
-const HairLossType* HairLossTypeOf(int number) {
-    return ValidNumber(number) ? &HairLossTypes()[static_cast<size_t>(number - 1)] : nullptr;
-}
-
 QRect HairLossPictureRectDlu(int number) {
     if (!ValidNumber(number))
         return {};
@@ -72,13 +50,15 @@ HairLossPreset ReadHairLossPreset(const std::string& presetsPath, int number, in
         preset.advice = kPresetTextMissing;
         return preset;
     }
-    const std::string language = std::to_string(languageIndex);
-    preset.neededHairs = platform::ReadIniInt(presetsPath, type->section, "NEED_HAIRS", 0);
-    preset.price = platform::ReadIniInt(presetsPath, type->section, "PRICES", 0);
-    preset.causes = platform::ReadIniString(presetsPath, type->section, "REASON" + language,
-                                            kPresetTextMissing, kPresetTextBuffer);
-    preset.advice = platform::ReadIniString(presetsPath, type->section, "SUGGESTION" + language,
-                                            kPresetTextMissing, kPresetTextBuffer);
+    preset.neededHairs =
+        platform::ReadIniInt(presetsPath, type->section, report::kNeededHairsKey, 0);
+    preset.price = platform::ReadIniInt(presetsPath, type->section, report::kPriceKey, 0);
+    preset.causes =
+        platform::ReadIniString(presetsPath, type->section, report::PresetCausesKey(languageIndex),
+                                kPresetTextMissing, kPresetTextBuffer);
+    preset.advice =
+        platform::ReadIniString(presetsPath, type->section, report::PresetAdviceKey(languageIndex),
+                                kPresetTextMissing, kPresetTextBuffer);
     return preset;
 }
 

@@ -5,6 +5,7 @@
 // advice texts in every language (keys "REASON<i>" and "SUGGESTION<i>"
 // with i the language index 0..3).
 
+#include "report/HairLossTypes.h"
 #include "tools/ToolTexts.h"
 
 #include <QPoint>
@@ -16,23 +17,12 @@
 
 namespace tools {
 
-inline constexpr int kHairLossTypeCount = 12;
-
-struct HairLossType {
-    int number;             // 1..12
-    const char* section;    // "MAN1" .. "MAN8", "WOMAN1" .. "WOMAN4"
-    const char* captionKey; // "IDS_MAN1" .. "IDS_WOMAN4"
-    int pictureControlId;   // 1103 .. 1114
-    int bitmapId;           // 308 .. 319
-    int captionControlId;   // 1255 .. 1266
-    int templateNeededHairs;
-    int templatePrice;
-};
-
-// The twelve types in order (index = number - 1).
-const std::array<HairLossType, kHairLossTypeCount>& HairLossTypes();
-// The type of number 1..12; nullptr for any other number.
-const HairLossType* HairLossTypeOf(int number);
+// The type table lives with the presets file, which the settings window
+// edits as well.
+inline constexpr int kHairLossTypeCount = report::kHairLossTypeCount;
+using report::HairLossType;
+using report::HairLossTypeOf;
+using report::HairLossTypes;
 
 // Where type `number`'s picture stands in the window, in dialog units:
 // 47 x 43 at x 20 (odd types) or 81 (even types), rows at y 31, 99, 167,

@@ -1,5 +1,6 @@
 // Reassembly throughput: fragments and frames per second through the
-// fragment handler, against a plain memcpy of the same bytes.
+// fragment handler, against one plain memcpy per frame of the same bytes
+// (the whole JPEG file the reassembly puts together), timed the same way.
 #include "sim/wifi/FrameSource.h"
 #include "streamkit/JpegHeader.h"
 #include "streamkit/Wire.h"
@@ -18,8 +19,14 @@ namespace {
 
 struct Frame {
     std::vector<std::vector<uint8_t>> fragments; // whole datagrams
+    std::vector<uint8_t> jpeg;                   // the file the reassembly yields
     size_t scanBytes = 0;
 };
+
+// Keeps the compiler from dropping a copy whose result nobody reads.
+void KeepWritten(void* p) {
+    asm volatile("" : : "r"(p) : "memory");
+}
 
 Frame MakeFrame(int width, int height, int quality) {
     std::string error;
@@ -29,6 +36,14 @@ Frame MakeFrame(int width, int height, int quality) {
     FindScanData(jpeg.data(), jpeg.size(), span);
     Frame f;
     f.scanBytes = span.length;
+    // Header, scan data and end marker: the bytes a finished frame holds.
+    uint8_t header[kJpegHeaderLen];
+    BuildJpegHeader(quality, uint16_t(width), uint16_t(height), header);
+    f.jpeg.assign(header, header + kJpegHeaderLen);
+    f.jpeg.insert(f.jpeg.end(), jpeg.begin() + long(span.offset),
+                  jpeg.begin() + long(span.offset + span.length));
+    f.jpeg.push_back(0xFF);
+    f.jpeg.push_back(0xD9);
     const uint32_t count = FragmentCountFor(uint32_t(span.length));
     for (uint32_t i = 0; i < count; ++i) {
         FragHeader h;
@@ -72,20 +87,13 @@ Result Measure(Frame& frame, int frames) {
     if (!allThrough)
         std::fprintf(stderr, "bench: not every frame was reassembled\n");
 
-    // The limit: the same bytes copied once into a frame buffer and once
-    // into a queue entry, as the library does.
-    std::vector<uint8_t> slot(kFrameBytes), entry(kFrameBytes);
+    // The bound: the same bytes copied once per frame, in one memcpy, into
+    // a frame buffer of the library's size.
+    std::vector<uint8_t> buffer(kFrameBytes);
     const auto m0 = Clock::now();
     for (int n = 1; n <= frames; ++n) {
-        size_t at = kJpegHeaderLen;
-        for (const auto& d : frame.fragments) {
-            const size_t len = d.size() - kFragHeaderLen;
-            std::memcpy(slot.data() + at, d.data() + kFragHeaderLen, len);
-            at += len;
-        }
-        std::memcpy(entry.data(), slot.data(), at + 2);
-        // Keep the copies from being optimised away.
-        slot[size_t(n) % 64] ^= entry[size_t(n) % 128];
+        std::memcpy(buffer.data(), frame.jpeg.data(), frame.jpeg.size());
+        KeepWritten(buffer.data());
     }
     const double memSeconds = std::chrono::duration<double>(Clock::now() - m0).count();
     return {double(frames) * double(frame.fragments.size()) / seconds, frames / seconds,

@@ -33,14 +33,15 @@ mkdir -p "$problems" "$knowledge"
 "$photo" problems "$problems"
 "$photo" knowledge "$knowledge"
 "$photo" placeholders "$root/resources"
-"$tool" check "$problems"/*.bmp "$knowledge"/*.png "$root/resources/standard/photo/women.bmp" \
+"$tool" check "$problems"/*.bmp "$knowledge"/*.png "$knowledge"/*.jpg "$root/resources/standard/photo/women.bmp" \
     "$root/resources/presetting/member_image/default.bmp" \
     "$root/resources/presetting/product_image/nopicture.bmp"
-# The six knowledge pictures go into each of three documents: together
-# they stay under 1 MB.
-total=$(cat "$knowledge"/*.png | wc -c)
+# The six knowledge pictures go into each of three documents (as hex, so
+# twice their size): together they stay under 400 kB, so that each
+# document stays well under 1 MB.
+total=$(cat "$knowledge"/*.png "$knowledge"/*.jpg | wc -c)
 echo "knowledge pictures: $total bytes"
-[ "$total" -lt 1000000 ]
+[ "$total" -lt 400000 ]
 
 # Every file the resource table names exists.
 grep -o '":/art/[^"]*"' "$root/resources/ResourceTable.cpp" | tr -d '"' | sed 's|^:/art/||' |

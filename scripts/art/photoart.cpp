@@ -5,7 +5,8 @@
 // program.
 //
 //   photoart problems <folder>    "<English type>.bmp" and "nopicture.bmp"
-//   photoart knowledge <folder>   the six knowledge_*.png pictures
+//   photoart knowledge <folder>   the six pictures of the knowledge documents:
+//       three illustrations as PNG, three magnified scalps as JPEG
 //   photoart placeholders <resources>  the record windows' stand-in photos:
 //       standard/photo/women.bmp, presetting/member_image/default.bmp,
 //       presetting/product_image/nopicture.bmp
@@ -235,9 +236,22 @@ void OilSheen(Photo& ph, double amount, double wide, double cell = 6) {
     Glow(ph, spec, amount, QColor(255, 250, 236));
 }
 
+constexpr int kJpegQuality = 88;
+
 void Save(const QImage& img, const QString& path) {
-    // PNG files are written with the strongest compression.
-    if (!img.save(path, path.endsWith(".bmp") ? "BMP" : "PNG", path.endsWith(".bmp") ? -1 : 0)) {
+    // PNG files are written with the strongest compression; the photo-like
+    // pictures of the knowledge documents as JPEG, which holds their grain
+    // and soft gradients in a fraction of the bytes.
+    const char* format = "PNG";
+    int quality = 0;
+    if (path.endsWith(".bmp")) {
+        format = "BMP";
+        quality = -1;
+    } else if (path.endsWith(".jpg")) {
+        format = "JPG";
+        quality = kJpegQuality;
+    }
+    if (!img.save(path, format, quality)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
@@ -1571,9 +1585,9 @@ int Knowledge(const QString& dir) {
     Save(FollicleDetail(), dir + "/knowledge_follicle.png");
     kW = 480;
     kH = 320;
-    Save(KnowledgeHealthy(401), dir + "/knowledge_scalp_healthy.png");
-    Save(KnowledgeOily(402), dir + "/knowledge_scalp_oily.png");
-    Save(KnowledgeFlaky(403), dir + "/knowledge_scalp_flaky.png");
+    Save(KnowledgeHealthy(401), dir + "/knowledge_scalp_healthy.jpg");
+    Save(KnowledgeOily(402), dir + "/knowledge_scalp_oily.jpg");
+    Save(KnowledgeFlaky(403), dir + "/knowledge_scalp_flaky.jpg");
     kW = 320;
     kH = 240;
     return 0;

@@ -230,7 +230,20 @@ void CameraSim::Run(const std::atomic<bool>& stop, std::atomic<int>& presses) {
 
         const bool anyStreaming = std::any_of(streams_.begin(), streams_.end(),
                                               [](const StreamConn& c) { return c.streaming; });
-        if (!anyStreaming) {
+        if (options_.stallAfterFrames > 0 && !stalled_ &&
+            framesSent_ >= options_.stallAfterFrames) {
+            stalled_ = true;
+            stallEnd_ = after + milliseconds(options_.stallMs);
+            Log("stalled after %ld frames", framesSent_);
+        }
+        const bool stalling = stalled_ && after < stallEnd_;
+        if (stalled_ && !stalling && stallEnd_ != Clock::time_point{}) {
+            stallEnd_ = Clock::time_point{};
+            Log("stall over");
+        }
+        if (stalling) {
+            nextFrame = after;
+        } else if (!anyStreaming) {
             nextFrame = after;
         } else if (after >= nextFrame) {
             SendFrame();

@@ -73,6 +73,8 @@ private:
     bool stdinOpen_ = true;
     std::string stdinLine_;
     bool vanished_ = false;
+    bool stalled_ = false;         // the stall has begun
+    Clock::time_point stallEnd_{}; // frames resume from here
     long framesSent_ = 0;
     std::vector<ProbeConn> probes_;
     std::vector<ControlConn> controls_;

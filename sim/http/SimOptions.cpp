@@ -30,6 +30,9 @@ Pictures are sent upside down, as the real camera sends them.
   --no-stream          do not serve the stream port (connections are refused)
   --stop-after-frames N  close the stream after N frames and refuse new streams
   --vanish-after-ms N  after N ms close every port (the camera disappears)
+  --stall-after-frames N  after N frames send nothing for --stall-ms, keeping
+                       every connection and port open (a stalled stream)
+  --stall-ms N         length of the stall                                  [8000]
   --duration S         exit after S seconds                                  [600]
   --help
 
@@ -171,6 +174,14 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, int& exitCode) 
             if (!ToInt(value, 1, 3600000, n))
                 return fail("bad --vanish-after-ms");
             o.vanishAfterMs = static_cast<int>(n);
+        } else if (opt == "--stall-after-frames") {
+            if (!ToInt(value, 1, 1000000000, n))
+                return fail("bad --stall-after-frames");
+            o.stallAfterFrames = n;
+        } else if (opt == "--stall-ms") {
+            if (!ToInt(value, 1, 3600000, n))
+                return fail("bad --stall-ms");
+            o.stallMs = static_cast<int>(n);
         } else if (opt == "--duration") {
             if (!ToDouble(value, 0.1, 86400.0, o.durationSeconds))
                 return fail("bad --duration (0.1 to 86400 seconds)");
@@ -178,6 +189,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, char** argv, int& exitCode) 
             return fail("unknown option " + opt);
         }
     }
+    if (o.stallAfterFrames > 0 && o.stallMs == 0)
+        o.stallMs = 8000;
     exitCode = 0;
     return o;
 }

@@ -26,9 +26,11 @@ struct SimOptions {
     int width = 640;
     int height = 480;
     int quality = 80;
-    bool stream = true;       // false: the stream port is not served
-    long stopAfterFrames = 0; // 0: stream forever
-    int vanishAfterMs = 0;    // 0: never vanish
+    bool stream = true;        // false: the stream port is not served
+    long stopAfterFrames = 0;  // 0: stream forever
+    int vanishAfterMs = 0;     // 0: never vanish
+    long stallAfterFrames = 0; // 0: never stall
+    int stallMs = 0;           // how long a stall sends nothing
     double durationSeconds = 600.0;
 };
 

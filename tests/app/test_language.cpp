@@ -8,6 +8,7 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <fstream>
@@ -61,6 +62,62 @@ TEST(LanguageFolder, FilledFromTheShippedFilesOnlyWhenMissing) {
     theApp.PrepareProgramFolder(data.Path());
     EXPECT_EQ(GetLangText("IDS_OK"), "Edited");
     EXPECT_FALSE(platform::IsRegularFile(LanguageFilePath(3)));
+}
+
+// After an update, every installed file gains the keys it lacks from the
+// shipped file of its language, appended; every line the operator edited
+// or added stays as it was.
+TEST(LanguageFolder, InstalledFilesGainTheKeysTheyLackAndKeepTheirEdits) {
+    TestDataFolder data(2);
+    const std::string edited = "[Setting]\r\n"
+                               "; our own wording\r\n"
+                               "IDS_OK=Go ahead\r\n"
+                               "OUR_KEY=kept as it is\r\n";
+    data.WriteFile("Language/English.ini", edited);
+    // An older Korean file: the shipped one without its newest key.
+    QFile shippedKorean(":/lang/Korean.ini");
+    ASSERT_TRUE(shippedKorean.open(QIODevice::ReadOnly));
+    std::string older;
+    for (const QByteArray& line : shippedKorean.readAll().split('\n'))
+        if (!line.startsWith("IDS_SNAP_SAVE_FAILED=") && !line.startsWith("IDS_WARN_CATCH=") &&
+            !line.isEmpty())
+            older += line.toStdString() + "\n";
+    data.WriteFile("Language/Korean.ini", older);
+
+    theApp.PrepareProgramFolder(data.Path());
+
+    const std::string english = data.ReadFile("Language/English.ini");
+    EXPECT_EQ(english.substr(0, edited.size()), edited) << "the operator's lines changed";
+    EXPECT_EQ(GetLangText("IDS_OK"), "Go ahead");
+    EXPECT_EQ(GetLangText("OUR_KEY"), "kept as it is");
+    EXPECT_EQ(GetLangTextUtf8("IDS_SNAP_SAVE_FAILED"),
+              "The snapshot could not be saved to the customer's folder.");
+    // The appended lines end as the file's own lines do.
+    const std::string appended = english.substr(edited.size());
+    ASSERT_FALSE(appended.empty());
+    for (size_t at = appended.find('\n'); at != std::string::npos; at = appended.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && appended[at - 1] == '\r') << "a line end without CR at " << at;
+    // Every shipped key is there, once.
+    QFile shippedEnglish(":/lang/English.ini");
+    ASSERT_TRUE(shippedEnglish.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : shippedEnglish.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq <= 0 || line.startsWith(';'))
+            continue;
+        const std::string key = line.left(eq).toStdString();
+        EXPECT_NE(GetLangTextUtf8(key), "Not found") << key;
+        const std::string entry = "\n" + key + "=";
+        EXPECT_EQ(english.find(entry, english.find(entry) + 1), std::string::npos) << key;
+    }
+    theApp.LanguageFile = LanguageFilePath(3);
+    EXPECT_EQ(data.ReadFile("Language/Korean.ini").substr(0, older.size()), older);
+    EXPECT_NE(GetLangTextUtf8("IDS_SNAP_SAVE_FAILED"), "Not found");
+    // A text ending in a blank keeps it.
+    EXPECT_EQ(GetLangTextUtf8("IDS_WARN_CATCH"), "데이터베이스 오류: ");
+
+    // Nothing lacking: the next start leaves the files as they are.
+    theApp.PrepareProgramFolder(data.Path());
+    EXPECT_EQ(data.ReadFile("Language/English.ini"), english);
 }
 
 // What the start page makes of the index saved in Setup.ini.

@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using httpcam::kStreamReopenAttempts;
 
 double SecondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
@@ -171,6 +172,8 @@ TEST_F(HttpCameraTest, CameraDisappearsMidStreamAndEverythingWindsDown) {
     ASSERT_TRUE(WaitFor([&] { return !w.source->IsCapturing(); }, 10000))
         << "the capture thread outlived its camera";
     EXPECT_EQ(NetCameraActive.load(), 0);
+    // The window hears of the lost stream (and shows its panel).
+    ASSERT_TRUE(WaitFor([&] { return w.lost == 1; }, 1000));
 
     const double wall = SecondsSince(wallBefore);
     const double cpu = (ProcessCpuTime() - cpuBefore).count();
@@ -178,7 +181,10 @@ TEST_F(HttpCameraTest, CameraDisappearsMidStreamAndEverythingWindsDown) {
 }
 
 TEST_F(HttpCameraTest, DeadStreamEndsTheCaptureWithoutSpinning) {
-    // The camera stays (probe and control answer) but its stream stops.
+    // The camera stays (probe and control answer) but its stream stops and
+    // refuses every new connection: a few openings, growing waits apart,
+    // then the stream is lost.
+    TestDataFolder data;
     HttpCameraSimProcess sim("127.0.7.11", {"--stop-after-frames", "10", "--fps", "25"});
     ASSERT_TRUE(sim.Ready());
     WindowStandIn w("127.0.7.11");
@@ -190,7 +196,7 @@ TEST_F(HttpCameraTest, DeadStreamEndsTheCaptureWithoutSpinning) {
     // threads use the processor.
     const auto cpuBefore = ProcessCpuTime();
     const auto wallBefore = Clock::now();
-    while (w.source->IsCapturing() && SecondsSince(wallBefore) < 15.0)
+    while (w.source->IsCapturing() && SecondsSince(wallBefore) < 30.0)
         BlockUi(50ms);
     const double wall = SecondsSince(wallBefore);
     const double cpu = (ProcessCpuTime() - cpuBefore).count();
@@ -200,6 +206,34 @@ TEST_F(HttpCameraTest, DeadStreamEndsTheCaptureWithoutSpinning) {
     EXPECT_LT(cpu, 0.1 * wall) << "cpu " << cpu << " s in " << wall << " s";
     EXPECT_EQ(NetCameraActive.load(), 1) << "the camera itself is still there";
     EXPECT_TRUE(w.source->IsProbing());
+    // Told to the window, which answers it (HandleStreamLost).
+    ASSERT_TRUE(WaitFor([&] { return w.lost == 1; }, 1000));
+    const QString log = QString::fromStdString(data.ReadFile("error.log"));
+    EXPECT_EQ(log.count("opening the stream http://127.0.7.11:8196/?.mjpg again"),
+              kStreamReopenAttempts)
+        << log.toStdString();
+    EXPECT_EQ(log.count("stayed dead after 3 openings"), 1) << log.toStdString();
+}
+
+// The stream stalls for longer than reads may fail while the camera still
+// answers its probe: the capture opens the stream again and pictures flow.
+TEST_F(HttpCameraTest, AStalledStreamIsOpenedAgainWhileTheCameraAnswers) {
+    HttpCameraSimProcess sim("127.0.7.23",
+                             {"--stall-after-frames", "10", "--stall-ms", "7000", "--fps", "25"});
+    ASSERT_TRUE(sim.Ready());
+    WindowStandIn w("127.0.7.23");
+    w.source->StartProbe();
+    ExpectStreaming(w);
+    ASSERT_TRUE(sim.WaitForOutput("stalled", 10000));
+    ASSERT_TRUE(WaitFor([&] { return sim.CountOutput("stall over") > 0; }, 15000));
+    const int seen = w.frames.Count();
+    ASSERT_TRUE(WaitFor([&] { return w.frames.Count() >= seen + 10; }, 15000))
+        << "no pictures after the stall";
+    EXPECT_GE(w.streamOpened, 2) << "the stream was not opened again";
+    EXPECT_TRUE(w.source->IsCapturing());
+    EXPECT_TRUE(w.source->IsControlLinkOpen());
+    EXPECT_EQ(NetCameraActive.load(), 1);
+    EXPECT_EQ(w.panelShown, 0);
 }
 
 TEST_F(HttpCameraTest, OnlyZerosOnTheControlPortToggleTheLiveFlag) {

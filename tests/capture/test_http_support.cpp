@@ -102,6 +102,7 @@ WindowStandIn::WindowStandIn(const std::string& address, const std::string& gree
         }
     });
     QObject::connect(src, &HttpCameraSource::streamOpened, src, [this] { ++streamOpened; });
+    QObject::connect(src, &HttpCameraSource::streamLost, src, [this] { ++lost; });
     QObject::connect(src, &HttpCameraSource::liveToggleRequested, src, [this] {
         ++toggles;
         liveFlag = !liveFlag;

@@ -62,6 +62,7 @@ struct WindowStandIn {
     std::vector<int> results;
     int panelShown = 0;
     int streamOpened = 0;
+    int lost = 0; // streamLost signals (left unanswered here)
     int toggles = 0;
     bool liveFlag = false;
 };

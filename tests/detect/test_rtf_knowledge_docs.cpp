@@ -8,7 +8,7 @@
 
 TEST(RtfKnowledgeDocs, EachReadsWithSixPictures) {
     const QStringList docs =
-        QString(MIRENDO_KNOWLEDGE_DOCS).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QString(MIRENDO_KNOWLEDGE_DOCS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     if (docs.isEmpty())
         GTEST_SKIP() << "no resources/docs/knowledge_*.rtf in this tree";
     for (const QString& path : docs) {

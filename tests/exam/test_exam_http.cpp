@@ -61,6 +61,23 @@ TEST_F(HttpExamTest, ProbeFailingTwiceShowsThePanelAndRetryTriesAgain) {
     EXPECT_TRUE(w->FailPanel()->isVisible());
 }
 
+// No camera at first: the panel shows. The camera switched on and retry
+// pressed: its first picture hides the panel and shows the live view.
+TEST_F(HttpExamTest, FirstPictureOfTheCameraHidesThePanel) {
+    auto w = OpenWithHttpCamera("127.0.6.8");
+    ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 15000));
+    HttpCameraSimProcess camera("127.0.6.8");
+    ASSERT_TRUE(camera.Ready());
+    w->Button(CVelarixDlg::IDC_RETRY)->click();
+    ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return !w->FailPanel()->isVisible(); }, 5000))
+        << "the live picture is under the panel";
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+}
+
 TEST_F(HttpExamTest, CameraThatGreetsShowsItsPictureUpright) {
     HttpCameraSimProcess camera("127.0.6.2");
     ASSERT_TRUE(camera.Ready());
@@ -82,25 +99,50 @@ TEST_F(HttpExamTest, CameraThatGreetsShowsItsPictureUpright) {
     EXPECT_GT(corner[1], corner[2] + 60);
 }
 
-TEST_F(HttpExamTest, CameraThatDisappearsWindsDownWithoutThePanel) {
+// A camera that disappears after it delivered: everything of it winds
+// down, and the window says so with the panel and its retry button.
+TEST_F(HttpExamTest, CameraThatDisappearsShowsThePanelAndItsRetryButton) {
     HttpCameraSimProcess camera("127.0.6.3", {"--vanish-after-ms", "2500"});
     ASSERT_TRUE(camera.Ready());
     auto w = OpenWithHttpCamera("127.0.6.3");
     ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
     ASSERT_TRUE(camera.WaitForOutput("vanished", 10000));
-    // Two failed probe connections end the probe, which clears the flag;
-    // the capture thread then ends too.
+    ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 20000))
+        << "the picture froze without a word";
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_EQ(NetCameraActive, 0);
     ASSERT_TRUE(WaitFor(
         [&] {
-            return NetCameraActive == 0 && !w->HttpCamera()->IsProbing() &&
-                   !w->HttpCamera()->IsCapturing();
+            return !w->HttpCamera()->IsProbing() && !w->HttpCamera()->IsCapturing() &&
+                   !w->HttpCamera()->IsControlLinkOpen();
         },
-        20000));
-    // A network camera had delivered: no failure panel, the last picture stays.
+        5000));
+    // Retry looks for the camera again.
+    w->Button(CVelarixDlg::IDC_RETRY)->click();
+    EXPECT_TRUE(w->HttpCamera()->IsProbing());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
+
+// A stream that stalls while the camera answers is opened again: the
+// picture moves on without the panel.
+TEST_F(HttpExamTest, AStalledStreamRecovers) {
+    HttpCameraSimProcess camera("127.0.6.9", {"--stall-after-frames", "20", "--stall-ms", "7000"});
+    ASSERT_TRUE(camera.Ready());
+    auto w = OpenWithHttpCamera("127.0.6.9");
+    ASSERT_TRUE(WaitFor([&] { return Live(*w); }, 15000));
+    ASSERT_TRUE(camera.WaitForOutput("stalled", 10000));
+    const cv::Mat stalled = w->Frame().picture.clone();
+    ASSERT_TRUE(camera.WaitForOutput("stall over", 15000));
+    auto moved = [&] {
+        cv::Mat diff;
+        cv::absdiff(stalled, w->Frame().picture, diff);
+        return cv::countNonZero(diff.reshape(1)) > 0;
+    };
+    ASSERT_TRUE(WaitFor(moved, 15000)) << "the picture stayed frozen after the stall";
     EXPECT_FALSE(w->FailPanel()->isVisible());
-    EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
-    EXPECT_TRUE(w->LiveView()->isVisible());
-    EXPECT_FALSE(w->HttpCamera()->IsControlLinkOpen());
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+    EXPECT_EQ(NetCameraActive, 1);
 }
 
 TEST_F(HttpExamTest, OnlyZerosOnTheControlPortFreeze) {

@@ -2,6 +2,7 @@
 // StreamKit and RelayKit, the window's callbacks, its frame sink and the
 // live area on the screen.
 #include "capture/CameraFlags.h"
+#include "capture/CameraMessages.h"
 #include "capture/CameraSettings.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/LiveView.h"
@@ -57,7 +58,7 @@ protected:
 } // namespace
 
 TEST_F(WifiExamTest, LiveAreaShowsTheCamerasPicture) {
-    StartCamera("127.0.5.1", {"--image", QuarterPictureFile(), "--size", "640x480"});
+    StartCamera("127.0.5.31", {"--image", QuarterPictureFile(), "--size", "640x480"});
     auto w = OpenExamWindow(WithBridge());
     EXPECT_EQ(bridge_.isActive(), 1);
     ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
@@ -102,7 +103,7 @@ TEST_F(WifiExamTest, LiveAreaShowsTheCamerasPicture) {
 TEST_F(WifiExamTest, CameraButtonFreezesAndResumes) {
     // The default moving picture changes with every frame; the button is
     // pressed after frames 20 and 45.
-    StartCamera("127.0.5.2", {"--button-at", "20", "--button-at", "45"});
+    StartCamera("127.0.5.32", {"--button-at", "20", "--button-at", "45"});
     auto w = OpenExamWindow(WithBridge());
     ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
     ASSERT_TRUE(WaitFor([&] { return w->LiveFlag() == 0; }, 10000)) << "never frozen";
@@ -130,7 +131,7 @@ TEST_F(WifiExamTest, CameraButtonFreezesAndResumes) {
 }
 
 TEST_F(WifiExamTest, ClosingStopsTheSessionAndTheNextWindowStartsAnother) {
-    StartCamera("127.0.5.3", {});
+    StartCamera("127.0.5.33", {});
     {
         auto w = OpenExamWindow(WithBridge());
         ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
@@ -147,7 +148,7 @@ TEST_F(WifiExamTest, ClosingStopsTheSessionAndTheNextWindowStartsAnother) {
 // No camera answers at first: the HTTP probe gives up and the panel shows;
 // the Wi-Fi camera switched on later hides it without any user action.
 TEST_F(WifiExamTest, CameraSwitchedOnAfterThePanelAppeared) {
-    platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey, "127.0.5.4");
+    platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey, "127.0.5.34");
     auto w = OpenExamWindow(WithBridge(true));
     EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
     ASSERT_TRUE(WaitFor([&] { return w->FailPanel()->isVisible(); }, 15000));
@@ -158,10 +159,39 @@ TEST_F(WifiExamTest, CameraSwitchedOnAfterThePanelAppeared) {
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
     EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
 
-    StartCamera("127.0.5.4", {});
+    StartCamera("127.0.5.34", {});
     ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
     QApplication::processEvents();
     EXPECT_FALSE(w->FailPanel()->isVisible());
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+}
+
+// Only the operator (or the camera's button) resumes a frozen picture: not
+// the Wi-Fi picture after the HTTP probe's end cleared NetCameraActive, nor
+// an HTTP stream opening.
+TEST_F(WifiExamTest, AFreezeSurvivesTheProbesEndAndLaterPictures) {
+    StartCamera("127.0.5.35", {});
+    auto w = OpenExamWindow(WithBridge());
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    w->OnPlayStop();
+    ASSERT_EQ(w->LiveFlag(), 0);
+    const cv::Mat frozen = w->Frame().picture.clone();
+    // As the HTTP probe does when it ends; the next Wi-Fi picture sets it again.
+    NetCameraActive = 0;
+    ASSERT_TRUE(WaitFor([&] { return NetCameraActive == 1; }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    w->HandleCameraMessage(kMsgHttpStreamOpen, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->LiveFlag(), 0);
+    EXPECT_EQ(w->PlayStopState(), 0);
+    cv::Mat diff;
+    cv::absdiff(frozen, w->Frame().picture, diff);
+    EXPECT_EQ(cv::countNonZero(diff.reshape(1)), 0) << "the frozen picture was replaced";
+    // The operator resumes.
+    w->OnPlayStop();
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
 }

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <optional>
 #include <thread>
 
@@ -259,13 +260,53 @@ TEST_F(ExamWindowTest, FrozenWithTheScaleRelabelsCleanly) {
     EXPECT_EQ(GrabLiveArea(*w), expected(exam::kMagnification200));
     w->OnScale();
     EXPECT_EQ(GrabLiveArea(*w), expected(std::nullopt));
-    // A snapshot keeps what FrameBuffer holds: the picture as it was shown
-    // live, with its scale.
+}
+
+// A snapshot saves what the screen shows: a frozen picture with the scale
+// of the moment, or without one once the scale was switched off.
+TEST_F(ExamWindowTest, FrozenSnapshotSavesWhatTheScreenShows) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->OnScale();
+    w->FrameSink(Grey(640, 480));
+    w->OnPlayStop();
+    // Reddish pixels: the scale's one-pixel lines come out blurred by JPEG.
+    auto redIn = [](const cv::Mat& saved) {
+        int n = 0;
+        for (int y = 0; y < saved.rows; ++y)
+            for (int x = 0; x < saved.cols; ++x) {
+                const cv::Vec3b bgr = saved.at<cv::Vec3b>(y, x);
+                n += bgr[2] > bgr[1] + 40;
+            }
+        return n;
+    };
+    w->ChooseMagnification(CVelarixDlg::ID_MAGNIFICATION_200);
     w->OnSnap();
-    ASSERT_EQ(w->Gallery()->Count(), 1);
-    const cv::Mat saved = cv::imread(w->Gallery()->PathAt(0));
-    const cv::Vec3b onAxis = saved.at<cv::Vec3b>(240, 5); // a one-pixel line, blurred by JPEG
-    EXPECT_GT(onAxis[2], onAxis[1] + 30);
+    w->OnScale(); // off
+    ASSERT_EQ(RedPixels(GrabLiveArea(*w)), 0);
+    w->OnSnap();
+    ASSERT_EQ(w->Gallery()->Count(), 2);
+    const cv::Mat withScale = cv::imread(w->Gallery()->PathAt(0));
+    const cv::Mat withoutScale = cv::imread(w->Gallery()->PathAt(1));
+    ASSERT_FALSE(withScale.empty());
+    ASSERT_FALSE(withoutScale.empty());
+    EXPECT_EQ(redIn(withoutScale), 0);
+    // The scale the screen showed: 200x, whose labels differ from 50x.
+    cv::Mat at200 = Grey(640, 480), at50 = Grey(640, 480);
+    exam::ScaleOverlay(at200, exam::kMagnification200);
+    exam::ScaleOverlay(at50, exam::kMagnification50);
+    // Compared where the two scales differ: their labels.
+    cv::Mat labels;
+    cv::compare(at50, at200, labels, cv::CMP_NE);
+    cv::cvtColor(labels, labels, cv::COLOR_BGR2GRAY);
+    ASSERT_GT(cv::countNonZero(labels), 20);
+    auto difference = [&labels](const cv::Mat& a, const cv::Mat& b) {
+        cv::Mat diff;
+        cv::absdiff(a, b, diff);
+        return cv::sum(cv::mean(diff, labels))[0];
+    };
+    EXPECT_GT(redIn(withScale), 500);
+    EXPECT_LT(difference(withScale, at200), difference(withScale, at50));
 }
 
 TEST_F(ExamWindowTest, MagnificationMenuOpensBesideTheMagnifier) {
@@ -425,6 +466,38 @@ TEST_F(ExamWindowTest, NoHttpCameraWhileAnotherDeliversShowsNothing) {
     QApplication::processEvents();
     EXPECT_FALSE(w->FailPanel()->isVisible());
     EXPECT_FALSE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+}
+
+// A camera source whose failures the test reports.
+struct SilentSource : capture::CameraSource {
+    const char* Name() const override { return "test"; }
+    void Start() override {}
+    void Stop() override {}
+    bool Active() const override { return false; }
+};
+
+TEST_F(ExamWindowTest, LostStreamShowsThePanelUnlessTheUsbCameraDelivers) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    SilentSource source;
+    NetCameraActive = 0; // the source cleared it
+    UsbCameraActive = 1;
+    w->CameraFailed(source, capture::CameraFailure::StreamLost);
+    EXPECT_FALSE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(w->LiveView()->isVisible());
+    UsbCameraActive = 0;
+    w->CameraFailed(source, capture::CameraFailure::StreamLost);
+    EXPECT_TRUE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_RETRY)->isVisible());
+    EXPECT_FALSE(w->LiveView()->isVisible());
+    // The next camera's first picture takes the panel away again.
+    std::thread([&] {
+        w->NetworkCameraDelivers();
+        w->FrameSink(QuarterPicture(640, 480));
+    }).join();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->FailPanel()->isVisible());
     EXPECT_TRUE(w->LiveView()->isVisible());
 }
 

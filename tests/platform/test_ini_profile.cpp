@@ -1,13 +1,17 @@
 #include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
 #include "platform/IniProfile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -113,6 +117,38 @@ TEST_F(IniProfileTest, WriteIntoAnUnwritableFolderFails) {
     EXPECT_FALSE(WriteIniString(Path("no/such/folder/x.ini"), "s", "k", "v"));
 }
 
+TEST_F(IniProfileTest, OneEditChangesSeveralKeysInOneWrite) {
+    std::string path = Path("presets.ini");
+    Write(path, "[a]\nx=1\ny=2\n[b]\nz=3\n");
+    ASSERT_TRUE(EditIniFile(path, [](IniDocument& doc) {
+        doc.Set("a", "x", "10");
+        doc.Set("b", "z", "30");
+        doc.Set("c", "w", "40");
+    }));
+    EXPECT_EQ(Read(path), "[a]\nx=10\ny=2\n[b]\nz=30\n[c]\nw=40\n");
+    EXPECT_EQ(ReadIniInt(path, "b", "z", 0), 30);
+}
+
+TEST_F(IniProfileTest, AFileThatExistsButCannotBeReadIsNeverReplaced) {
+    // Something that is there but cannot be opened for reading, even by
+    // root: a socket. Replacing it by a file with only the edited key would
+    // lose whatever the real file held.
+    std::string path = Path("locked.ini");
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_FALSE(WriteIniString(path, "s", "k", "v"));
+    EXPECT_FALSE(EditIniFile(path, [](IniDocument& doc) { doc.Set("s", "k", "v"); }));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    ::close(fd);
+}
+
 TEST_F(IniProfileTest, ConcurrentReadersSeeConsistentValues) {
     std::string path = Path("shared.ini");
     Write(path, "[s]\nk=1\n");
@@ -194,15 +230,3 @@ TEST_F(IniProfileTest, AFreshFileIsNotParsedAgainAtEveryRead) {
     EXPECT_EQ(IniFileParses() - before, 2u);
 }
 
-// An existing file that cannot be read is not replaced by one holding only
-// the key written.
-TEST_F(IniProfileTest, AFileThatCannotBeReadIsNotRewritten) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
-    std::string path = Path("locked.ini");
-    Write(path, "[s]\nk=1\nother=keep\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-    EXPECT_FALSE(WriteIniString(path, "s", "k", "2"));
-    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(Read(path), "[s]\nk=1\nother=keep\n");
-}

@@ -95,7 +95,7 @@ void Exec(const std::string& dbPath, const std::string& sql,
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     if (rc != SQLITE_DONE)
-        throw std::runtime_error("insert failed");
+        throw std::runtime_error("statement failed: " + sql);
 }
 } // namespace
 
@@ -125,4 +125,23 @@ int CountRows(const std::string& dbPath) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return count;
+}
+
+void RefuseRowsWith(const std::string& dbPath, const std::string& column, const std::string& value,
+                    const std::string& why) {
+    auto quoted = [](const std::string& text) {
+        std::string out = "'";
+        for (char c : text) {
+            out.push_back(c);
+            if (c == '\'')
+                out.push_back('\'');
+        }
+        return out + "'";
+    };
+    for (const char* when : {"insert", "update"})
+        Exec(dbPath,
+             std::string("create trigger refuse_") + when + "_" + column + " before " + when +
+                 " on info when new.\"" + column + "\" = " + quoted(value) +
+                 " begin select raise(abort, " + quoted(why) + "); end",
+             {});
 }

@@ -25,6 +25,11 @@ void InsertCustomerRow(const std::string& dbPath, const CustomerRecord& record);
 void InsertProductRow(const std::string& dbPath, const ProductRecord& record);
 // Number of rows of info.
 int CountRows(const std::string& dbPath);
+// Makes the database refuse every new or changed row of info whose `column`
+// holds `value` (a trigger), with the message `why`: a store that fails
+// for a reason the windows cannot prevent.
+void RefuseRowsWith(const std::string& dbPath, const std::string& column, const std::string& value,
+                    const std::string& why);
 
 // Runs `action` on the next modal window of type T once it is shown (a
 // queued call, so tip and confirmation boxes the action opens are still

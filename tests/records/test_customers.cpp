@@ -10,6 +10,7 @@
 #include "records/UserData_DetailsDlg.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/HugePictures.h"
 #include "tests/support/TestDataFolder.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -204,6 +206,53 @@ TEST_F(CustomerWindowTest, ChosenPhotoIsStoredAsBmpNamedAfterNameAndNumber) {
     EXPECT_TRUE(window->Photo()->ShowsPicture());
 }
 
+// However long the data folder, the photo path of a row fits its column:
+// it is kept relative to the data folder (older rows keep their full
+// paths), and the photo file appears only for a row that was stored.
+TEST_F(CustomerWindowTest, PhotoPathFitsItsColumnHoweverDeepTheDataFolder) {
+    const std::string photo =
+        MakePortraitPhoto(data_.File("camera/li.jpg"), QColor(200, 40, 60), Qt::black);
+    theApp.PrepareProgramFolder(data_.File(std::string(120, 'd') + "/" + std::string(60, 'e')));
+    dbPath_ = EnsureDatabaseFile(DatabaseFile::Customers);
+    CustomerRecord older = Stored("1001", "Zhou Min");
+    older.Photo = MakePortraitPhoto(data_.File("old/zhou.bmp"), Qt::blue, Qt::black);
+    InsertCustomerRow(dbPath_, older);
+    auto window = Open();
+
+    const std::string name(50, 'L');
+    ASSERT_TRUE(AddThroughDetails(*window, {.name = name}, photo));
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    const std::string expected =
+        platform::JoinPath(CustomerPhotoFolder(), name + "_20240305090703345.bmp");
+    ASSERT_GT(expected.size(), 255u);
+    ASSERT_EQ(window->Records().size(), 2u);
+    EXPECT_EQ(window->Records()[0].Photo, older.Photo);
+    EXPECT_EQ(window->Records()[1].Photo, expected);
+    EXPECT_EQ(platform::ListFiles(CustomerPhotoFolder(), ""), (std::vector<std::string>{expected}));
+    DbSession db;
+    ASSERT_TRUE(db.Open(dbPath_));
+    ASSERT_TRUE(db.Query("select Photo from info order by rowid"));
+    EXPECT_EQ(db.GetText("Photo"), older.Photo);
+    db.MoveNext();
+    EXPECT_EQ(db.GetText("Photo"), "PreSetting/member_image/" + name + "_20240305090703345.bmp");
+    db.Close();
+    SelectRow(*window, 1);
+    EXPECT_EQ(window->Photo()->Path(), expected);
+    EXPECT_TRUE(window->Photo()->ShowsPicture());
+}
+
+TEST_F(CustomerWindowTest, AStoreThatFailsLeavesNoPhotoBehind) {
+    const std::string photo =
+        MakePortraitPhoto(data_.File("camera/li.jpg"), QColor(200, 40, 60), Qt::black);
+    RefuseRowsWith(dbPath_, "Name", "Li Na", "the register refuses this name");
+    auto window = Open();
+    EXPECT_FALSE(AddThroughDetails(*window, {.name = "Li Na"}, photo));
+    ASSERT_EQ(boxes_.Tips().size(), 1u);
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_EQ(CountRows(dbPath_), 0);
+    EXPECT_EQ(platform::ListFiles(CustomerPhotoFolder(), ""), std::vector<std::string>{});
+}
+
 TEST_F(CustomerWindowTest, SameNameTwiceGivesTwoPhotoFilesAndHostileNamesStayInside) {
     auto window = Open();
     const std::string red = MakePortraitPhoto(data_.File("red.png"), Qt::red, Qt::black);
@@ -238,12 +287,44 @@ TEST_F(CustomerWindowTest, NameOfOnlySpacesIsRefusedAndTheFormStaysOpen) {
     EXPECT_EQ(CountRows(dbPath_), 0);
 }
 
-TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+// Each box holds at most as many characters as its column: the operator
+// can never type what the database refuses.
+TEST_F(CustomerWindowTest, EditBoxesHoldNoMoreThanTheirColumns) {
     auto window = Open();
-    const std::string tooLong(51, 'n'); // the Name column holds 50 characters
     bool checked = false;
     WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
-        Type(d, {.name = tooLong,
+        const CustomerForm& f = d->Form();
+        const std::pair<QLineEdit*, int> boxes[] = {
+            {f.name, 50},    {f.age, 50},          {f.phone, 50},  {f.email, 50},
+            {f.address, 50}, {f.operatorName, 50}, {f.remark, 255}};
+        for (auto [edit, length] : boxes)
+            EXPECT_EQ(edit->maxLength(), length) << edit->objectName().toStdString();
+        // Sixty characters typed into the name: the box keeps fifty.
+        QTest::keyClicks(f.name, QString(60, QLatin1Char('n')));
+        EXPECT_EQ(f.name->text().toStdString(), std::string(50, 'n'));
+        f.remark->setText(QString(300, QChar(u'注')));
+        EXPECT_EQ(f.remark->text().size(), 255);
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+        checked = true;
+    });
+    window->OnAdd();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_EQ(window->Records()[0].Name, std::string(50, 'n'));
+    EXPECT_EQ(QString::fromStdString(window->Records()[0].Remark), QString(255, QChar(u'注')));
+}
+
+TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+    auto window = Open();
+    const std::string refused = "Refused Name";
+    RefuseRowsWith(dbPath_, "Name", refused, "the register refuses this name");
+    bool checked = false;
+    WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
+        Type(d, {.name = refused,
                  .age = "52",
                  .phone = "0755 1234",
                  .email = "long@example.com",
@@ -256,9 +337,9 @@ TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(boxes_.Tips().size(), 1u);
         EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
-        EXPECT_TRUE(boxes_.Tips()[0].contains("CHECK constraint failed"));
+        EXPECT_TRUE(boxes_.Tips()[0].contains("the register refuses this name"));
         const CustomerForm& f = d->Form();
-        EXPECT_EQ(f.name->text().toStdString(), tooLong);
+        EXPECT_EQ(f.name->text().toStdString(), refused);
         EXPECT_EQ(f.age->text(), "52");
         EXPECT_EQ(f.phone->text(), "0755 1234");
         EXPECT_EQ(f.email->text(), "long@example.com");
@@ -402,7 +483,8 @@ TEST_F(CustomerWindowTest, DeleteAsksFirstAndRemovesOnlyThatCustomer) {
 
 TEST_F(CustomerWindowTest, SearchFindsExactlyTheEqualNameWhateverItHolds) {
     const std::vector<std::string> names = {
-        "O'Brien", "100%", "a\\b", "'; DROP TABLE info; --", "Zhang", "Zhang San", "a%", "abc"};
+        "O'Brien", "100%", "a\\b", "'; DROP TABLE info; --", "Zhang", "Zhang San",
+        "a%",      "abc",  "Émile"};
     for (size_t i = 0; i < names.size(); ++i)
         InsertCustomerRow(dbPath_, Stored(std::to_string(i), names[i]));
     auto window = Open();
@@ -418,6 +500,10 @@ TEST_F(CustomerWindowTest, SearchFindsExactlyTheEqualNameWhateverItHolds) {
     search->setText("zhang");
     window->SearchCustomers();
     EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Zhang"}));
+    // In every script, not only for ASCII letters.
+    search->setText("émile");
+    window->SearchCustomers();
+    EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Émile"}));
     EXPECT_TRUE(boxes_.Tips().empty());
     EXPECT_EQ(CountRows(dbPath_), static_cast<int>(names.size()));
 

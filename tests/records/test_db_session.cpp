@@ -3,6 +3,7 @@
 // the templates themselves.
 #include "platform/Paths.h"
 #include "records/DbSession.h"
+#include "records/RecordColumns.h"
 #include "records/RecordFiles.h"
 #include "shell/Language.h"
 #include "shell/Templates.h"
@@ -232,6 +233,41 @@ TEST_F(DbSessionTest, ValueToTextCoversEverySqliteType) {
     EXPECT_EQ(ValueToText(DbValue::Real(0.1)), "0.10000000");
     EXPECT_EQ(ValueToText(DbValue::Blob(std::string("\0", 1))), "[BLOB]");
     EXPECT_EQ(ValueToText(DbValue::Null()), "");
+}
+
+// The column tables that limit the edit boxes know every column of the
+// templates with its length: a full column stores, one character more is
+// refused.
+template <typename Record, size_t N>
+void ExpectColumnLengthsOfTemplate(DbSession& db, const std::string& path,
+                                   const RecordColumn<Record> (&columns)[N]) {
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_TRUE(db.Query("select * from info where 0"));
+    for (const auto& column : columns) {
+        SCOPED_TRACE(column.name);
+        ASSERT_GT(column.length, 0);
+        std::string full;
+        for (int i = 0; i < column.length; ++i)
+            full += "字";
+        db.AddNew();
+        db.PutText(column.name, full);
+        EXPECT_NO_THROW(db.Update());
+        db.AddNew();
+        db.PutText(column.name, full + "x");
+        EXPECT_THROW(db.Update(), DbError);
+    }
+    db.Close();
+    // And no column of the table is missing from the column table.
+    EXPECT_EQ(RawQuery(path, "select count(*) from pragma_table_info('info')"),
+              (std::vector<std::vector<std::string>>{{std::to_string(N)}}));
+}
+
+TEST_F(DbSessionTest, ColumnTablesHoldTheLengthsOfTheTemplates) {
+    ExpectColumnLengthsOfTemplate(db_, EnsureDatabaseFile(DatabaseFile::Customers),
+                                  kCustomerColumns);
+    ExpectColumnLengthsOfTemplate(db_, EnsureDatabaseFile(DatabaseFile::Products), kProductColumns);
+    EXPECT_EQ(ColumnLength(kCustomerColumns, &CustomerRecord::Name), 50);
+    EXPECT_EQ(ColumnLength(kProductColumns, &ProductRecord::Photo), 255);
 }
 
 // Each text column's limit, in characters, as the templates set it.

@@ -1,5 +1,6 @@
 // The product catalogue and the product picker driven through their
 // windows, on a real database file.
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
@@ -10,6 +11,7 @@
 #include "records/RecordWidgets.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -110,6 +113,22 @@ TEST_F(ProductWindowTest, CatalogueOpensWithItsTextsAndAnEmptyList) {
     EXPECT_TRUE(platform::IsDirectory(ProductPhotoFolder()));
 }
 
+TEST_F(ProductWindowTest, CatalogueKeepsItsTextsWhenTheDatabaseCannotBeOpened) {
+    ASSERT_TRUE(platform::WriteFileAtomically(dbPath_, std::string(4096, 'x')));
+    auto window = Open();
+    ASSERT_EQ(boxes_.Tips().size(), 1u); // the failure, reported once
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_EQ(window->List()->rowCount(), 0);
+    const ProductForm& f = window->Form();
+    EXPECT_EQ(f.typeLabel->text(), GetLangText("IDS_PRODUCT_TYPE") + ":");
+    EXPECT_EQ(f.nameLabel->text(), GetLangText("IDS_PRODUCT_NAME") + ":");
+    EXPECT_EQ(f.courseLabel->text(), GetLangText("IDS_PRODUCT_COURSE"));
+    EXPECT_EQ(Control<QRadioButton>(window.get(), CProductDlg::IDC_BY_NAME)->text(),
+              GetLangText("IDS_PRODUCT_NAME"));
+    EXPECT_EQ(Control<QRadioButton>(window.get(), CProductDlg::IDC_BY_MODEL)->text(),
+              GetLangText("IDS_PRODUCT_MODEL"));
+}
+
 TEST_F(ProductWindowTest, TypeNameAndModelAreRequiredButTheRestMayBeEmpty) {
     auto window = Open();
     const Typed missing[] = {{"", "Tonic", "T-1"}, {"Tonic", " ", "T-1"}, {"Tonic", "Tonic", "  "}};
@@ -152,6 +171,71 @@ TEST_F(ProductWindowTest, ChosenPhotoIsStoredAsBmpNamedAfterNameAndNumber) {
     EXPECT_TRUE(window->Photo()->ShowsPicture());
 }
 
+// However long the data folder, the photo path of a row fits its column:
+// it is kept relative to the data folder (older rows keep their full
+// paths), and the photo file appears only for a row that was stored.
+TEST_F(ProductWindowTest, PhotoPathFitsItsColumnHoweverDeepTheDataFolder) {
+    const std::string photo =
+        MakeProductPhoto(data_.File("shots/serum.jpg"), QColor(40, 120, 200), "Serum");
+    theApp.PrepareProgramFolder(data_.File(std::string(120, 'd') + "/" + std::string(60, 'e')));
+    dbPath_ = EnsureDatabaseFile(DatabaseFile::Products);
+    const std::string old = MakeProductPhoto(data_.File("old/tonic.bmp"), Qt::darkGreen, "Tonic");
+    InsertProductRow(dbPath_, Stored("1", "Tonic", "Hair Tonic", "HT-1", old));
+    auto window = Open();
+
+    const std::string name(60, 'S');
+    ASSERT_TRUE(AddThroughDetails(*window, {"Serum", name, "SS-30"}, photo));
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    const std::string expected =
+        platform::JoinPath(ProductPhotoFolder(), name + "_2024060114300045.bmp");
+    ASSERT_GT(expected.size(), 255u);
+    ASSERT_EQ(window->Records().size(), 2u);
+    EXPECT_EQ(window->Records()[0].Photo, old);
+    EXPECT_EQ(window->Records()[1].Photo, expected);
+    EXPECT_EQ(platform::ListFiles(ProductPhotoFolder(), ""), (std::vector<std::string>{expected}));
+    DbSession db;
+    ASSERT_TRUE(db.Open(dbPath_));
+    ASSERT_TRUE(db.Query("select Photo from info order by rowid"));
+    EXPECT_EQ(db.GetText("Photo"), old);
+    db.MoveNext();
+    EXPECT_EQ(db.GetText("Photo"), "PreSetting/product_image/" + name + "_2024060114300045.bmp");
+    db.Close();
+    window->List()->selectRow(1);
+    EXPECT_TRUE(window->Photo()->ShowsPicture());
+
+    // Changed with its own photo: the row keeps the short form, the file stays.
+    WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
+        d->Form().price->setText("99.00");
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+    });
+    window->OnModify();
+    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_MOD_SUCCESS"));
+    ASSERT_EQ(window->Records().size(), 2u);
+    EXPECT_EQ(window->Records()[1].Price, "99.00");
+    EXPECT_EQ(window->Records()[1].Photo, expected);
+    EXPECT_TRUE(platform::IsRegularFile(expected));
+
+    // The picker hands the full path over.
+    ProductRecord chosen;
+    CProductListDlg picker(&chosen);
+    EXPECT_EQ(picker.PicturePaths(), (std::vector<std::string>{old, expected}));
+}
+
+TEST_F(ProductWindowTest, AStoreThatFailsLeavesNoPhotoBehind) {
+    const std::string photo =
+        MakeProductPhoto(data_.File("shots/serum.jpg"), QColor(40, 120, 200), "Serum");
+    RefuseRowsWith(dbPath_, "Name", "Scalp Serum", "the catalogue refuses this name");
+    auto window = Open();
+    EXPECT_FALSE(AddThroughDetails(*window, {"Serum", "Scalp Serum", "SS-30"}, photo));
+    ASSERT_EQ(boxes_.Tips().size(), 1u);
+    EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
+    EXPECT_EQ(CountRows(dbPath_), 0);
+    EXPECT_EQ(platform::ListFiles(ProductPhotoFolder(), ""), std::vector<std::string>{});
+}
+
 TEST_F(ProductWindowTest, ModifyingAFoundProductUpdatesItsRowAndKeepsTheNumber) {
     InsertProductRow(dbPath_, Stored("11", "Shampoo", "Ginger Shampoo", "GS-200"));
     InsertProductRow(dbPath_, Stored("12", "Serum", "Scalp Serum", "SS-30"));
@@ -180,18 +264,58 @@ TEST_F(ProductWindowTest, ModifyingAFoundProductUpdatesItsRowAndKeepsTheNumber) 
     EXPECT_EQ(CountRows(dbPath_), 3);
 }
 
-TEST_F(ProductWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+// Each box holds at most as many characters as its column: the operator
+// can never type what the database refuses.
+TEST_F(ProductWindowTest, EditBoxesHoldNoMoreThanTheirColumns) {
     auto window = Open();
-    const std::string tooLong(65536, 'f'); // the Function column holds 65535
+    constexpr int kMemo = 65535; // the catalogue's text columns
     bool checked = false;
     WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
-        Type(d, {"Mask", "Clay Mask", "CM-1", "99", tooLong, "Once a week"});
+        const ProductForm& f = d->Form();
+        for (QLineEdit* edit : {f.type, f.name, f.model, f.price})
+            EXPECT_EQ(edit->maxLength(), kMemo) << edit->objectName().toStdString();
+        Type(d, {"Mask", "Clay Mask", "CM-1", "99"});
+        // A text one character too long is cut to the column, pasted or
+        // typed; typing into a full box adds nothing.
+        for (QPlainTextEdit* edit : {f.function, f.course}) {
+            edit->setPlainText(QString(kMemo + 1, QLatin1Char('f')));
+            EXPECT_EQ(edit->toPlainText().size(), kMemo) << edit->objectName().toStdString();
+            edit->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(edit, "xy");
+            EXPECT_EQ(edit->toPlainText().toStdString(), std::string(kMemo, 'f'));
+        }
+        f.course->setPlainText("Once a week");
+        f.course->moveCursor(QTextCursor::End);
+        QTest::keyClicks(f.course, "!");
+        EXPECT_EQ(f.course->toPlainText(), "Once a week!");
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible())
+            d->reject();
+        checked = true;
+    });
+    window->OnAdd();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_ADD_SUCCESS")}));
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_EQ(window->Records()[0].Function, std::string(kMemo, 'f'));
+    EXPECT_EQ(window->Records()[0].Course, "Once a week!");
+}
+
+TEST_F(ProductWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
+    auto window = Open();
+    const std::string refused = "Refused function";
+    RefuseRowsWith(dbPath_, "Function", refused, "the catalogue refuses this text");
+    bool checked = false;
+    WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
+        Type(d, {"Mask", "Clay Mask", "CM-1", "99", refused, "Once a week"});
         d->OnSave();
         EXPECT_TRUE(d->isVisible());
         ASSERT_EQ(boxes_.Tips().size(), 1u);
         EXPECT_TRUE(boxes_.Tips()[0].startsWith(GetLangText("IDS_WARN_CATCH")));
         EXPECT_EQ(d->Form().name->text(), "Clay Mask");
-        EXPECT_EQ(d->Form().function->toPlainText().size(), 65536);
+        EXPECT_TRUE(boxes_.Tips()[0].contains("the catalogue refuses this text"));
+        EXPECT_EQ(d->Form().function->toPlainText().toStdString(), refused);
         EXPECT_EQ(d->Form().course->toPlainText(), "Once a week");
         d->Form().function->setPlainText("Draws out oil");
         d->OnSave();
@@ -269,34 +393,37 @@ TEST_F(ProductWindowTest, SearchByNameOrModelFindsExactlyEqualTexts) {
     EXPECT_EQ(window->List()->rowCount(), 3);
 }
 
-TEST_F(ProductWindowTest, DeleteRemovesTheFirstProductOfThatTypeAndName) {
-    InsertProductRow(dbPath_, Stored("1", "Shampoo", "Ginger Shampoo", "GS-200"));
-    InsertProductRow(dbPath_, Stored("2", "Shampoo", "Ginger Shampoo", "GS-500"));
+TEST_F(ProductWindowTest, DeleteRemovesTheSelectedProductEvenWhenAnotherSharesTypeAndName) {
+    InsertProductRow(dbPath_, Stored("1", "Shampoo", "Calm", "A-1"));
+    InsertProductRow(dbPath_, Stored("2", "Shampoo", "Calm", "B-2"));
     InsertProductRow(dbPath_, Stored("3", "Tonic", "Hair Tonic", "HT-1"));
     auto window = Open();
     window->OnDelete(); // nothing selected: nothing asked
     EXPECT_TRUE(boxes_.Confirms().empty());
 
     window->List()->selectRow(1);
-    EXPECT_EQ(window->Form().model->text(), "GS-500");
+    EXPECT_EQ(window->Form().model->text(), "B-2");
     boxes_.AnswerConfirms({2});
     window->OnDelete();
     EXPECT_EQ(CountRows(dbPath_), 3);
     boxes_.AnswerConfirms({1});
     window->OnDelete();
     EXPECT_EQ(boxes_.Confirms(), std::vector<QString>(2, GetLangText("IDS_DELETE_MAKESURE")));
-    // The database loses its first row of that type and name; the list
-    // loses the selected row.
+    // The database and the list both lose the selected product, and only it.
     DbSession db;
     ASSERT_TRUE(db.Open(dbPath_));
-    ASSERT_TRUE(db.Query("select * from info order by rowid"));
-    EXPECT_EQ(db.GetText("Model"), "GS-500");
-    EXPECT_EQ(CountRows(dbPath_), 2);
-    EXPECT_EQ(Names(window->Records()),
-              (std::vector<std::string>{"Ginger Shampoo/GS-200", "Hair Tonic/HT-1"}));
+    ASSERT_TRUE(db.Query("select Model from info order by rowid"));
+    std::vector<std::string> stored;
+    for (db.MoveFirst(); !db.IsEof(); db.MoveNext())
+        stored.push_back(db.GetText("Model"));
+    EXPECT_EQ(stored, (std::vector<std::string>{"A-1", "HT-1"}));
+    EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Calm/A-1", "Hair Tonic/HT-1"}));
     EXPECT_EQ(window->List()->rowCount(), 2);
     EXPECT_TRUE(window->Form().type->text().isEmpty());
     EXPECT_TRUE(window->Form().course->toPlainText().isEmpty());
+    // What the list shows is what is stored.
+    window->LoadAllProducts();
+    EXPECT_EQ(Names(window->Records()), (std::vector<std::string>{"Calm/A-1", "Hair Tonic/HT-1"}));
 }
 
 TEST_F(ProductWindowTest, MissingPhotoFileShowsAWhiteFrame) {

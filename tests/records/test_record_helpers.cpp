@@ -54,6 +54,45 @@ TEST_F(DataFolderTest, PhotoFoldersAndDefaultPhotos) {
     EXPECT_EQ(NoProductPhoto(), data_.File("PreSetting/product_image/nopicture.bmp"));
 }
 
+TEST(RecordPhotoPaths, RowsKeepPathsInsideTheDataFolderRelative) {
+    struct Case {
+        const char* path;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"/data/PreSetting/member_image/Li_1.bmp", "PreSetting/member_image/Li_1.bmp"},
+        {"/data/x.bmp", "x.bmp"},
+        {"/data", "/data"},                     // the folder itself
+        {"/database/x.bmp", "/database/x.bmp"}, // only a prefix of its name
+        {"/elsewhere/x.bmp", "/elsewhere/x.bmp"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(StoredPhotoPath("/data", c.path), c.stored);
+        EXPECT_EQ(ResolvedPhotoPath("/data", c.stored), c.path);
+    }
+}
+
+TEST_F(DataFolderTest, PendingPhotoAppearsOnlyWhenCommitted) {
+    const std::string folder = ProductPhotoFolder();
+    const std::string chosen = MakeProductPhoto(data_.File("chosen.jpg"), Qt::blue, "Tonic");
+    {
+        PendingPhoto dropped(chosen, folder, "Tonic", "1");
+        ASSERT_TRUE(dropped.Ready());
+        EXPECT_FALSE(platform::FileExists(dropped.Target()));
+    }
+    EXPECT_EQ(platform::ListFiles(folder, ""), std::vector<std::string>{});
+    PendingPhoto kept(chosen, folder, "Tonic", "2");
+    ASSERT_TRUE(kept.Ready());
+    EXPECT_TRUE(kept.Commit());
+    EXPECT_EQ(platform::ListFiles(folder, ""), (std::vector<std::string>{kept.Target()}));
+    EXPECT_EQ(QImageReader(QString::fromStdString(kept.Target())).format(), "bmp");
+    PendingPhoto none(data_.File("nothing.jpg"), folder, "Tonic", "3");
+    EXPECT_FALSE(none.Ready());
+    EXPECT_FALSE(none.Commit());
+}
+
 TEST_F(DataFolderTest, PhotoNamesNeverLeaveThePhotoFolder) {
     const std::string folder = CustomerPhotoFolder();
     const std::string chosen = MakePortraitPhoto(data_.File("chosen.jpg"), Qt::blue, Qt::black);

@@ -112,6 +112,38 @@ TEST_F(RecordTableTest, FindsTextsWithoutCaseAndNumbersExactly) {
     }
 }
 
+// Names of every script the program speaks, and Latin names with their
+// accents: a find folds case the way the texts' own alphabets do.
+TEST_F(RecordTableTest, FindsFoldCaseInEveryScript) {
+    const char* const stored[] = {"Émile Zoë", "ΣΟΦΊΑ", "Анна Петрова", "Straße", "王芳", "김민지"};
+    for (size_t i = 0; i < std::size(stored); ++i)
+        table_.Add(Product(std::to_string(i), "Guest", stored[i]));
+    struct Case {
+        const char* typed;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"émile zoë", {"Émile Zoë"}},
+        {"ÉMILE ZOË", {"Émile Zoë"}},
+        {"Emile Zoe", {}}, // an accent is not a case
+        {"σοφία", {"ΣΟΦΊΑ"}},
+        {"анна петрова", {"Анна Петрова"}},
+        {"STRASSE", {"Straße"}},
+        {"王芳", {"王芳"}},
+        {"김민지", {"김민지"}},
+        {"王", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto rows = table_.FindBy({{"Name", c.typed}});
+        EXPECT_TRUE(rows.queried);
+        EXPECT_EQ(Names(rows.records), c.names);
+    }
+    // A text written with a combining accent is the same name.
+    EXPECT_EQ(Names(table_.FindBy({{"Name", "E\u0301mile zoe\u0308"}}).records),
+              (std::vector<std::string>{"Émile Zoë"}));
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(RecordTableTest, ChangesAndRemovesOnlyTheFirstMatchingRow) {
     table_.Add(Product("1", "Serum", "Twin"));
     table_.Add(Product("2", "Serum", "Twin"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <opencv2/imgcodecs.hpp>
+#include <sys/wait.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -32,23 +33,38 @@ struct TempFolder {
     }
 };
 
+struct ProbeRun {
+    std::string output;
+    int status = -1; // as waitpid gives it
+};
+
 // Copies the probe program and the bridge into `folder` (with `streamLib`
-// beside them when given) and runs it.
-std::string RunProbe(const fs::path& folder, const fs::path& streamLib) {
-    fs::copy_file(kBin / "relaykit_probe", folder / "relaykit_probe");
-    fs::copy_file(kBin / "librelaykit.so", folder / "librelaykit.so");
+// beside them when given) and runs it with `arguments`, with
+// LD_LIBRARY_PATH set to `libraryPath` (unset when empty).
+ProbeRun RunProbeWith(const fs::path& folder, const fs::path& streamLib,
+                      const std::string& arguments, const std::string& libraryPath = {}) {
+    fs::copy_file(kBin / "relaykit_probe", folder / "relaykit_probe",
+                  fs::copy_options::skip_existing);
+    fs::copy_file(kBin / "librelaykit.so", folder / "librelaykit.so",
+                  fs::copy_options::skip_existing);
     if (!streamLib.empty())
-        fs::copy_file(streamLib, folder / "libstreamkit.so");
-    const std::string cmd = "env -u LD_LIBRARY_PATH " + (folder / "relaykit_probe").string();
+        fs::copy_file(streamLib, folder / "libstreamkit.so", fs::copy_options::skip_existing);
+    const std::string env = libraryPath.empty() ? "env -u LD_LIBRARY_PATH "
+                                                : "env LD_LIBRARY_PATH=" + libraryPath + " ";
+    const std::string cmd = env + (folder / "relaykit_probe").string() + " " + arguments;
+    ProbeRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
-        return {};
+        return run;
     char line[256] = {};
-    std::string out;
     while (fgets(line, sizeof line, p))
-        out += line;
-    pclose(p);
-    return out;
+        run.output += line;
+    run.status = pclose(p);
+    return run;
+}
+
+std::string RunProbe(const fs::path& folder, const fs::path& streamLib) {
+    return RunProbeWith(folder, streamLib, "").output;
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
@@ -66,6 +82,19 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 TEST(RelayKitLoading, WithoutTheStreamLibraryTheResultsAreMinusOneZeroMinusOne) {
     TempFolder t;
     EXPECT_EQ(RunProbe(t.path, {}), "start=-1 active=0 stop=-1 after=0\n");
+}
+
+// Only the copy beside the bridge is ever loaded: a library of that name
+// elsewhere on the loader's path is not the stream library.
+TEST(RelayKitLoading, ALibraryOfThatNameOnTheLoadersPathIsIgnored) {
+    TempFolder t;
+    const std::string log = (t.path / "calls.log").string();
+    setenv("RELAYKIT_STUB_LOG", log.c_str(), 1);
+    const ProbeRun run =
+        RunProbeWith(t.path, {}, "", fs::path(RELAYKIT_STUB_FULL).parent_path().string());
+    unsetenv("RELAYKIT_STUB_LOG");
+    EXPECT_EQ(run.output, "start=-1 active=0 stop=-1 after=0\n");
+    EXPECT_FALSE(fs::exists(log)) << "the stand-in on LD_LIBRARY_PATH was called";
 }
 
 TEST(RelayKitLoading, LibraryBesideTheBridgeIsLoadedAndPassedThrough) {
@@ -93,6 +122,27 @@ TEST(RelayKitSession, ActiveRightAfterStartAndNotAfterStop) {
     EXPECT_EQ(relay.startConnect("127.0.7.1", nullptr, nullptr), -1); // one session at most
     EXPECT_EQ(relay.stopConnect(), 0);
     EXPECT_EQ(relay.isActive(), 0);
+    EXPECT_EQ(relay.stopConnect(), 0);
+}
+
+// A bridge destroyed while its session runs stops the session before it
+// lets the stream library go: no thread is left running in unloaded code.
+TEST(RelayKitSession, DestroyedWhileStreamingStopsTheSessionFirst) {
+    TempFolder t;
+    const ProbeRun run =
+        RunProbeWith(t.path, kBin / "libstreamkit.so", "--destroy-streaming 127.0.8.11");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "the probe died of signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_EQ(run.output, "start=0 left=0\n");
+}
+
+// The session belongs to the library: a copy going away while others still
+// hold it leaves the session running for them.
+TEST(RelayKitSession, ACopyGoingAwayLeavesTheSessionToTheOthers) {
+    CRelayKit relay;
+    ASSERT_EQ(relay.startConnect("127.0.8.12", nullptr, nullptr), 0);
+    { CRelayKit copy(relay); }
+    EXPECT_EQ(relay.isActive(), 1);
     EXPECT_EQ(relay.stopConnect(), 0);
 }
 

@@ -174,7 +174,7 @@ TEST(WifiSimulator, SilenceLosesTheLinkAndTheStreamRecovers) {
     ASSERT_TRUE(sim.Started());
     ASSERT_TRUE(WaitUntil([&] { return s.receiver.Count() >= 3; }, 5000));
     // During the silence the session loses the link and probes again...
-    ASSERT_TRUE(WaitUntil([&] { return s.guard.ctx->link_up == 0; }, 4000));
+    ASSERT_TRUE(WaitUntil([&] { return !LinkUp(s.guard.ctx); }, 4000));
     const size_t atLoss = s.receiver.Count();
     // ...and when the simulator answers, frames numbered from 1 flow again.
     ASSERT_TRUE(WaitUntil([&] { return s.receiver.Count() >= atLoss + 3; }, 5000)) << sim.Errors();

@@ -95,7 +95,8 @@ sockaddr_in SessionAddress(const stream_ctx* ctx) {
     socklen_t len = sizeof a;
     getsockname(ctx->sock, reinterpret_cast<sockaddr*>(&a), &len);
     a.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (a.sin_addr.s_addr == htonl(INADDR_ANY))
+        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
     return a;
 }
 
@@ -176,6 +177,31 @@ void DebugCapture::Clear() {
     lines_.clear();
 }
 
+bool LinkUp(const stream_ctx* ctx) {
+    return __atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE) != 0;
+}
+
+SessionSnapshot Snapshot(stream_ctx* ctx) {
+    SessionSnapshot out;
+    out.linkUp = LinkUp(ctx);
+    pthread_mutex_lock(&ctx->slot_lock);
+    out.nextDeliverId = ctx->next_deliver_id;
+    out.maxFrameId = ctx->max_frame_id;
+    out.cmdAcked = ctx->cmd_acked;
+    pthread_mutex_unlock(&ctx->slot_lock);
+    pthread_mutex_lock(&ctx->queue_lock);
+    out.queueCount = ctx->queue_count;
+    pthread_mutex_unlock(&ctx->queue_lock);
+    pthread_mutex_lock(&ctx->param_lock);
+    out.qMin = ctx->q_min;
+    out.qMax = ctx->q_max;
+    out.rangeLow = ctx->range_low;
+    out.rangeHigh = ctx->range_high;
+    out.cameraIndex = ctx->camera_index;
+    pthread_mutex_unlock(&ctx->param_lock);
+    return out;
+}
+
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
@@ -193,7 +219,7 @@ int StreamUntil(CameraSocket& cam, const stream_ctx* ctx, const Bytes& scan, int
     int sent = 0;
     bool hadLink = false;
     while (!done() && std::chrono::steady_clock::now() < end) {
-        const bool linkUp = __atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE) != 0;
+        const bool linkUp = LinkUp(ctx);
         if (hadLink && !linkUp)
             id = 1;
         hadLink = linkUp;
@@ -203,7 +229,7 @@ int StreamUntil(CameraSocket& cam, const stream_ctx* ctx, const Bytes& scan, int
         ++sent;
         std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
         // Before the link is up only frames 1..4 can open a slot.
-        if (!hadLink && id > 4 && __atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE) == 0)
+        if (!hadLink && id > 4 && !LinkUp(ctx))
             id = 1;
     }
     return sent;
@@ -213,7 +239,7 @@ bool BringUpLink(CameraSocket& cam, const stream_ctx* ctx, int timeoutMs) {
     const Bytes scan = Pattern(3000);
     return WaitUntil(
         [&] {
-            if (__atomic_load_n(&ctx->link_up, __ATOMIC_ACQUIRE))
+            if (LinkUp(ctx))
                 return true;
             cam.SendToSession(ctx, Fragment(1, 0, scan));
             std::this_thread::sleep_for(std::chrono::milliseconds(3));

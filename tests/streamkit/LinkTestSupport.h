@@ -86,6 +86,20 @@ bool BringUpLink(CameraSocket& cam, const stream_ctx* ctx, int timeoutMs = 2000)
 // Polls `done` every few ms until it holds or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// Whether the session's link is up (a word its threads change; read whole).
+bool LinkUp(const stream_ctx* ctx);
+
+// Fields of a running session, read under the locks that guard them.
+struct SessionSnapshot {
+    bool linkUp = false;
+    uint64_t nextDeliverId = 0;
+    uint64_t maxFrameId = 0;
+    uint32_t cmdAcked = 0;
+    int32_t queueCount = 0;
+    uint8_t qMin = 0, qMax = 0, rangeLow = 0, rangeHigh = 0, cameraIndex = 0;
+};
+SessionSnapshot Snapshot(stream_ctx* ctx);
+
 // Parsed acknowledgement from the session.
 struct Ack {
     streamkit::AckHeader header;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/un.h>
+#include <unistd.h>
 
 using namespace linktest;
 using namespace streamkit;
@@ -287,7 +288,10 @@ TEST(StreamKitCommands, PendingCommandNeedsALinkAndRidesInAcks) {
     EXPECT_EQ(seq, 1u);
     ASSERT_EQ(mjpeg_ndk_command_send(s.ctx, data + 4, 4, &seq, 12, 22, OnCommandDone), 0);
     EXPECT_EQ(seq, 2u);
-    // The next ACKs carry the second command only: its number and 4 bytes.
+    // ACKs built before the command was set were sent under the same lock,
+    // so they are all waiting already: the next ACKs carry the second
+    // command only, its number and 4 bytes.
+    cam.Drain();
     for (int i = 0; i < 3; ++i) {
         auto d = cam.ReceiveType(kTypeAck, 1000);
         ASSERT_TRUE(d);
@@ -311,7 +315,7 @@ TEST(StreamKitCommands, PendingCommandNeedsALinkAndRidesInAcks) {
     EXPECT_EQ(g_cmdCalls.load(), 1);
     EXPECT_EQ(g_cmdSeq.load(), 2u);
     EXPECT_EQ(g_cmdArg.load(), 22u);
-    EXPECT_EQ(s.ctx->cmd_acked, 1u);
+    EXPECT_EQ(Snapshot(s.ctx).cmdAcked, 1u);
 }
 
 TEST(StreamKitCommands, AckWithoutCommandHasZeroCommandBytes) {
@@ -415,6 +419,89 @@ TEST(StreamKitDispatch, MalformedAndForeignDatagramsAreDroppedAndLogged) {
     cam.SendToSession(s.ctx, good);
     EXPECT_TRUE(cam.ReceiveType(kTypeCtlMsgAck, 1000));
     EXPECT_EQ(g_ctlCalls.load(), 1);
+    mjpeg_ndk_ctlmsg_cb_unregister(s.ctx);
+}
+
+// The session's socket listens only on the local address the system sends
+// from towards the camera: a datagram to another local address never
+// reaches it.
+TEST(StreamKitPeers, SocketIsBoundToTheAddressThatRoutesToTheCamera) {
+    SessionGuard s("127.0.3.12");
+    CameraSocket cam("127.0.3.12");
+    ASSERT_TRUE(s.ctx && cam.Ok());
+    g_ctlCalls = 0;
+    mjpeg_ndk_ctlmsg_cb_register(s.ctx, OnCtl);
+    mjpeg_ndk_startup(s.ctx);
+    ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
+
+    sockaddr_in bound{};
+    socklen_t len = sizeof bound;
+    ASSERT_EQ(getsockname(s.ctx->sock, reinterpret_cast<sockaddr*>(&bound), &len), 0);
+    sockaddr_in route{}; // what a connected socket towards the camera sends from
+    {
+        const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in camera{};
+        camera.sin_family = AF_INET;
+        camera.sin_port = htons(8800);
+        inet_pton(AF_INET, "127.0.3.12", &camera.sin_addr);
+        ASSERT_EQ(connect(probe, reinterpret_cast<sockaddr*>(&camera), sizeof camera), 0);
+        len = sizeof route;
+        getsockname(probe, reinterpret_cast<sockaddr*>(&route), &len);
+        close(probe);
+    }
+    EXPECT_EQ(bound.sin_addr.s_addr, route.sin_addr.s_addr);
+    EXPECT_NE(bound.sin_addr.s_addr, htonl(INADDR_ANY));
+
+    sockaddr_in elsewhere = bound;
+    inet_pton(AF_INET, "127.0.0.2", &elsewhere.sin_addr);
+    ASSERT_NE(elsewhere.sin_addr.s_addr, bound.sin_addr.s_addr);
+    cam.SendTo(elsewhere, CameraCtlMsg(1, {0xA1}));
+    EXPECT_FALSE(cam.ReceiveType(kTypeCtlMsgAck, kNoDatagramMs));
+    EXPECT_EQ(g_ctlCalls.load(), 0);
+    cam.SendTo(bound, CameraCtlMsg(2, {0xA1}));
+    EXPECT_TRUE(cam.ReceiveType(kTypeCtlMsgAck, 1000));
+    EXPECT_EQ(g_ctlCalls.load(), 1);
+    mjpeg_ndk_ctlmsg_cb_unregister(s.ctx);
+}
+
+// Once the camera has spoken, another port of its address and another
+// address are not heard until the link is reset; then the camera may come
+// back from a new port.
+TEST(StreamKitPeers, OnceTheCameraHasSpokenOnlyItsPortIsHeardUntilTheLinkIsReset) {
+    SessionGuard s("127.0.3.13");
+    CameraSocket cam("127.0.3.13");
+    CameraSocket otherPort("127.0.3.13", 8801);
+    CameraSocket otherAddress("127.0.3.14");
+    ASSERT_TRUE(s.ctx && cam.Ok() && otherPort.Ok() && otherAddress.Ok());
+    g_ctlCalls = 0;
+    mjpeg_ndk_ctlmsg_cb_register(s.ctx, OnCtl);
+    mjpeg_ndk_startup(s.ctx);
+    ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
+    ASSERT_TRUE(BringUpLink(cam, s.ctx));
+    cam.Drain();
+
+    for (CameraSocket* other : {&otherPort, &otherAddress}) {
+        other->SendToSession(s.ctx, CameraCtlMsg(5, {0xA1}));
+        other->SendToSession(s.ctx, Fragment(2, 0, Pattern(3000)));
+    }
+    EXPECT_FALSE(cam.ReceiveType(kTypeCtlMsgAck, kNoDatagramMs));
+    EXPECT_EQ(g_ctlCalls.load(), 0);
+    EXPECT_EQ(Snapshot(s.ctx).maxFrameId, 1u);
+    cam.SendToSession(s.ctx, CameraCtlMsg(6, {0xA1}));
+    EXPECT_TRUE(cam.ReceiveType(kTypeCtlMsgAck, 1000));
+    EXPECT_EQ(g_ctlCalls.load(), 1);
+
+    // The camera falls silent: after a second the link is reset and the
+    // session probes again. The camera comes back from another port.
+    ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 2500));
+    ASSERT_TRUE(BringUpLink(otherPort, s.ctx));
+    otherPort.SendToSession(s.ctx, CameraCtlMsg(1, {0xA1}));
+    EXPECT_TRUE(cam.ReceiveType(kTypeCtlMsgAck, 1000)); // replies go to the camera's port
+    EXPECT_EQ(g_ctlCalls.load(), 2);
+    // Now the old port is the stranger.
+    cam.SendToSession(s.ctx, CameraCtlMsg(2, {0xA1}));
+    EXPECT_FALSE(cam.ReceiveType(kTypeCtlMsgAck, kNoDatagramMs));
+    EXPECT_EQ(g_ctlCalls.load(), 2);
     mjpeg_ndk_ctlmsg_cb_unregister(s.ctx);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using namespace linktest;
 using namespace streamkit;
@@ -29,6 +30,25 @@ std::vector<uint64_t> QueuedIds(const stream_ctx* ctx) {
     for (int k = 0; k < ctx->queue_count; ++k)
         ids.push_back(ctx->queue[(ctx->queue_read + k) % 3].frame_id);
     return ids;
+}
+
+// As the delivery thread does: the oldest entry taken out of the queue,
+// and kept as the one being delivered while `delivering` holds.
+int TakeOut(stream_ctx* ctx, bool delivering) {
+    pthread_mutex_lock(&ctx->queue_lock);
+    const int index = ctx->queue_read;
+    ctx->queue_read = (index + 1) % 3;
+    ctx->queue_count -= 1;
+    ctx->queue_delivering = delivering ? index : -1;
+    pthread_mutex_unlock(&ctx->queue_lock);
+    return index;
+}
+
+Bytes FromHex(const std::string& hex) {
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
 }
 
 const frame_slot& Slot(const stream_ctx* ctx, int i) {
@@ -110,8 +130,7 @@ TEST_F(ReassemblyTest, LaterFrameWaitsForAnOlderOneThenBothGoInOrder) {
     const Bytes scan = Pattern(2500);
     FeedFrame(ctx, 1, scan);
     EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{1}));
-    ctx->queue_count = 0; // as if the delivery thread took it
-    ctx->queue_read = ctx->queue_write;
+    TakeOut(ctx, false);
     Feed(ctx, Fragment(2, 0, scan));
     FeedFrame(ctx, 3, scan);
     EXPECT_EQ(Slot(ctx, 2).state, SLOT_COMPLETE);
@@ -135,6 +154,28 @@ TEST_F(ReassemblyTest, FullQueueDropsItsOldestFrame) {
     const frame_entry& e = ctx->queue[ctx->queue_read];
     EXPECT_EQ(e.jpeg_len, 605u + 1500u + 2u);
     EXPECT_EQ(e.jpeg[605], Pattern(1500, 2)[0]);
+}
+
+TEST_F(ReassemblyTest, EntryBeingDeliveredIsNeverOverwritten) {
+    Open("127.0.4.18");
+    FeedFrame(ctx, 1, Pattern(1500, 1));
+    const int delivering = TakeOut(ctx, true); // frame 1, being handed over
+    for (uint64_t id = 2; id <= 5; ++id)
+        FeedFrame(ctx, id, Pattern(1500, uint8_t(id)));
+    // The newest two wait; the frame being delivered is untouched.
+    EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{4, 5}));
+    EXPECT_EQ(ctx->queue_write, delivering);
+    const frame_entry& d = ctx->queue[delivering];
+    EXPECT_EQ(d.frame_id, 1u);
+    EXPECT_EQ(Bytes(d.jpeg + 605, d.jpeg + 605 + 1500), Pattern(1500, 1));
+    for (uint64_t id : QueuedIds(ctx)) {
+        const frame_entry& e = ctx->queue[(ctx->queue_read + int(id) - 4) % 3];
+        EXPECT_EQ(Bytes(e.jpeg + 605, e.jpeg + 605 + 1500), Pattern(1500, uint8_t(id)));
+    }
+    // Delivered: the ring goes on behind it.
+    ctx->queue_delivering = -1;
+    FeedFrame(ctx, 6, Pattern(1500, 6));
+    EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{5, 6}));
 }
 
 TEST_F(ReassemblyTest, Size2048ComesAsThreeFragmentsAnd2655Bytes) {
@@ -257,10 +298,62 @@ TEST_F(ReassemblyTest, FrameOfUnknownQualityIsPassedButNeverQueued) {
     FeedFrame(ctx, 1, Pattern(1500), 7);
     EXPECT_EQ(Slot(ctx, 0).state, SLOT_DELIVERED);
     EXPECT_EQ(ctx->queue_count, 0);
+    EXPECT_EQ(ctx->corrupt_frames, 1u);
     EXPECT_EQ(ctx->next_deliver_id, 2u);
     FeedFrame(ctx, 2, Pattern(1500), 50);
     EXPECT_EQ(QueuedIds(ctx), (std::vector<uint64_t>{2}));
     // It is reported complete, like any other.
+    Ack a = SendAck(-2);
+    ASSERT_GE(a.records.size(), 1u);
+    EXPECT_EQ(a.records[0].frameId, 1u);
+    EXPECT_EQ(a.records[0].kind, kRecComplete);
+}
+
+TEST_F(ReassemblyTest, PicturesNoCameraOfThisKindSendsAreCorruptFrames) {
+    Open("127.0.4.19");
+    struct Case {
+        uint16_t width, height;
+        bool handedOver;
+    } cases[] = {
+        {640, 360, true},      {1920, 1080, true},    {1, 1, true},        {3840, 2160, true},
+        {4096, 2160, true},    {2160, 4096, true},    {0, 360, false},     {640, 0, false},
+        {4097, 100, false},    {100, 4097, false},    {4096, 2161, false}, {4096, 4096, false},
+        {32767, 32767, false}, {65535, 65535, false},
+    };
+    uint64_t id = 0;
+    uint32_t corrupt = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ++id;
+        for (const Bytes& f : AllFragments(id, Pattern(1500), c.width, c.height, 75))
+            Feed(ctx, f);
+        corrupt += !c.handedOver;
+        const frame_slot& s = Slot(ctx, int((id + 3) % 4));
+        EXPECT_EQ(s.state, SLOT_DELIVERED);
+        EXPECT_EQ(ctx->next_deliver_id, id + 1);
+        EXPECT_EQ(ctx->corrupt_frames, corrupt);
+        const std::vector<uint64_t> queued = QueuedIds(ctx);
+        EXPECT_EQ(!queued.empty() && queued.back() == id, c.handedOver);
+        if (!queued.empty())
+            TakeOut(ctx, false);
+    }
+}
+
+// The datagram of the finding: one fragment naming a 32767 x 32767 picture.
+TEST_F(ReassemblyTest, ReproducerOfAHugePictureIsCompletedButNeverQueued) {
+    Open("127.0.4.20");
+    Bytes d = FromHex("9301900200000000010000000000000000000000000000000000000000000000"
+                      "000000000100000058020000ff7fff7f3200000000000000");
+    ASSERT_EQ(d.size(), 56u);
+    const Bytes scan = Pattern(600);
+    d.insert(d.end(), scan.begin(), scan.end());
+    ASSERT_EQ(d.size(), 656u);
+    Feed(ctx, d);
+    EXPECT_EQ(Slot(ctx, 0).state, SLOT_DELIVERED);
+    EXPECT_EQ(Slot(ctx, 0).width, 32767);
+    EXPECT_EQ(ctx->queue_count, 0);
+    EXPECT_EQ(ctx->next_deliver_id, 2u);
+    EXPECT_EQ(ctx->corrupt_frames, 1u);
     Ack a = SendAck(-2);
     ASSERT_GE(a.records.size(), 1u);
     EXPECT_EQ(a.records[0].frameId, 1u);
@@ -284,6 +377,8 @@ TEST_F(ReassemblyTest, RepeatedFragmentsAndFragmentsOfCompleteFrames) {
 
 TEST(ReassemblyHelpers, BitmapAndCompletion) {
     auto slot = std::make_unique<frame_slot>();
+    std::vector<unsigned char> buffer(STREAMKIT_FRAME_BYTES);
+    slot->jpeg = buffer.data();
     std::memset(slot->bitmap, 0, sizeof slot->bitmap);
     slot->frag_count = 40;
     for (uint32_t b = 0; b < 40; ++b) {

@@ -1,5 +1,5 @@
 // Sessions with their threads, against a camera played by the test on its
-// own 127.0.5.x address. Timing bounds are generous; figures are benchmarks.
+// own 127.0.11.x address. Timing bounds are generous; figures are benchmarks.
 #include "LinkTestSupport.h"
 
 #include <atomic>
@@ -88,8 +88,8 @@ void SendFrames(CameraSocket& cam, const stream_ctx* ctx, uint64_t first, uint64
 
 TEST(StreamSession, ProbesAboutTenTimesASecondWithoutACameraAndDoesNotSpin) {
     Deliveries d; // outlives the session's threads
-    SessionGuard s("127.0.5.1");
-    CameraSocket cam("127.0.5.1");
+    SessionGuard s("127.0.11.1");
+    CameraSocket cam("127.0.11.1");
     ASSERT_TRUE(s.ctx && cam.Ok());
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
@@ -112,8 +112,8 @@ TEST(StreamSession, ProbesAboutTenTimesASecondWithoutACameraAndDoesNotSpin) {
 }
 
 TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
-    SessionGuard s("127.0.5.2");
-    CameraSocket cam("127.0.5.2");
+    SessionGuard s("127.0.11.2");
+    CameraSocket cam("127.0.11.2");
     ASSERT_TRUE(s.ctx && cam.Ok());
     StartAndAwaitProbe(s.ctx, cam);
     const Bytes scan = Pattern(5000);
@@ -126,7 +126,7 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    EXPECT_TRUE(WaitUntil([&] { return s.ctx->link_up == 1; }, 2000)); // the feeder must be joined
+    EXPECT_TRUE(WaitUntil([&] { return LinkUp(s.ctx); }, 2000)); // the feeder must be joined
     // A probe may still cross the first fragment; measure once settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     cam.Drain();
@@ -143,8 +143,8 @@ TEST(StreamSession, AcknowledgesAbout40TimesASecondWhileFragmentsFlow) {
 
 TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
     Deliveries d; // outlives the session's threads
-    SessionGuard s("127.0.5.3");
-    CameraSocket cam("127.0.5.3");
+    SessionGuard s("127.0.11.3");
+    CameraSocket cam("127.0.11.3");
     ASSERT_TRUE(s.ctx && cam.Ok());
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
@@ -163,13 +163,14 @@ TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
     const double lostAfter = Ms(SteadyClock::now() - lastFragment);
     EXPECT_GT(lostAfter, 990.0);
     EXPECT_LT(lostAfter, 2000.0);
-    EXPECT_EQ(s.ctx->link_up, 0u);
-    EXPECT_EQ(s.ctx->next_deliver_id, 1u);
-    EXPECT_EQ(s.ctx->camera_index, 0); // forgotten with the link
+    const SessionSnapshot lost = Snapshot(s.ctx);
+    EXPECT_FALSE(lost.linkUp);
+    EXPECT_EQ(lost.nextDeliverId, 1u);
+    EXPECT_EQ(lost.cameraIndex, 0); // forgotten with the link
 
     // Frames numbered on from before cannot open a slot: still probing.
     SendFrames(cam, s.ctx, 7, 8, 10, scan);
-    EXPECT_EQ(s.ctx->link_up, 0u);
+    EXPECT_FALSE(LinkUp(s.ctx));
     EXPECT_TRUE(cam.ReceiveType(kTypeProbe, 500));
 
     // The camera numbers from 1 again: frames flow again.
@@ -177,14 +178,14 @@ TEST(StreamSession, LinkLostAfterOneSecondOfSilenceAndRecoveryFromFrameOne) {
     StreamUntil(
         cam, s.ctx, scan, 40, [&] { return d.Count() >= before + 2; }, 3000);
     ASSERT_GE(d.Count(), before + 2);
-    EXPECT_EQ(s.ctx->link_up, 1u);
+    EXPECT_TRUE(LinkUp(s.ctx));
     std::lock_guard<std::mutex> g(d.lock);
     EXPECT_LT(d.ids[before], 5u); // the new numbering
 }
 
 TEST(StreamSession, CameraIndexRidesInByte28UntilTheLinkIsLost) {
-    SessionGuard s("127.0.5.4");
-    CameraSocket cam("127.0.5.4");
+    SessionGuard s("127.0.11.4");
+    CameraSocket cam("127.0.11.4");
     ASSERT_TRUE(s.ctx && cam.Ok());
     StartAndAwaitProbe(s.ctx, cam);
     ASSERT_TRUE(BringUpLink(cam, s.ctx));
@@ -205,16 +206,17 @@ TEST(StreamSession, CameraIndexRidesInByte28UntilTheLinkIsLost) {
     }
     // After the link is lost the index and the qualities are back to defaults.
     ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 2000));
-    EXPECT_EQ(s.ctx->camera_index, 0);
-    EXPECT_EQ(s.ctx->q_min, 0);
-    EXPECT_EQ(s.ctx->range_low, 20);
-    EXPECT_EQ(s.ctx->range_high, 45);
+    const SessionSnapshot lost = Snapshot(s.ctx);
+    EXPECT_EQ(lost.cameraIndex, 0);
+    EXPECT_EQ(lost.qMin, 0);
+    EXPECT_EQ(lost.rangeLow, 20);
+    EXPECT_EQ(lost.rangeHigh, 45);
 }
 
 TEST(StreamSession, DeliveriesArePacedAndCarryIdQualityAndSideData) {
     Deliveries d; // outlives the session's threads
-    SessionGuard s("127.0.5.5");
-    CameraSocket cam("127.0.5.5");
+    SessionGuard s("127.0.11.5");
+    CameraSocket cam("127.0.11.5");
     ASSERT_TRUE(s.ctx && cam.Ok());
     Deliveries::current = &d;
     mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 0);
@@ -252,7 +254,7 @@ TEST(StreamSession, DeliveriesArePacedAndCarryIdQualityAndSideData) {
 }
 
 TEST(StreamSession, FrameCallbackRegistration) {
-    SessionGuard s("127.0.5.6");
+    SessionGuard s("127.0.11.6");
     ASSERT_TRUE(s.ctx);
     DebugCapture debug;
     ASSERT_EQ(mjpeg_ndk_frame_callback_register(s.ctx, Deliveries::Callback, 7), 0);
@@ -266,8 +268,8 @@ TEST(StreamSession, FrameCallbackRegistration) {
 }
 
 TEST(StreamSession, StoppedSessionSendsNothingAndEndsPromptly) {
-    SessionGuard s("127.0.5.7");
-    CameraSocket cam("127.0.5.7");
+    SessionGuard s("127.0.11.7");
+    CameraSocket cam("127.0.11.7");
     ASSERT_TRUE(s.ctx && cam.Ok());
     // Created: idle until started.
     EXPECT_TRUE(cam.Collect(250).empty());
@@ -306,12 +308,12 @@ void OnMessage(int code, int length, long seq) {
 } // namespace
 
 TEST(StreamTopLevel, ActiveFromStartToStopAndOneSessionAtMost) {
-    CameraSocket cam("127.0.5.8");
+    CameraSocket cam("127.0.11.8");
     ASSERT_TRUE(cam.Ok());
     EXPECT_EQ(stopStream(), 0); // nothing to stop
     EXPECT_EQ(isActive(), 0);
     DebugCapture debug;
-    ASSERT_EQ(startStream("127.0.5.8", OnPicture, OnMessage), 0);
+    ASSERT_EQ(startStream("127.0.11.8", OnPicture, OnMessage), 0);
     EXPECT_EQ(isActive(), 1);
     EXPECT_GE(debug.Count("NULL != _instance\n"), 1);
     EXPECT_GE(debug.Count("_instance->enabled == 1\n"), 1);
@@ -319,7 +321,7 @@ TEST(StreamTopLevel, ActiveFromStartToStopAndOneSessionAtMost) {
     EXPECT_EQ(m_pPicCallback, &OnPicture);
     EXPECT_EQ(m_pMsgCallback, &OnMessage);
     // A second start is refused and the running session stays as it was.
-    EXPECT_EQ(startStream("127.0.5.9", nullptr, nullptr), -1);
+    EXPECT_EQ(startStream("127.0.11.9", nullptr, nullptr), -1);
     EXPECT_EQ(_instance, first);
     EXPECT_EQ(m_pPicCallback, &OnPicture);
     EXPECT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
@@ -330,11 +332,11 @@ TEST(StreamTopLevel, ActiveFromStartToStopAndOneSessionAtMost) {
 }
 
 TEST(StreamTopLevel, PicturesAndButtonReachTheCallers) {
-    CameraSocket cam("127.0.5.10");
+    CameraSocket cam("127.0.11.10");
     ASSERT_TRUE(cam.Ok());
     g_pictures.clear();
     g_messages = 0;
-    ASSERT_EQ(startStream("127.0.5.10", OnPicture, OnMessage), 0);
+    ASSERT_EQ(startStream("127.0.11.10", OnPicture, OnMessage), 0);
     ASSERT_TRUE(cam.ReceiveType(kTypeProbe, 1000));
     StreamUntil(
         cam, _instance, Pattern(2000), 45,

@@ -15,6 +15,10 @@
 namespace linktest {
 
 std::string SimulatorPath() {
+    // A sanitizer build of the tests runs a plain build's simulator: the
+    // simulator is the peer here, not the code under test.
+    if (const char* path = std::getenv("MIRENDO_CAMSIM"); path != nullptr && *path != '\0')
+        return path;
     return std::string(MIRENDO_BIN_DIR) + "/mirendo-wifi-camsim";
 }
 

@@ -7,6 +7,7 @@
 
 namespace linktest {
 
+// The simulator program: $MIRENDO_CAMSIM when set, else the one of this build.
 std::string SimulatorPath();
 
 class SimProcess {

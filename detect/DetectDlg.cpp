@@ -1,0 +1,116 @@
+#include "detect/DetectDlg.h"
+
+#include "detect/Detect_ReportDlg.h"
+#include "records/KnowledgeBase.h"
+#include "records/RecordFiles.h"
+#include "records/RecordWidgets.h"
+#include "report/PageLook.h"
+#include "report/PictureView.h"
+#include "shell/Language.h"
+#include "shell/LoadingDlg.h"
+#include "shell/VelarixApp.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableWidget>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+// Layout of dialog 324, dialog units.
+constexpr int kWidthDlu = 667;
+constexpr int kHeightDlu = 418;
+constexpr QRect kTypesPlace(20, 46, 138, 257);
+constexpr QRect kSymptomPicturePlace(169, 70, 231, 172);
+constexpr QRect kCameraPicturePlace(421, 71, 231, 172);
+constexpr QRect kSymptomCaptionPlace(175, 46, 193, 16);
+constexpr QRect kCameraCaptionPlace(427, 46, 193, 16);
+
+constexpr int kTypeRowHeight = 30;
+constexpr int kTypeTextHeight = 14;
+
+cv::Mat DecodePicture(const std::string& path) {
+    if (path.empty())
+        return {};
+    return cv::imread(path, cv::IMREAD_COLOR);
+}
+
+} // namespace
+
+CDetectDlg::CDetectDlg(int category, std::string picturePath, exam::ExamSession& session,
+                       QWidget* parent)
+    : QDialog(parent), category_(category), picturePath_(std::move(picturePath)),
+      session_(session) {
+    report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, records::KnowledgeTitleKey(category));
+
+    report::MakePageLabel(this, IDC_SYMPTOM_CAPTION, kSymptomCaptionPlace,
+                          GetLangText("IDS_REPORT_IMAGE_ZZT"));
+    report::MakePageLabel(this, IDC_CAMERA_CAPTION, kCameraCaptionPlace,
+                          GetLangText("IDS_REPORT_IMAGE_JCT"));
+    symptomView_ = new report::PictureView(this);
+    TagControl(symptomView_, IDC_SYMPTOM_PICTURE);
+    PlaceControl(symptomView_, kSymptomPicturePlace.x(), kSymptomPicturePlace.y(),
+                 kSymptomPicturePlace.width(), kSymptomPicturePlace.height());
+    cameraView_ = new report::PictureView(this);
+    TagControl(cameraView_, IDC_CAMERA_PICTURE);
+    PlaceControl(cameraView_, kCameraPicturePlace.x(), kCameraPicturePlace.y(),
+                 kCameraPicturePlace.width(), kCameraPicturePlace.height());
+
+    types_ = new QTableWidget(this);
+    TagControl(types_, IDC_TYPES);
+    PlaceControl(types_, kTypesPlace.x(), kTypesPlace.y(), kTypesPlace.width(),
+                 kTypesPlace.height());
+    SetUpRecordList(types_, {{nullptr, 0.0}, {"IDS_DETECT_TYPE_COLUMN", 1.0}}, kTypeRowHeight,
+                    kTypeTextHeight, false);
+    report::ApplyPageFonts(this);
+
+    if (!OpenDatabaseFile(db_, DatabaseFile::Knowledge))
+        return; // reported; the window can only be closed
+    entries_ = records::LoadKnowledge(db_, category_, theApp.LanguageIndex);
+    for (const KnowledgeRecord& entry : entries_)
+        AppendRecordListRow(types_, {entry.type}, Qt::AlignCenter);
+    types_->clearSelection();
+    types_->setCurrentItem(nullptr);
+
+    cameraPicture_ = DecodePicture(picturePath_);
+    cameraView_->SetPicture(cameraPicture_.empty() ? nullptr : &cameraPicture_);
+
+    // Queued: the report runs after the list has finished handling the
+    // click, not inside its selection signal.
+    connect(types_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CDetectDlg::OnSelectionChanged, Qt::QueuedConnection);
+}
+
+CDetectDlg::~CDetectDlg() {
+    db_.Close();
+}
+
+void CDetectDlg::OnSelectionChanged() {
+    const int row = FirstSelectedRow(types_);
+    if (row < 0 || row >= static_cast<int>(entries_.size()))
+        return;
+    OpenEntry(row);
+}
+
+void CDetectDlg::OpenEntry(int row) {
+    if (row < 0 || row >= static_cast<int>(entries_.size()))
+        return;
+    const KnowledgeRecord entry = entries_[static_cast<size_t>(row)];
+    symptomPicture_ =
+        DecodePicture(records::KnowledgePicturePath(theApp.ProgramFolder, entry.wentitu));
+    symptomView_->SetPicture(symptomPicture_.empty() ? nullptr : &symptomPicture_);
+    symptomView_->repaint();
+    cameraView_->repaint();
+
+    {
+        CLoadingDlg loading(this);
+        loading.exec();
+    }
+    CDetect_ReportDlg report(session_, entry, picturePath_, this);
+    report.exec();
+}
+
+void CDetectDlg::reject() {
+    db_.Close();
+    QDialog::reject();
+}

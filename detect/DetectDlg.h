@@ -1,0 +1,70 @@
+#pragma once
+// The detection window (dialog 324): the symptom types of one detection
+// category from the knowledge base, the picture under examination beside
+// the problem picture of the selected type; selecting a type opens the
+// single-category report for it after the loading box.
+
+#include "records/DbSession.h"
+#include "records/KnowledgeRecord.h"
+
+#include <QDialog>
+#include <functional>
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+namespace exam {
+class ExamSession;
+}
+namespace report {
+class PictureView;
+}
+
+class CDetectDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_TYPES = 1190,
+        IDC_SYMPTOM_CAPTION = 1191,
+        IDC_CAMERA_CAPTION = 1192,
+        IDC_SYMPTOM_PICTURE = 1193,
+        IDC_CAMERA_PICTURE = 1194,
+    };
+
+    // `category` 0..4; `picturePath` the picture under examination (the
+    // session's selected picture when the examination window opens it).
+    CDetectDlg(int category, std::string picturePath, exam::ExamSession& session,
+               QWidget* parent = nullptr);
+    ~CDetectDlg() override;
+
+    int Category() const { return category_; }
+    const std::vector<KnowledgeRecord>& Entries() const { return entries_; }
+    QTableWidget* Types() const { return types_; }
+    const cv::Mat& CameraPicture() const { return cameraPicture_; }
+    const cv::Mat& SymptomPicture() const { return symptomPicture_; }
+
+    // Shows the entry of `row`: its problem picture, then the loading box,
+    // then its report (run modally). What a newly selected row does.
+    void OpenEntry(int row);
+
+    // Closing from the frame.
+    void reject() override;
+
+private:
+    void OnSelectionChanged();
+
+    int category_;
+    std::string picturePath_;
+    exam::ExamSession& session_;
+    DbSession db_;
+    std::vector<KnowledgeRecord> entries_;
+    cv::Mat cameraPicture_;
+    cv::Mat symptomPicture_;
+
+    QTableWidget* types_ = nullptr;
+    report::PictureView* symptomView_ = nullptr;
+    report::PictureView* cameraView_ = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The texts of the overall report, from the examination's findings.
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace detect {
+
+// A result caption: the item's name, ":" and its result ("Density:" when
+// nothing was recorded).
+QString FindingCaption(const QString& name, const std::string& result);
+
+// A list field: every item in order, each followed by ";" and a line break
+// ("\r\n"); empty for an empty list.
+std::string ListFieldText(const std::vector<std::string>& items);
+
+} // namespace detect

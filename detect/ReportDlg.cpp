@@ -1,0 +1,174 @@
+#include "detect/ReportDlg.h"
+
+#include "detect/OverallReportTexts.h"
+#include "detect/PageText.h"
+#include "exam/ExamSession.h"
+#include "records/KnowledgeBase.h"
+#include "records/RecordWidgets.h"
+#include "report/PageHeaderControls.h"
+#include "report/PageLook.h"
+#include "report/PictureView.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+// Layout of dialog 238, dialog units.
+constexpr int kWidthDlu = 665;
+constexpr int kHeightDlu = 431;
+
+enum LabelId {
+    IDC_PROBLEMS_LABEL = 1213,
+    IDC_ADVICE_LABEL = 1090,
+    IDC_PRODUCTS_LABEL = 1233,
+};
+
+// The nine results in the order of their captions 1096..1104 and frames
+// 1245..1253.
+struct ResultPlace {
+    QRect caption;
+    QRect frame;
+};
+
+constexpr ResultPlace kResults[CReportDlg::kResultCount] = {
+    {{3, 58, 161, 17}, {18, 78, 127, 84}},      // hair-loss type
+    {{165, 58, 162, 17}, {179, 78, 127, 84}},   // density
+    {{334, 58, 144, 17}, {344, 78, 127, 84}},   // diameter
+    {{3, 166, 161, 17}, {18, 186, 127, 84}},    // length
+    {{165, 166, 162, 17}, {179, 189, 127, 84}}, // category 0
+    {{334, 166, 144, 17}, {344, 186, 127, 84}}, // category 1
+    {{3, 281, 161, 17}, {18, 303, 127, 84}},    // category 2
+    {{165, 281, 162, 17}, {179, 303, 127, 84}}, // category 3
+    {{334, 281, 144, 17}, {344, 303, 127, 84}}, // category 4
+};
+
+const report::PageHeaderIds kHeaderIds = {1093, 1062, 1094, 1063, 1095,
+                                          1064, 1091, 1068, 1092, 1070};
+// The places of dialog 238, a little taller for the label font, the age
+// clear of the main problems' caption and the date's caption wide enough
+// in every language.
+const report::PageHeaderPlaces kHeaderPlaces = {
+    {54, 30, 69, 17},   {129, 30, 109, 17},  // name
+    {246, 30, 36, 17},  {285, 30, 61, 17},   // sex
+    {380, 30, 80, 17},  {466, 30, 22, 17},   // age
+    {12, 404, 88, 18},  {104, 404, 136, 18}, // organization
+    {244, 404, 57, 18}, {303, 404, 84, 18},  // date
+};
+
+QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::string& text) {
+    auto* edit = new QPlainTextEdit(parent);
+    TagControl(edit, id);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setTabChangesFocus(true);
+    PlaceControl(edit, dlu.x(), dlu.y(), dlu.width(), dlu.height());
+    // The field keeps its line breaks as the editor shows them; the break
+    // after the last item would only leave an empty line on the page.
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    edit->setPlainText(shown);
+    return edit;
+}
+
+} // namespace
+
+CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), page_(this, session, report::PageKind::Overall) {
+    report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_REPORT");
+    const ExamFindingsRecord& findings = session_.Findings();
+
+    header_ = std::make_unique<report::PageHeaderControls>(this, session_, kHeaderIds);
+    header_->Place(kHeaderPlaces);
+
+    const struct {
+        QString name;
+        const std::string* result;
+        const std::string* picture;
+    } results[kResultCount] = {
+        {GetLangText("IDC_MAIN_TFLX"), &findings.HairLossText, &findings.HairLossPicture},
+        {GetLangText("IDS_MAIN_TFMD"), &findings.DensityText, &findings.DensityPicture},
+        {GetLangText("IDS_MAIN_ZJCL"), &findings.DiameterText, &findings.DiameterPicture},
+        {GetLangText("IDS_ZJCL_CAL_LENGTH"), &findings.LengthText, &findings.LengthPicture},
+        {GetLangText(records::KnowledgeTitleKey(0)), &findings.SymptomText[0],
+         &findings.CategoryPicture[0]},
+        {GetLangText(records::KnowledgeTitleKey(1)), &findings.SymptomText[1],
+         &findings.CategoryPicture[1]},
+        {GetLangText(records::KnowledgeTitleKey(2)), &findings.SymptomText[2],
+         &findings.CategoryPicture[2]},
+        {GetLangText(records::KnowledgeTitleKey(3)), &findings.SymptomText[3],
+         &findings.CategoryPicture[3]},
+        {GetLangText(records::KnowledgeTitleKey(4)), &findings.SymptomText[4],
+         &findings.CategoryPicture[4]},
+    };
+    for (int i = 0; i < kResultCount; ++i) {
+        const ResultPlace& place = kResults[i];
+        captions_[static_cast<size_t>(i)] =
+            report::MakePageLabel(this, IDC_HAIR_LOSS_CAPTION + i, place.caption,
+                                  detect::FindingCaption(results[i].name, *results[i].result));
+        cv::Mat& picture = pictures_[static_cast<size_t>(i)];
+        if (!results[i].picture->empty())
+            picture = cv::imread(*results[i].picture, cv::IMREAD_COLOR);
+        auto* view = new report::PictureView(this);
+        TagControl(view, IDC_HAIR_LOSS_PICTURE + i);
+        PlaceControl(view, place.frame.x(), place.frame.y(), place.frame.width(),
+                     place.frame.height());
+        view->SetPicture(picture.empty() ? nullptr : &picture);
+    }
+
+    report::MakePageLabel(this, IDC_PROBLEMS_LABEL, {490, 39, 133, 17},
+                          GetLangText("IDS_REPORT_PROBLEM"));
+    report::MakePageLabel(this, IDC_ADVICE_LABEL, {490, 159, 133, 17}, GetLangText("IDS_SUGGEST"));
+    report::MakePageLabel(this, IDC_PRODUCTS_LABEL, {486, 278, 133, 17},
+                          GetLangText("IDS_PRODUCT_MANAGE"));
+    problems_ =
+        TextField(this, IDC_PROBLEMS, {488, 58, 162, 88}, detect::ListFieldText(findings.Problems));
+    advice_ = TextField(this, IDC_ADVICE, {488, 179, 162, 88}, std::string());
+    products_ = TextField(this, IDC_PRODUCTS, {488, 300, 162, 88},
+                          detect::ListFieldText(findings.Products));
+
+    save_ = report::MakeActionButton(this, IDC_SAVE, {449, 403, 69, 18}, GetLangText("IDS_SAVE"));
+    print_ =
+        report::MakeActionButton(this, IDC_PRINT, {580, 403, 69, 18}, GetLangText("IDS_PRINT"));
+    QLabel* title = report::MakePageLabel(this, IDC_TITLE, {7, 5, 651, 24},
+                                          GetLangText("IDS_REPORT"), Qt::AlignCenter);
+    report::ApplyPageFonts(this);
+    title->setFont(theApp.ReportFont);
+    const QFont text = detect::PageTextFont();
+    for (QPlainTextEdit* edit : {problems_, advice_, products_})
+        detect::FitTextBlock(edit, text);
+    detect::FitFieldText(header_->Organization(), text);
+    detect::SetFontWithin(header_->Date(), text);
+    for (QLabel* label : findChildren<QLabel*>())
+        detect::FitLabelText(label);
+
+    page_.SetActionButtons({save_, print_});
+    page_.SetSavedTip(report::SavedTip::SavedTo);
+    connect(save_, &QPushButton::clicked, this, &CReportDlg::OnSave);
+    connect(print_, &QPushButton::clicked, this, &CReportDlg::OnPrint);
+}
+
+CReportDlg::~CReportDlg() = default;
+
+void CReportDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The page opens without a text cursor in any of its fields: the save
+    // button holds the focus, and shows none.
+    save_->setFocus(Qt::OtherFocusReason);
+}
+
+void CReportDlg::OnSave() {
+    report::PageSaveItems items;
+    page_.Save(items);
+}
+
+void CReportDlg::OnPrint() {
+    page_.Print();
+}

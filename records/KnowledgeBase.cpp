@@ -1,0 +1,138 @@
+#include "records/KnowledgeBase.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+#include <array>
+
+namespace records {
+
+namespace {
+
+constexpr int kEnglishColumns = 2;
+constexpr int kColumnLanguages = 4;
+
+using KnowledgeColumn = RecordColumn<KnowledgeRecord>;
+using KnowledgeColumns = std::array<KnowledgeColumn, 5>;
+
+// The columns of one language, in the order they are read and written.
+// Their lengths differ between the five tables (the English causes and
+// advice are shorter in some), so none is given here: the database refuses
+// an over-long text and the entry editor keeps its own per-table limits.
+constexpr int kLengthByTable = 0;
+constexpr KnowledgeColumns ColumnsOf(const char* type, const char* jielun, const char* yuanyin,
+                                     const char* jianyi) {
+    return {{{type, &KnowledgeRecord::type, kLengthByTable},
+             {jielun, &KnowledgeRecord::jielun, kLengthByTable},
+             {yuanyin, &KnowledgeRecord::yuanyin, kLengthByTable},
+             {jianyi, &KnowledgeRecord::jianyi, kLengthByTable},
+             {"wentitu", &KnowledgeRecord::wentitu, kLengthByTable}}};
+}
+
+constexpr KnowledgeColumns kLanguageColumns[kColumnLanguages] = {
+    ColumnsOf("type0", "jielun0", "yuanyin0", "jianyi0"),
+    ColumnsOf("type1", "jielun1", "yuanyin1", "jianyi1"),
+    ColumnsOf("type2", "jielun2", "yuanyin2", "jianyi2"),
+    ColumnsOf("type3", "jielun3", "yuanyin3", "jianyi3"),
+};
+
+const KnowledgeColumns& ColumnsFor(int languageIndex) {
+    return kLanguageColumns[KnowledgeColumnLanguage(languageIndex)];
+}
+
+RecordTable<KnowledgeRecord> TableOf(DbSession& db, int category, int languageIndex) {
+    return RecordTable<KnowledgeRecord>(db, ColumnsFor(languageIndex), KnowledgeTable(category));
+}
+
+void LogUnknownCategory(int category) {
+    platform::Log(platform::LogLevel::Error, "database",
+                  "no knowledge base table for detection category " + std::to_string(category));
+}
+
+// The row an entry of the language is known by: its type, case for case.
+std::vector<Match> RowOfType(std::string_view type, int languageIndex) {
+    return {{KnowledgeTypeColumn(languageIndex), std::string(type), true}};
+}
+
+} // namespace
+
+bool IsKnowledgeCategory(int category) {
+    return category >= 0 && category < kKnowledgeCategoryCount;
+}
+
+const char* KnowledgeTable(int category) {
+    return IsKnowledgeCategory(category) ? kKnowledgeCategories[category].table : nullptr;
+}
+
+const char* KnowledgeTitleKey(int category) {
+    return kKnowledgeCategories[IsKnowledgeCategory(category) ? category : 0].titleKey;
+}
+
+int KnowledgeColumnLanguage(int languageIndex) {
+    return languageIndex >= 0 && languageIndex < kColumnLanguages ? languageIndex : kEnglishColumns;
+}
+
+std::string KnowledgeTypeColumn(int languageIndex) {
+    return ColumnsFor(languageIndex)[0].name;
+}
+
+std::vector<KnowledgeRecord> LoadKnowledge(DbSession& db, int category, int languageIndex) {
+    if (!IsKnowledgeCategory(category)) {
+        LogUnknownCategory(category);
+        return {};
+    }
+    ReadRows<KnowledgeRecord> rows = TableOf(db, category, languageIndex).All();
+    std::vector<KnowledgeRecord> entries;
+    for (KnowledgeRecord& record : rows.records) {
+        // A row without a name in this language is not shown in it.
+        if (record.type.empty())
+            continue;
+        record.category = category;
+        entries.push_back(std::move(record));
+    }
+    return entries;
+}
+
+StoreResult InsertKnowledge(DbSession& db, const KnowledgeRecord& record, int languageIndex) {
+    if (!IsKnowledgeCategory(record.category)) {
+        LogUnknownCategory(record.category);
+        return StoreResult::QueryFailed;
+    }
+    return TableOf(db, record.category, languageIndex).Add(record);
+}
+
+StoreResult UpdateKnowledge(DbSession& db, const KnowledgeRecord& record, int languageIndex) {
+    if (!IsKnowledgeCategory(record.category)) {
+        LogUnknownCategory(record.category);
+        return StoreResult::QueryFailed;
+    }
+    return TableOf(db, record.category, languageIndex)
+        .ChangeFirst(RowOfType(record.type, languageIndex), record);
+}
+
+StoreResult DeleteKnowledge(DbSession& db, int category, std::string_view type, int languageIndex) {
+    if (!IsKnowledgeCategory(category)) {
+        LogUnknownCategory(category);
+        return StoreResult::QueryFailed;
+    }
+    return TableOf(db, category, languageIndex).Remove(RowOfType(type, languageIndex));
+}
+
+std::string KnowledgePicturePath(const std::string& programFolder, std::string_view wentitu) {
+    if (wentitu.empty())
+        return {};
+    std::string path;
+    path.reserve(wentitu.size());
+    for (char c : wentitu) {
+        const char separator = c == '\\' ? '/' : c;
+        // Doubled separators name no step of their own.
+        if (separator == '/' && !path.empty() && path.back() == '/')
+            continue;
+        path.push_back(separator);
+    }
+    if (path.front() == '/')
+        return path;
+    return platform::JoinPath(programFolder, path);
+}
+
+} // namespace records

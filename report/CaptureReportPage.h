@@ -1,0 +1,27 @@
+#pragma once
+// A report page is the window's client area as it shows, without its action
+// buttons. It is rendered off-screen, so a window that is covered or partly
+// outside the screen still gives its whole page.
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace report {
+
+// The client area of `window` rendered now (its pictures repainted), with
+// the widgets of `hidden` left out (hidden for the render, shown again
+// afterwards when they were visible), as a Format_RGB32 image of the
+// window's size.
+QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden = {});
+
+// Renders the page as RenderReportPage does and writes it to `path` as a
+// 32-bit BMP (report/BmpPage.h), atomically, replacing a file of that name.
+// Callers that must never replace a page write through ReportPage instead
+// (fresh names). False, logged, when the file could not be written.
+bool CaptureReportPage(QWidget* window, const std::string& path,
+                       const std::vector<QWidget*>& hidden = {});
+
+} // namespace report

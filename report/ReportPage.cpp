@@ -1,0 +1,118 @@
+#include "report/ReportPage.h"
+
+#include "exam/ExamSession.h"
+#include "platform/Log.h"
+#include "report/CaptureReportPage.h"
+#include "report/Findings.h"
+#include "report/PrintReportPage.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
+
+#include <QWidget>
+
+namespace report {
+
+QString SaveFailedTip(const std::string& unwritable) {
+    return GetLangText("IDS_SAVE_FAILED") + QString::fromStdString(unwritable);
+}
+
+QString PrintFileFailedTip(const std::string& unwritable) {
+    return GetLangText("IDS_PRINT_FILE_FAILED") + QString::fromStdString(unwritable);
+}
+
+ReportPage::ReportPage(QWidget* window, exam::ExamSession& session, PageKind kind)
+    : window_(window), session_(session), kind_(kind),
+      clock_([] { return QDateTime::currentDateTime(); }) {}
+
+void ReportPage::SetActionButtons(std::vector<QWidget*> buttons) {
+    actionButtons_ = std::move(buttons);
+}
+
+void ReportPage::SetNameText(std::string text) {
+    nameText_ = std::move(text);
+}
+
+void ReportPage::SetSavedTip(SavedTip tip) {
+    savedTip_ = tip;
+}
+
+void ReportPage::SetClock(std::function<QDateTime()> clock) {
+    clock_ = std::move(clock);
+}
+
+QImage ReportPage::Render() const {
+    return RenderReportPage(window_, actionButtons_);
+}
+
+std::string ReportPage::CustomerName() const {
+    // The default customer holds a name too ("Walk-in Customer").
+    const std::string& name = session_.Customer().Name;
+    return name.empty() ? std::string("Customer") : name;
+}
+
+std::string ReportPage::NameText() const {
+    if (nameText_)
+        return *nameText_;
+    const std::string_view key = NameTextKey(kind_);
+    return key.empty() ? std::string() : GetLangTextUtf8(key);
+}
+
+PageSaveResult ReportPage::Save(const PageSaveItems& items) {
+    PageSaveRequest request;
+    request.customerFolder = session_.CustomerFolder();
+    request.kind = kind_;
+    request.time = clock_();
+    request.picture = items.picture;
+    if (items.writePage)
+        request.page = Render();
+    request.customerName = CustomerName();
+    request.nameText = NameText();
+    PageSaveResult result = SaveReportPage(request);
+
+    for (std::string* item : items.picturePathItems)
+        if (item)
+            StoreFindingPicture(*item, result.picturePath);
+
+    for (const std::string& path : result.unwritable)
+        platform::Log(platform::LogLevel::Error, "file", "report page save: cannot write " + path);
+    if (!result.Complete()) {
+        ShowTip(SaveFailedTip(result.unwritable.front()));
+        return result;
+    }
+    const QString pagePath = QString::fromStdString(result.pagePath.value_or(std::string()));
+    switch (savedTip_) {
+    case SavedTip::Plain:
+        ShowTip(GetLangText("IDS_SAVE_SUCCESS"));
+        break;
+    case SavedTip::PathInParentheses:
+        ShowTip(GetLangText("IDS_SAVE_SUCCESS") + QStringLiteral("(") + pagePath +
+                QStringLiteral(")"));
+        break;
+    case SavedTip::SavedTo:
+        ShowTip(GetLangText("IDS_SAVED_TO") + pagePath);
+        break;
+    }
+    return result;
+}
+
+bool ReportPage::Print() {
+    PrintFileRequest request;
+    request.customerFolder = session_.CustomerFolder();
+    request.kind = kind_;
+    request.time = clock_();
+    request.page = Render();
+    request.customerName = CustomerName();
+    request.nameText = NameText();
+    PrintFile file = PrintFile::Write(request);
+    if (!file.Written()) {
+        platform::Log(platform::LogLevel::Error, "file",
+                      "report page print: cannot write " + file.Unwritable());
+        ShowTip(PrintFileFailedTip(file.Unwritable()));
+        return false;
+    }
+    // `file` deletes the print file when it goes, whether or not anything
+    // was printed.
+    return PrintReportPage(file.Path(), window_);
+}
+
+} // namespace report

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "records/KnowledgeRecord.h"
+
+#include <QDialog>
+#include <string>
+
+class CSetup_DetectDlg;
+class PhotoFrame;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The entry editor of the knowledge base page: adds (mode 0) or changes
+// (mode 1) one entry of a category in the current language. Each box holds
+// no more characters than its column. The page stores the finished entry;
+// the editor closes once it has handed it over (or found its type taken).
+class CDetectDetailsDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum Mode { kAdd = 0, kModify = 1 };
+    enum ControlId {
+        IDC_TYPE_LABEL = 1220,
+        IDC_CONCLUSION_LABEL = 1221,
+        IDC_CAUSES_LABEL = 1222,
+        IDC_ADVICE_LABEL = 1223,
+        IDC_PICTURE_LABEL = 1224,
+        IDC_TYPE = 1225,
+        IDC_CONCLUSION = 1219,
+        IDC_CAUSES = 1226,
+        IDC_ADVICE = 1227,
+        IDC_PICTURE = 1123,
+        IDC_SAVE = 1207,
+        IDC_SCAN = 1208,
+    };
+
+    CDetectDetailsDlg(int mode, int category, const KnowledgeRecord& record,
+                      CSetup_DetectDlg* page);
+
+    void OnChoosePicture();
+    void OnSave();
+
+    int Mode() const { return mode_; }
+    const KnowledgeRecord& Record() const { return record_; }
+    // The picture the entry is to show (a full path; empty: none chosen).
+    const std::string& ChosenPicture() const { return chosenPicture_; }
+    QLineEdit* TypeField() const { return type_; }
+    QPlainTextEdit* ConclusionField() const { return conclusion_; }
+    QPlainTextEdit* CausesField() const { return causes_; }
+    QPlainTextEdit* AdviceField() const { return advice_; }
+    PhotoFrame* Picture() const { return picture_; }
+
+private:
+    // The picture file the entry is to name, or the failure shown.
+    std::string StorePicture();
+
+    int mode_;
+    int category_;
+    KnowledgeRecord record_;
+    std::string chosenPicture_;
+    std::string currentPicture_; // what the entry showed before, resolved
+    CSetup_DetectDlg* page_;
+
+    QLineEdit* type_ = nullptr;
+    QPlainTextEdit* conclusion_ = nullptr;
+    QPlainTextEdit* causes_ = nullptr;
+    QPlainTextEdit* advice_ = nullptr;
+    PhotoFrame* picture_ = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <map>
+
+class CSetup_DetectDlg;
+class CSetup_HairOffDlg;
+class CSetup_ReportDlg;
+class TabButton;
+
+// The settings window: a strip of three tabs over three pages (knowledge
+// base, hair-loss presets, report settings). Switching tabs only shows the
+// chosen page; nothing is saved or reloaded.
+class CSetupDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_TAB_REPORT = 1195,
+        IDC_TAB_HAIROFF = 1196,
+        IDC_TAB_DETECT = 1197,
+    };
+    static constexpr int kStripHeight = 50; // pixels above the pages
+
+    explicit CSetupDlg(QWidget* parent = nullptr);
+    ~CSetupDlg() override;
+
+    void ChooseTab(int tabId);
+    int SelectedTab() const { return selectedTab_; }
+
+    TabButton* Tab(int tabId) const;
+    QWidget* Page(int tabId) const;
+    CSetup_ReportDlg* ReportPage() const { return reportPage_; }
+    CSetup_HairOffDlg* HairOffPage() const { return hairOffPage_; }
+    CSetup_DetectDlg* DetectPage() const { return detectPage_; }
+
+private:
+    std::map<int, TabButton*> tabs_;
+    std::map<int, QWidget*> pages_;
+    CSetup_ReportDlg* reportPage_ = nullptr;
+    CSetup_HairOffDlg* hairOffPage_ = nullptr;
+    CSetup_DetectDlg* detectPage_ = nullptr;
+    int selectedTab_ = 0;
+};

@@ -1,0 +1,221 @@
+#include "settings/Setup_DetectDlg.h"
+
+#include "platform/Paths.h"
+#include "records/PhotoFrame.h"
+#include "records/RecordFiles.h"
+#include "records/RecordWidgets.h"
+#include "settings/DetectDetailsDlg.h"
+#include "settings/KnowledgeFields.h"
+#include "settings/SettingsPage.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+// Layout of the page, dialog units.
+const std::vector<ControlPlace> kLayout = {
+    {CSetup_DetectDlg::IDC_ADD, 32, 10, 74, 23, "IDS_ADD"},
+    {CSetup_DetectDlg::IDC_MODIFY, 108, 10, 74, 23, "IDS_MODEFY"},
+    {CSetup_DetectDlg::IDC_DELETE, 184, 10, 74, 23, "IDS_DELETE"},
+    {CSetup_DetectDlg::IDC_CATEGORY_LABEL, 32, 42, 71, 21, "IDS_ZZ_TYPE"},
+    {CSetup_DetectDlg::IDC_CATEGORY, 105, 43, 138, 19},
+    {CSetup_DetectDlg::IDC_LIST, 32, 72, 211, 301},
+    {CSetup_DetectDlg::IDC_TYPE_LABEL, 345, 8, 71, 19, "IDS_ZZ_TYPE"},
+    {CSetup_DetectDlg::IDC_CONCLUSION_LABEL, 345, 41, 71, 19, "IDS_SETUP_CONCLUSION"},
+    {CSetup_DetectDlg::IDC_CAUSES_LABEL, 345, 101, 71, 19, "IDS_RESON"},
+    {CSetup_DetectDlg::IDC_ADVICE_LABEL, 345, 186, 71, 19, "IDS_SUGGEST"},
+    {CSetup_DetectDlg::IDC_PICTURE_LABEL, 345, 275, 71, 19, "IDS_SETUP_PROBLEM_IMAGE"},
+    {CSetup_DetectDlg::IDC_TYPE, 418, 8, 257, 19},
+    {CSetup_DetectDlg::IDC_CONCLUSION, 418, 41, 257, 46},
+    {CSetup_DetectDlg::IDC_CAUSES, 418, 101, 257, 70},
+    {CSetup_DetectDlg::IDC_ADVICE, 418, 186, 257, 74},
+    {CSetup_DetectDlg::IDC_PICTURE, 418, 275, 229, 137},
+};
+constexpr int kRowHeight = 30, kRowTextHeight = 16;
+
+} // namespace
+
+CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
+    SetUpSettingsPage(this);
+    languageIndex_ = theApp.LanguageIndex;
+
+    QPushButton* add = MakeRecordButton(this, IDC_ADD);
+    QPushButton* modify = MakeRecordButton(this, IDC_MODIFY);
+    QPushButton* remove = MakeRecordButton(this, IDC_DELETE);
+    for (int id : {IDC_CATEGORY_LABEL, IDC_TYPE_LABEL, IDC_CONCLUSION_LABEL, IDC_CAUSES_LABEL,
+                   IDC_ADVICE_LABEL, IDC_PICTURE_LABEL})
+        MakeRecordLabel(this, id);
+    categories_ = new QComboBox(this);
+    TagControl(categories_, IDC_CATEGORY);
+    categories_->setView(new QListView(categories_));
+    list_ = new QTableWidget(this);
+    TagControl(list_, IDC_LIST);
+    type_ = MakeRecordEdit(this, IDC_TYPE, true);
+    conclusion_ = MakeKnowledgeTextField(this, IDC_CONCLUSION, true);
+    causes_ = MakeKnowledgeTextField(this, IDC_CAUSES, true);
+    advice_ = MakeKnowledgeTextField(this, IDC_ADVICE, true);
+    picture_ = new PhotoFrame(this);
+    TagControl(picture_, IDC_PICTURE);
+
+    PlaceControls(this, kLayout);
+    ApplyRecordFonts(this);
+    ApplyControlTexts(this, kLayout);
+    for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
+        categories_->addItem(GetLangText(records::KnowledgeTitleKey(category)));
+    categories_->setCurrentIndex(0);
+    SetUpRecordList(list_, {{nullptr, 0}, {"IDS_DETECT_TYPE_COLUMN", 1.0}}, kRowHeight,
+                    kRowTextHeight, false);
+
+    if (OpenDatabaseFile(db_, DatabaseFile::Knowledge))
+        for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
+            entries_[static_cast<size_t>(category)] =
+                records::LoadKnowledge(db_, category, languageIndex_);
+    FillList();
+
+    connect(add, &QPushButton::clicked, this, &CSetup_DetectDlg::OnAdd);
+    connect(modify, &QPushButton::clicked, this, &CSetup_DetectDlg::OnModify);
+    connect(remove, &QPushButton::clicked, this, &CSetup_DetectDlg::OnDelete);
+    connect(categories_, &QComboBox::activated, this, &CSetup_DetectDlg::ChooseCategory);
+    connect(list_, &QTableWidget::itemSelectionChanged, this,
+            &CSetup_DetectDlg::OnSelectionChanged);
+}
+
+const std::vector<KnowledgeRecord>& CSetup_DetectDlg::Entries(int category) const {
+    static const std::vector<KnowledgeRecord> kNone;
+    return records::IsKnowledgeCategory(category) ? entries_[static_cast<size_t>(category)] : kNone;
+}
+
+void CSetup_DetectDlg::FillList() {
+    const QSignalBlocker quiet(list_);
+    list_->clearContents();
+    list_->setRowCount(0);
+    for (const KnowledgeRecord& entry : Entries(category_))
+        AppendRecordListRow(list_, {entry.type}, Qt::AlignCenter);
+}
+
+void CSetup_DetectDlg::ClearPreview() {
+    type_->clear();
+    conclusion_->clear();
+    causes_->clear();
+    advice_->clear();
+    shownPicture_.clear();
+    picture_->SetPath({});
+}
+
+void CSetup_DetectDlg::ChooseCategory(int category) {
+    if (!records::IsKnowledgeCategory(category))
+        return;
+    if (categories_->currentIndex() != category)
+        categories_->setCurrentIndex(category);
+    category_ = category;
+    FillList();
+    ClearPreview();
+}
+
+void CSetup_DetectDlg::OnSelectionChanged() {
+    const int row = FirstSelectedRow(list_);
+    if (row < 0 || row >= list_->rowCount())
+        return;
+    ShowEntry(row);
+}
+
+void CSetup_DetectDlg::ShowEntry(int row) {
+    const std::vector<KnowledgeRecord>& entries = Entries(category_);
+    if (row < 0 || row >= static_cast<int>(entries.size()))
+        return;
+    const KnowledgeRecord& entry = entries[static_cast<size_t>(row)];
+    type_->setText(QString::fromStdString(entry.type));
+    conclusion_->setPlainText(QString::fromStdString(entry.jielun));
+    causes_->setPlainText(QString::fromStdString(entry.yuanyin));
+    advice_->setPlainText(QString::fromStdString(entry.jianyi));
+    shownPicture_ = records::KnowledgePicturePath(theApp.ProgramFolder, entry.wentitu);
+    if (!platform::IsRegularFile(shownPicture_))
+        shownPicture_.clear();
+    picture_->SetPath(shownPicture_);
+}
+
+int CSetup_DetectDlg::RowOfType(const std::string& type) const {
+    for (int row = 0; row < list_->rowCount(); ++row)
+        if (const QTableWidgetItem* item = list_->item(row, 1);
+            item && item->text().toStdString() == type)
+            return row;
+    return -1;
+}
+
+bool CSetup_DetectDlg::ListShowsType(const std::string& type) const {
+    return RowOfType(type) >= 0;
+}
+
+void CSetup_DetectDlg::OnAdd() {
+    CDetectDetailsDlg editor(CDetectDetailsDlg::kAdd, category_, KnowledgeRecord{}, this);
+    editor.exec();
+}
+
+void CSetup_DetectDlg::OnModify() {
+    const int row = FirstSelectedRow(list_);
+    const std::vector<KnowledgeRecord>& entries = Entries(category_);
+    if (row < 0 || row >= static_cast<int>(entries.size()))
+        return;
+    CDetectDetailsDlg editor(CDetectDetailsDlg::kModify, category_,
+                             entries[static_cast<size_t>(row)], this);
+    editor.exec();
+}
+
+void CSetup_DetectDlg::OnDelete() {
+    const int row = FirstSelectedRow(list_);
+    if (row < 0 || row >= list_->rowCount())
+        return;
+    if (AskConfirm(GetLangText("IDS_DELETE_MAKESURE")) != 1)
+        return;
+    const std::string type = list_->item(row, 1)->text().toStdString();
+    if (records::DeleteKnowledge(db_, category_, type, languageIndex_) !=
+        records::StoreResult::Stored) {
+        // The store has reported the database's own error.
+        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+        return;
+    }
+    std::vector<KnowledgeRecord>& entries = entries_[static_cast<size_t>(category_)];
+    if (row < static_cast<int>(entries.size()))
+        entries.erase(entries.begin() + row);
+    list_->removeRow(row);
+}
+
+bool CSetup_DetectDlg::AddEntry(const KnowledgeRecord& record) {
+    if (ListShowsType(record.type)) {
+        ShowTip(GetLangText("IDS_TYPE_EXIST"));
+        return false;
+    }
+    if (records::InsertKnowledge(db_, record, languageIndex_) != records::StoreResult::Stored) {
+        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+        return false;
+    }
+    entries_[static_cast<size_t>(category_)].push_back(record);
+    AppendRecordListRow(list_, {record.type}, Qt::AlignCenter);
+    return true;
+}
+
+bool CSetup_DetectDlg::ChangeEntry(const KnowledgeRecord& record) {
+    const int row = RowOfType(record.type);
+    if (row < 0) {
+        ShowTip(GetLangText("IDS_MODIFY_FAILED"));
+        return false;
+    }
+    // The list changes only once the database holds the change, so it never
+    // shows a text that is not stored.
+    if (records::UpdateKnowledge(db_, record, languageIndex_) != records::StoreResult::Stored) {
+        ShowTip(GetLangText("IDS_MODIFY_FAILED"));
+        return false;
+    }
+    entries_[static_cast<size_t>(category_)][static_cast<size_t>(row)] = record;
+    ShowEntry(row);
+    return true;
+}

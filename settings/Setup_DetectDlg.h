@@ -1,0 +1,90 @@
+#pragma once
+
+#include "records/DbSession.h"
+#include "records/KnowledgeBase.h"
+#include "records/KnowledgeRecord.h"
+
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+class PhotoFrame;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// The knowledge base page of the settings window: the entries of the
+// current language by category, a read-only preview of the selected one,
+// and adding, changing and deleting entries through the entry editor.
+// Row i of the list always shows entry i of the current category.
+class CSetup_DetectDlg : public QWidget {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_ADD = 1207,
+        IDC_MODIFY = 1208,
+        IDC_DELETE = 1209,
+        IDC_CATEGORY_LABEL = 1210,
+        IDC_CATEGORY = 1211,
+        IDC_LIST = 1212,
+        IDC_TYPE_LABEL = 1213,
+        IDC_CONCLUSION_LABEL = 1214,
+        IDC_CAUSES_LABEL = 1215,
+        IDC_ADVICE_LABEL = 1216,
+        IDC_PICTURE_LABEL = 1217,
+        IDC_TYPE = 1225,
+        IDC_CONCLUSION = 1219,
+        IDC_CAUSES = 1066,
+        IDC_ADVICE = 1067,
+        IDC_PICTURE = 1123,
+    };
+
+    explicit CSetup_DetectDlg(QWidget* parent = nullptr);
+
+    void OnAdd();
+    void OnModify();
+    void OnDelete();
+    void ChooseCategory(int category);
+
+    // What the entry editor hands back: true when stored.
+    bool AddEntry(const KnowledgeRecord& record);
+    bool ChangeEntry(const KnowledgeRecord& record);
+    // Whether a row of the list shows exactly `type`.
+    bool ListShowsType(const std::string& type) const;
+
+    int CurrentCategory() const { return category_; }
+    const std::vector<KnowledgeRecord>& Entries(int category) const;
+    const std::string& ShownPicture() const { return shownPicture_; }
+    QTableWidget* List() const { return list_; }
+    QComboBox* CategoryList() const { return categories_; }
+    QLineEdit* TypeField() const { return type_; }
+    QPlainTextEdit* ConclusionField() const { return conclusion_; }
+    QPlainTextEdit* CausesField() const { return causes_; }
+    QPlainTextEdit* AdviceField() const { return advice_; }
+    PhotoFrame* Picture() const { return picture_; }
+
+private:
+    void FillList();
+    void ClearPreview();
+    void OnSelectionChanged();
+    void ShowEntry(int row);
+    int RowOfType(const std::string& type) const;
+
+    DbSession db_;
+    int languageIndex_ = 0;
+    int category_ = 0;
+    std::array<std::vector<KnowledgeRecord>, records::kKnowledgeCategoryCount> entries_;
+    std::string shownPicture_;
+
+    QComboBox* categories_ = nullptr;
+    QTableWidget* list_ = nullptr;
+    QLineEdit* type_ = nullptr;
+    QPlainTextEdit* conclusion_ = nullptr;
+    QPlainTextEdit* causes_ = nullptr;
+    QPlainTextEdit* advice_ = nullptr;
+    PhotoFrame* picture_ = nullptr;
+};

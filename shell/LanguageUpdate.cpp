@@ -1,0 +1,31 @@
+#include "shell/LanguageUpdate.h"
+
+#include "platform/IniFile.h"
+
+namespace shell {
+
+namespace {
+constexpr const char* kSection = "Setting";
+} // namespace
+
+std::optional<std::string> WithMissingLanguageKeys(std::string_view installed,
+                                                   std::string_view shipped) {
+    const platform::IniDocument source = platform::IniDocument::Parse(shipped);
+    platform::IniDocument target = platform::IniDocument::Parse(installed);
+    bool added = false;
+    for (const std::string& key : source.KeyNames(kSection)) {
+        if (target.Get(kSection, key))
+            continue;
+        if (const auto value = source.Get(kSection, key)) {
+            // Set writes a value so that it reads back the same (in quotes
+            // when it has blanks or quotes at its ends).
+            target.Set(kSection, key, *value);
+            added = true;
+        }
+    }
+    if (!added)
+        return std::nullopt;
+    return target.Serialize();
+}
+
+} // namespace shell

@@ -1,0 +1,172 @@
+// The overall report over the examination's findings: captions, pictures
+// and lists as recorded, one customer's results only, a page of its own
+// for every save, and a print file that never outlives the print.
+#include "detect/Detect_ReportDlg.h"
+#include "detect/OverallReportTexts.h"
+#include "detect/ReportDlg.h"
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "records/RecordWidgets.h"
+#include "report/PageHeaderControls.h"
+#include "report/PrintReportPage.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+#include "tests/detect/DetectTestSupport.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kCaptionKeys[CReportDlg::kResultCount] = {
+    "IDC_MAIN_TFLX", "IDS_MAIN_TFMD", "IDS_MAIN_ZJCL",  "IDS_ZJCL_CAL_LENGTH", "IDS_MAIN_MNJC",
+    "IDS_MAIN_TPDS", "IDS_MAIN_FZJC", "IDS_MAIN_PZXDX", "IDS_MAIN_GMXTP"};
+
+class OverallReportTest : public ::testing::Test {
+protected:
+    OverallReportTest() { report::ClearPrintAnswers(); }
+    ~OverallReportTest() override { report::ClearPrintAnswers(); }
+
+    ExamFindingsRecord& Findings() { return fixture_.Session().Findings(); }
+
+    // Saves a single-category report of entry `row` of `category`.
+    void SaveDetection(int category, int row) {
+        CDetect_ReportDlg report(fixture_.Session(), fixture_.Entries(category)[row],
+                                 fixture_.Snapshot());
+        report.show();
+        report.OnSave();
+    }
+
+    DetectFixture fixture_{2};
+};
+
+} // namespace
+
+TEST_F(OverallReportTest, NothingRecordedGivesBareCaptionsAndEmptyFields) {
+    CReportDlg report(fixture_.Session());
+    for (int i = 0; i < CReportDlg::kResultCount; ++i) {
+        EXPECT_EQ(report.Caption(i)->text(), GetLangText(kCaptionKeys[i]) + ":") << i;
+        EXPECT_TRUE(report.Picture(i).empty()) << i;
+    }
+    EXPECT_TRUE(report.Problems()->toPlainText().isEmpty());
+    EXPECT_TRUE(report.Advice()->toPlainText().isEmpty());
+    EXPECT_TRUE(report.Products()->toPlainText().isEmpty());
+    EXPECT_EQ(report.Header().Name()->text(), "Li Na");
+    EXPECT_EQ(report.Header().Date()->date(), QDate::currentDate());
+    EXPECT_EQ(report.windowTitle(), GetLangText("IDS_REPORT"));
+}
+
+TEST_F(OverallReportTest, CaptionsAndPicturesShowWhatWasRecorded) {
+    Findings().HairLossText = "Type 3";
+    Findings().DensityText = "85 /cm2";
+    Findings().DiameterText = "0.07 mm";
+    Findings().LengthText = "12.40 mm";
+    Findings().LengthPicture = fixture_.Snapshot();
+    Findings().DensityPicture = fixture_.Data().File("gone.bmp"); // deleted since
+    SaveDetection(0, 4);
+    SaveDetection(3, 2);
+
+    CReportDlg report(fixture_.Session());
+    EXPECT_EQ(report.Caption(0)->text(), GetLangText("IDC_MAIN_TFLX") + ":Type 3");
+    EXPECT_EQ(report.Caption(2)->text(), GetLangText("IDS_MAIN_ZJCL") + ":0.07 mm");
+    EXPECT_EQ(report.Caption(4)->text(),
+              GetLangText("IDS_MAIN_MNJC") + ":Obvious follicle blockage");
+    EXPECT_EQ(report.Caption(7)->text(), GetLangText("IDS_MAIN_PZXDX") + ":Much fat");
+    EXPECT_EQ(report.Caption(8)->text(), GetLangText("IDS_MAIN_GMXTP") + ":");
+    EXPECT_FALSE(report.Picture(3).empty());
+    EXPECT_TRUE(report.Picture(1).empty()); // its file is gone: a white frame
+    EXPECT_FALSE(report.Picture(4).empty());
+    EXPECT_FALSE(report.Picture(7).empty());
+    EXPECT_TRUE(report.Picture(5).empty());
+}
+
+TEST_F(OverallReportTest, SymptomsAThenBGiveOneLineEachInOrder) {
+    fixture_.AddProducts();
+    SaveDetection(1, 1); // Minor dandruff
+    SaveDetection(4, 3); // Greasy scalp
+    Findings().Products = {"Purifying Scalp Serum", "Balancing Shampoo"};
+
+    EXPECT_EQ(detect::ListFieldText(Findings().Problems), "Minor dandruff;\r\nGreasy scalp;\r\n");
+    CReportDlg report(fixture_.Session());
+    // One line each, no empty line after the last.
+    EXPECT_EQ(report.Problems()->toPlainText(), "Minor dandruff;\nGreasy scalp;");
+    EXPECT_EQ(report.Products()->toPlainText(), "Purifying Scalp Serum;\nBalancing Shampoo;");
+}
+
+TEST_F(OverallReportTest, TwoSavesInOneHourGiveTwoFilesAndTheTipNamesEach) {
+    CReportDlg report(fixture_.Session());
+    report.Page().SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(15, 10, 0)); });
+    report.show();
+    report.OnSave();
+    report.Page().SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(15, 50, 0)); });
+    report.OnSave();
+    ASSERT_TRUE(WaitFor([&] { return fixture_.Boxes().Tips().size() == 2; }));
+
+    const std::string folder = platform::JoinPath(theApp.CustomerFolder, "Report");
+    const std::string stem = "Li Na_" + GetLangTextUtf8("IDC_MAIN_TFLX") + "_2024031515";
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{stem + "-2.bmp", stem + ".bmp"}));
+    EXPECT_EQ(fixture_.Boxes().Tips()[0],
+              GetLangText("IDS_SAVED_TO") + QString::fromStdString(folder + "/" + stem + ".bmp"));
+    EXPECT_EQ(fixture_.Boxes().Tips()[1],
+              GetLangText("IDS_SAVED_TO") + QString::fromStdString(folder + "/" + stem + "-2.bmp"));
+    // A page is the window without its two buttons.
+    EXPECT_EQ(QImage(QString::fromStdString(folder + "/" + stem + ".bmp")).size(), report.size());
+}
+
+TEST_F(OverallReportTest, PrintFileIsDeletedAlsoWhenThePrintIsCancelled) {
+    CReportDlg report(fixture_.Session());
+    report.Page().SetClock([] { return kSavedAt; });
+    report.show();
+    // A print file left from an earlier run in the same hour is neither
+    // printed nor removed.
+    const std::string folder = platform::JoinPath(theApp.CustomerFolder, "tmp");
+    const std::string stale =
+        folder + "/Li Na_" + GetLangTextUtf8("IDC_MAIN_TFLX") + "_2024031514.bmp";
+    platform::MakeDirectories(folder);
+    platform::WriteFileAtomically(stale, "left from earlier");
+    const std::string pdf = fixture_.Data().File("overall.pdf");
+    report::QueuePrintAnswers({std::nullopt, pdf});
+    report.OnPrint();
+    report.OnPrint();
+    ASSERT_EQ(report::AnsweredPrintDocuments().size(), 2u);
+    EXPECT_EQ(platform::ParentOf(report::AnsweredPrintDocuments()[0]), folder);
+    for (const std::string& printed : report::AnsweredPrintDocuments()) {
+        EXPECT_NE(printed, stale);
+        EXPECT_FALSE(platform::FileExists(printed));
+    }
+    EXPECT_EQ(FileNames(folder), std::vector<std::string>{platform::FileNameOf(stale)});
+    EXPECT_GT(platform::FileSize(pdf).value_or(0), 1000u);
+}
+
+TEST_F(OverallReportTest, AnotherCustomersExaminationStartsEmpty) {
+    SaveDetection(2, 3);
+    ASSERT_EQ(Findings().Problems.size(), 1u);
+    // The start page begins every examination this way.
+    theApp.ExamFindings.BeginExaminationFor("20240316100000");
+    CustomerRecord next;
+    next.Number = "20240316100000";
+    next.Name = "Wang Fang";
+    exam::ExamSession session(next, true, theApp);
+    CReportDlg report(session);
+    EXPECT_EQ(report.Caption(6)->text(), GetLangText("IDS_MAIN_FZJC") + ":");
+    EXPECT_TRUE(report.Picture(6).empty());
+    EXPECT_TRUE(report.Problems()->toPlainText().isEmpty());
+    EXPECT_EQ(report.Header().Name()->text(), "Wang Fang");
+}
+
+TEST_F(OverallReportTest, TextsMayBeEditedAndEnterAndEscapeDoNotCloseIt) {
+    CReportDlg report(fixture_.Session());
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    report.Advice()->setFocus();
+    QTest::keyClicks(report.Advice(), "Wash every other day");
+    QTest::keyClick(report.Advice(), Qt::Key_Return);
+    QTest::keyClick(&report, Qt::Key_Escape);
+    EXPECT_TRUE(report.isVisible());
+    EXPECT_EQ(report.Advice()->toPlainText(), "Wash every other day\n");
+    EXPECT_TRUE(FileNames(platform::JoinPath(theApp.CustomerFolder, "Report")).empty());
+}

@@ -1,0 +1,51 @@
+#include "tests/tools/ToolTestSupport.h"
+
+#include "platform/Paths.h"
+#include "report/PrintReportPage.h"
+#include "shell/ExamFindings.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+#include "sim/wifi/ScalpPicture.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+cv::Mat ScalpPicture(int width, int height, unsigned seed) {
+    const camsim::ScalpPicture scalp(width, height, seed);
+    const QImage view = scalp.View(seed * 37).convertToFormat(QImage::Format_RGB888).rgbSwapped();
+    cv::Mat wrapped(view.height(), view.width(), CV_8UC3, const_cast<uchar*>(view.constBits()),
+                    static_cast<size_t>(view.bytesPerLine()));
+    return wrapped.clone();
+}
+
+std::string WritePicture(const std::string& folder, const std::string& name,
+                         const cv::Mat& picture) {
+    platform::MakeDirectories(folder);
+    const std::string path = platform::JoinPath(folder, name);
+    if (!cv::imwrite(path, picture))
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+ToolTest::ToolTest(int languageIndex) : data_(languageIndex) {
+    customer_.Number = "7";
+    customer_.Name = "Anna Berg";
+    customer_.Sex = GetLangTextUtf8("IDS_MEMBER_SEX_WOMEN");
+    customer_.Age = "41";
+    session_ = std::make_unique<exam::ExamSession>(customer_, true, theApp);
+    report::ClearPrintAnswers();
+}
+
+ToolTest::~ToolTest() {
+    report::ClearPrintAnswers();
+}
+
+std::string ToolTest::SelectPicture(const cv::Mat& picture, const std::string& name) {
+    const std::string path = WritePicture(Customer(), name, picture);
+    session_->SelectPicture(path);
+    return path;
+}
+
+std::vector<QString> ToolTest::Tips(size_t atLeast) {
+    WaitFor([&] { return boxes_.Tips().size() >= atLeast; }, 3000);
+    return boxes_.Tips();
+}

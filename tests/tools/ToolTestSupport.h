@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the tool windows' tests: a customer's examination with
+// its own data folder, and microscope pictures to work on.
+
+#include "exam/ExamSession.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+
+#include <QPoint>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <string>
+
+// A magnified scalp with hairs, `width` x `height`, differing by `seed`.
+cv::Mat ScalpPicture(int width, int height, unsigned seed = 1);
+
+// Writes `picture` as `name` (JPEG or BMP by its extension) into `folder`;
+// the full path.
+std::string WritePicture(const std::string& folder, const std::string& name,
+                         const cv::Mat& picture);
+
+// The examination of a chosen customer ("Anna Berg", number 7, female, 41)
+// in a data folder of its own (language `languageIndex`), with the tip
+// boxes recorded and closed.
+class ToolTest : public ::testing::Test {
+protected:
+    explicit ToolTest(int languageIndex = 2);
+    ~ToolTest() override;
+
+    // Writes a picture into the customer's folder and selects it.
+    std::string SelectPicture(const cv::Mat& picture,
+                              const std::string& name = "2024-03-15 14-30-05.jpg");
+    const std::string& Customer() const { return session_->CustomerFolder(); }
+    ExamFindingsRecord& Findings() { return session_->Findings(); }
+    // The tips shown so far (waits a moment for a pending one).
+    std::vector<QString> Tips(size_t atLeast = 0);
+
+    TestDataFolder data_;
+    CustomerRecord customer_;
+    std::unique_ptr<exam::ExamSession> session_;
+    ModalDriver boxes_;
+};

@@ -1,0 +1,214 @@
+// The hair density window: what it shows after each click and each switch
+// of the magnification, and what a save stores and writes.
+
+#include "platform/Paths.h"
+#include "report/PrintReportPage.h"
+#include "report/ReportPage.h"
+#include "shell/Language.h"
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/HairDensityDlg.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+class DensityWindowTest : public ToolTest {
+protected:
+    std::unique_ptr<CHairDensity> Open(cv::Size size = {640, 480}) {
+        SelectPicture(cv::Mat(size, CV_8UC3, cv::Scalar(200, 200, 200)));
+        auto w = std::make_unique<CHairDensity>(*session_);
+        w->show();
+        return w;
+    }
+    // Marks `roots` roots, then `vellus` vellus hairs, on a grid over the frame.
+    static void Mark(CHairDensity& w, int roots, int vellus) {
+        const QRect f = w.Mapping().Frame();
+        for (int i = 0; i < roots + vellus; ++i) {
+            (i < roots ? w.RootMode() : w.VellusMode())->setChecked(true);
+            const QPoint p(f.left() + 10 + (i % 20) * (f.width() - 20) / 20,
+                           f.top() + 10 + (i / 20) * (f.height() - 20) / 10);
+            ASSERT_TRUE(w.MarkAt(p));
+        }
+    }
+    static QString FieldText(const CHairDensity& w, int id) { return w.Field(id)->text(); }
+};
+
+} // namespace
+
+TEST_F(DensityWindowTest, AreaAndNeededHairsOfEachMagnification) {
+    auto w = Open();
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_AREA), "60.75");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_NEEDED), "91");
+    w->MagnificationBox()->setCurrentIndex(1);
+    EXPECT_EQ(w->MagnificationBox()->currentText(), "200X");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_AREA), "3.63");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_NEEDED), "5");
+}
+
+TEST_F(DensityWindowTest, ResultsAfterTheClicks) {
+    struct Case {
+        int roots, vellus;
+        const char *ratio, *density, *ratingKey, *surgery;
+    } cases[] = {
+        // 91 / 60.75 = 1.4979: shown as 1.50 and rated normal, not high.
+        {61, 30, "67 : 33", "1.50", "IDS_TFMD_NORMAL", "0"},
+        {1, 2, "33 : 67", "0.05", "IDS_TFMD_VERYLOW", "88"},
+        // 0.49 per mm²: very low, as the legend beside the rating reads.
+        {20, 10, "67 : 33", "0.49", "IDS_TFMD_VERYLOW", "61"},
+        {50, 15, "77 : 23", "1.07", "IDS_TFMD_LOW", "26"},
+        {70, 30, "70 : 30", "1.65", "IDS_TFMD_HIGH", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.roots << " + " << c.vellus);
+        auto w = Open();
+        ASSERT_NO_FATAL_FAILURE(Mark(*w, c.roots, c.vellus));
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), QString::number(c.roots));
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), QString::number(c.vellus));
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATIO), c.ratio);
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), c.density);
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING), GetLangText(c.ratingKey));
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_SURGERY), c.surgery);
+    }
+}
+
+TEST_F(DensityWindowTest, EachClickLeavesItsDotOnThePicturePixelUnderIt) {
+    // A picture twice the frame's size: a click lands on the pixel it covers.
+    const QSize frame = CHairDensity(*session_).Mapping().Frame().size();
+    auto w = Open({2 * frame.width(), 2 * frame.height()});
+    const QRect f = w->Mapping().Frame();
+    const QPoint root = f.topLeft() + QPoint(100, 80);
+    const QPoint vellus = f.topLeft() + QPoint(300, 200);
+    ASSERT_TRUE(w->MarkAt(root));
+    w->VellusMode()->setChecked(true);
+    ASSERT_TRUE(w->MarkAt(vellus));
+    const cv::Point r = w->Mapping().ToPicture(root);
+    const cv::Point v = w->Mapping().ToPicture(vellus);
+    EXPECT_EQ(r, cv::Point(200, 160));
+    // The ring of radius 4 and thickness 6 covers its centre's neighbourhood.
+    EXPECT_EQ(w->Picture().at<cv::Vec3b>(r.y, r.x + 4), cv::Vec3b(0, 0, 255));
+    EXPECT_EQ(w->Picture().at<cv::Vec3b>(v.y, v.x + 4), cv::Vec3b(0, 140, 231));
+    // Beside the picture: nothing.
+    EXPECT_FALSE(w->MarkAt(f.topLeft() - QPoint(2, 2)));
+    EXPECT_FALSE(w->MarkAt(QPoint(f.right() + 1, f.bottom())));
+    EXPECT_EQ(w->Count().Roots() + w->Count().Vellus(), 2);
+}
+
+TEST_F(DensityWindowTest, MagnificationSwitchChangesTheDensityOnlyAtTheNextClick) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 10, 0));
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.16");
+    w->MagnificationBox()->setCurrentIndex(1);
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_AREA), "3.63");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_NEEDED), "5");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.16");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING), GetLangText("IDS_TFMD_VERYLOW"));
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_SURGERY), "81");
+    ASSERT_TRUE(w->MarkAt(w->Mapping().Frame().center()));
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "3.03"); // 11 / 3.63
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING), GetLangText("IDS_TFMD_HIGH"));
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_SURGERY), "0");
+}
+
+TEST_F(DensityWindowTest, SaveBeforeAnyClickStoresNothing) {
+    auto w = Open();
+    w->OnSave();
+    EXPECT_EQ(Tips(1), std::vector<QString>{GetLangText("IDS_CALDATA_NULL")});
+    EXPECT_TRUE(Findings().DensityText.empty());
+    EXPECT_TRUE(Findings().DensityPicture.empty());
+    EXPECT_TRUE(Findings().Problems.empty());
+    EXPECT_FALSE(platform::FileExists(Customer() + "/HairDensity"));
+}
+
+TEST_F(DensityWindowTest, WithoutAPictureNothingIsCountedOrSaved) {
+    session_->SelectPicture(Customer() + "/missing.jpg");
+    CHairDensity w(*session_);
+    EXPECT_EQ(FieldText(w, CHairDensity::IDC_AREA), "");
+    EXPECT_FALSE(w.MarkAt(QPoint(400, 300)));
+    w.MagnificationBox()->setCurrentIndex(1);
+    EXPECT_EQ(FieldText(w, CHairDensity::IDC_AREA), "");
+    w.OnSave();
+    EXPECT_EQ(Tips(1), std::vector<QString>{GetLangText("IDS_CALDATA_NULL")});
+}
+
+TEST_F(DensityWindowTest, SaveStoresTheResultTheProblemAndThePictureAndWritesThePage) {
+    struct Case {
+        int roots, vellus;
+        const char* result;
+        bool problem;
+    } cases[] = {
+        {61, 30, "Normal(1.50 /mm²)", false},
+        {40, 39, "Normal(1.30 /mm²)", false},
+        {50, 15, "Low(1.07 /mm²)", true},
+        // A very low density is reported with the "low" problem text.
+        {20, 10, "Very low(0.49 /mm²)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        Findings().Clear();
+        auto w = Open();
+        ASSERT_NO_FATAL_FAILURE(Mark(*w, c.roots, c.vellus));
+        const size_t tipsBefore = boxes_.Tips().size();
+        w->OnSave();
+        EXPECT_EQ(Findings().DensityText, c.result);
+        EXPECT_EQ(Findings().Problems,
+                  c.problem ? std::vector<std::string>{"Density:Low"} : std::vector<std::string>{});
+        ASSERT_FALSE(Findings().DensityPicture.empty());
+        const cv::Mat saved = cv::imread(Findings().DensityPicture);
+        ASSERT_EQ(saved.size(), w->Picture().size());
+        EXPECT_EQ(cv::norm(saved, w->Picture(), cv::NORM_INF), 0) << "the marks are not saved";
+        const auto pages = platform::ListFiles(Customer() + "/HairDensity/image", ".bmp");
+        ASSERT_FALSE(pages.empty());
+        ASSERT_EQ(Tips(tipsBefore + 1).size(), tipsBefore + 1);
+        EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_SAVE_SUCCESS"));
+    }
+}
+
+TEST_F(DensityWindowTest, SavedPageIsTheWindowWithoutItsButtons) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 61, 30));
+    w->OnSave();
+    std::string page;
+    for (const std::string& p : platform::ListFiles(Customer() + "/HairDensity/image", ".bmp"))
+        if (platform::FileNameOf(p).rfind("report_", 0) == 0)
+            page = p;
+    ASSERT_FALSE(page.empty());
+    const QImage saved(QString::fromStdString(page));
+    EXPECT_EQ(saved.size(), w->size());
+    auto* save = w->findChild<QPushButton*>("idc1153");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(saved.pixel(save->geometry().center()) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(save->isVisible());
+}
+
+TEST_F(DensityWindowTest, UnwritableCustomerFolderGetsTheFailureTipAndNoSuccessTip) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 61, 30));
+    data_.WriteFile(
+        platform::JoinPath("Guests-Image", platform::FileNameOf(Customer()), "HairDensity"),
+        "a file where the folder should be");
+    w->OnSave();
+    const std::vector<QString> tips = Tips(1);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0], report::SaveFailedTip(Customer() + "/HairDensity/image"));
+    EXPECT_NE(tips[0], GetLangText("IDS_SAVE_SUCCESS"));
+    // The result is still recorded; no picture path for a picture never written.
+    EXPECT_EQ(Findings().DensityText, "Normal(1.50 /mm²)");
+    EXPECT_TRUE(Findings().DensityPicture.empty());
+}
+
+TEST_F(DensityWindowTest, PrintingUsesItsOwnPrintFileAndDeletesIt) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 3, 1));
+    report::QueuePrintAnswers({std::nullopt});
+    w->OnPrint();
+    ASSERT_EQ(report::AnsweredPrintDocuments().size(), 1u);
+    const std::string printed = report::AnsweredPrintDocuments()[0];
+    EXPECT_EQ(platform::ParentOf(printed), Customer() + "/HaiDensity/tmp");
+    EXPECT_FALSE(platform::FileExists(printed));
+}

@@ -1,0 +1,133 @@
+// Pictures of the tool windows for the documentation, in every language
+// (saved when MIRENDO_SCREENSHOT_DIR is set; the documentation keeps
+// English and Simplified Chinese), with marks, measurements or a choice
+// made, and one saved page.
+
+#include "platform/Paths.h"
+#include "report/PageHeaderControls.h"
+#include "tests/support/Screenshot.h"
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/HairDensityDlg.h"
+#include "tools/HairDiameterDlg.h"
+#include "tools/HairOffDlg.h"
+#include "tools/VelarixPicDlg.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+struct Language {
+    int index;
+    const char* suffix;
+};
+
+void PrintTo(const Language& language, std::ostream* out) {
+    *out << "language " << language.index;
+}
+
+class ToolScreenshots : public ToolTest, public ::testing::WithParamInterface<Language> {
+protected:
+    ToolScreenshots() : ToolTest(GetParam().index) {}
+    QString Name(const char* base) const { return QString(base) + GetParam().suffix; }
+};
+
+// Points spread over the frame like hairs the operator clicked.
+std::vector<QPoint> Clicks(const QRect& frame, int count, unsigned seed) {
+    std::vector<QPoint> points;
+    unsigned v = seed;
+    for (int i = 0; i < count; ++i) {
+        v = v * 1103515245u + 12345u;
+        const int x = frame.left() + 12 + int((v >> 8) % unsigned(frame.width() - 24));
+        v = v * 1103515245u + 12345u;
+        const int y = frame.top() + 12 + int((v >> 8) % unsigned(frame.height() - 24));
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+} // namespace
+
+TEST_P(ToolScreenshots, HairDensityWithMarks) {
+    SelectPicture(ScalpPicture(640, 480, 3));
+    CHairDensity w(*session_);
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    for (const QPoint& p : Clicks(w.Mapping().Frame(), 48, 11))
+        w.MarkAt(p);
+    w.VellusMode()->setChecked(true);
+    for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
+        w.MarkAt(p);
+    EXPECT_TRUE(SaveScreenshot(&w, Name("tool_density")));
+}
+
+TEST_P(ToolScreenshots, HairDiameterWithMeasurements) {
+    SelectPicture(ScalpPicture(640, 480, 4));
+    CHairDiameter w(*session_);
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    const QPoint o = w.Mapping().Frame().topLeft();
+    auto drag = [&](QPoint from, QPoint to) {
+        w.PressAt(o + from);
+        w.MoveTo(o + (from + to) / 2);
+        w.MoveTo(o + to);
+        w.ReleaseAt(o + to);
+    };
+    drag({150, 120}, {163, 127});
+    drag({330, 260}, {344, 262});
+    w.LengthMode()->setChecked(true);
+    drag({60, 380}, {300, 330});
+    // A drag in progress shows as well.
+    w.DiameterMode()->setChecked(true);
+    w.PressAt(o + QPoint(420, 160));
+    w.MoveTo(o + QPoint(433, 170));
+    EXPECT_TRUE(SaveScreenshot(&w, Name("tool_diameter")));
+    w.ReleaseAt(o + QPoint(433, 170));
+}
+
+TEST_P(ToolScreenshots, HairLossWithATypeChosen) {
+    SelectPicture(ScalpPicture(640, 480, 5));
+    CHairOffDlg w(*session_);
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    EXPECT_TRUE(w.ChooseAt(w.PatternRect(4).center()));
+    EXPECT_TRUE(SaveScreenshot(&w, Name("tool_hairloss")));
+}
+
+TEST_P(ToolScreenshots, ComparisonOfFourSnapshots) {
+    for (int i = 0; i < 4; ++i)
+        WritePicture(Customer(), "2024-03-15 14-3" + std::to_string(i) + "-05.jpg",
+                     ScalpPicture(640, 480, 20 + i));
+    CVelarixPicDlg w(*session_);
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    EXPECT_TRUE(SaveScreenshot(&w, Name("tool_comparison")));
+}
+
+TEST_P(ToolScreenshots, SavedDensityPage) {
+    SelectPicture(ScalpPicture(640, 480, 3));
+    CHairDensity w(*session_);
+    w.show();
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    for (const QPoint& p : Clicks(w.Mapping().Frame(), 61, 11))
+        w.MarkAt(p);
+    w.VellusMode()->setChecked(true);
+    for (const QPoint& p : Clicks(w.Mapping().Frame(), 30, 5))
+        w.MarkAt(p);
+    w.OnSave();
+    std::string page;
+    for (const std::string& p : platform::ListFiles(Customer() + "/HairDensity/image", ".bmp"))
+        if (platform::FileNameOf(p).rfind("report_", 0) == 0)
+            page = p;
+    ASSERT_FALSE(page.empty());
+    const QImage saved(QString::fromStdString(page));
+    ASSERT_EQ(saved.size(), w.size());
+    const QString folder = qEnvironmentVariable("MIRENDO_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        saved.save(QDir(folder).filePath(Name("report_page_density") + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToolScreenshots,
+                         ::testing::Values(Language{2, "_en"}, Language{0, "_zh_hans"},
+                                           Language{1, "_zh_hant"}, Language{3, "_ko"}),
+                         [](const auto& info) { return std::string(info.param.suffix + 1); });

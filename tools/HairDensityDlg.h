@@ -1,0 +1,96 @@
+#pragma once
+// The hair density window: the operator clicks every hair root and vellus
+// hair on the examined picture; each click leaves a dot and updates the
+// counts, their ratio, the density per mm² with its rating, the area the
+// picture covers, the hairs it should hold and the hairs missing. Its page
+// is saved with the results into the findings and can be printed.
+
+#include "report/ReportPage.h"
+#include "tools/FrameMapping.h"
+#include "tools/HairDensity.h"
+
+#include <QDialog>
+#include <map>
+#include <memory>
+#include <opencv2/core.hpp>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace exam {
+class ExamSession;
+}
+namespace report {
+class PageHeaderControls;
+class PictureView;
+} // namespace report
+
+class CHairDensity : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_FRAME = 1123,
+        IDC_MULTIPLE_GROUP = 1124,
+        IDC_MULTIPLE = 1125,
+        IDC_MARK_GROUP = 1126,
+        IDC_MARK_HAIR = 1127,
+        IDC_MARK_HAOMAO = 1128,
+        IDC_RESULT_GROUP = 1129,
+        IDC_HAIRS = 1132,
+        IDC_VELLUS = 1133,
+        IDC_RATIO = 1135,
+        IDC_DENSITY = 1137,
+        IDC_RATING = 1139,
+        IDC_ANALYSIS_GROUP = 1148,
+        IDC_NEEDED = 1149,
+        IDC_AREA = 1150,
+        IDC_SURGERY = 1151,
+        IDC_SAVE = 1153,
+        IDC_PRINT = 1241,
+    };
+
+    // Opens for the session's selected picture.
+    explicit CHairDensity(exam::ExamSession& session, QWidget* parent = nullptr);
+    ~CHairDensity() override;
+
+    // A left click released at a window point: counts and draws one hair of
+    // the checked kind when the point lies on the picture. False otherwise.
+    bool MarkAt(QPoint windowPoint);
+    void OnMagnificationChanged(int index);
+    void OnSave();
+    void OnPrint();
+
+    const tools::DensityCount& Count() const { return count_; }
+    const cv::Mat& Picture() const { return picture_; }
+    const tools::FrameMapping& Mapping() const { return mapping_; }
+    QLineEdit* Field(int id) const;
+    QRadioButton* RootMode() const { return markRoots_; }
+    QRadioButton* VellusMode() const { return markVellus_; }
+    QComboBox* MagnificationBox() const { return magnification_; }
+    report::PageHeaderControls& Header() const { return *header_; }
+    report::ReportPage& Page() { return page_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void ShowArea();
+    void ShowResults();
+
+    exam::ExamSession& session_;
+    cv::Mat picture_;
+    tools::DensityCount count_;
+    tools::FrameMapping mapping_;
+    report::ReportPage page_;
+    std::unique_ptr<report::PageHeaderControls> header_;
+
+    report::PictureView* frame_ = nullptr;
+    QComboBox* magnification_ = nullptr;
+    QRadioButton* markRoots_ = nullptr;
+    QRadioButton* markVellus_ = nullptr;
+    std::map<int, QLineEdit*> fields_;
+    QPushButton* save_ = nullptr;
+    QPushButton* print_ = nullptr;
+};

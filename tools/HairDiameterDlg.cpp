@@ -1,0 +1,238 @@
+#include "tools/HairDiameterDlg.h"
+
+#include "exam/ExamSession.h"
+#include "report/Findings.h"
+#include "report/PageHeaderControls.h"
+#include "report/PageLook.h"
+#include "report/PictureView.h"
+#include "shell/Boxes.h"
+#include "shell/Fonts.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+#include "tools/ToolPage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using report::MakePageLabel;
+using tools::MeasureKind;
+
+constexpr int kWidth = 662, kHeight = 383;
+
+// One kind's block in the result group: average with its unit, rating,
+// and the legend of the rating's four bands.
+struct ResultBlock {
+    MeasureKind kind;
+    int top;
+    int averageLabelId, averageId, unitId;
+    const char* averageKey;
+    int ratingLabelId, ratingId;
+    const char* ratingCaptionKey;
+    const char* nameKey; // D or L in the legend rules
+    int legendIds[4][2]; // band name, band rule
+};
+constexpr ResultBlock kBlocks[] = {
+    {MeasureKind::Diameter,
+     46,
+     1161,
+     CHairDiameter::IDC_DIAMETER_AVER,
+     1163,
+     "IDS_ZJCL_DIAMETER_AVER",
+     1164,
+     CHairDiameter::IDC_DIAMETER_RESULT,
+     "IDS_ZJCL_DIAMETER_RESULT",
+     "IDS_ZJCL_DIAMETER",
+     {{1166, 1167}, {1168, 1169}, {1142, 1171}, {1172, 1173}}},
+    {MeasureKind::Length,
+     190,
+     1174,
+     CHairDiameter::IDC_LENGTH_AVER,
+     1176,
+     "IDS_ZJCL_LENGTH_AVER",
+     1177,
+     CHairDiameter::IDC_LENGTH_RESULT,
+     "IDS_ZJCL_LENGTH_RESULT",
+     "IDS_ZJCL_LENGTH",
+     {{1179, 1180}, {1181, 1182}, {1183, 1184}, {1185, 1186}}},
+};
+constexpr int kResultX = 508, kResultFieldWidth = 110;
+// Names from the left, rules to the right edge: long names and long rules
+// never meet on one line.
+constexpr int kLegendNameWidth = 56, kLegendRuleX = 552, kLegendRuleRight = 648;
+constexpr int kLegendTop = 67, kLegendStep = 13; // below the block's top
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+} // namespace
+
+CHairDiameter::CHairDiameter(exam::ExamSession& session, QWidget* parent)
+    : QDialog(parent), session_(session),
+      pictures_(tools::LoadToolPicture(session.SelectedPicture())),
+      page_(this, session, report::PageKind::HairDiameter) {
+    report::SetUpReportWindow(this, kWidth, kHeight, "IDS_MAIN_ZJCL");
+
+    header_ = std::make_unique<report::PageHeaderControls>(this, session_);
+    header_->Place({.nameLabel = {105, 11, 40, 14},
+                    .name = {147, 11, 110, 14},
+                    .sexLabel = {261, 11, 40, 14},
+                    .sex = {303, 11, 60, 14},
+                    .ageLabel = {367, 11, 40, 14},
+                    .age = {409, 11, 60, 14},
+                    .organizationLabel = {95, 351, 79, 14},
+                    .organization = {176, 353, 159, 14},
+                    .dateLabel = {426, 353, 58, 14},
+                    .date = {486, 352, 73, 17}});
+
+    report::MakePageGroup(this, IDC_MULTIPLE_GROUP, {7, 31, 90, 48},
+                          GetLangText("IDS_TFMD_MULTIPLE"));
+    magnification_ = tools::MakeMagnificationCombo(this, IDC_MULTIPLE, {17, 50, 71, 14});
+    report::MakePageGroup(this, IDC_KIND_GROUP, {8, 92, 91, 74}, GetLangText("IDS_ZJCL_CAL_TYPE"));
+    diameterMode_ = report::MakePageRadio(this, IDC_CAL_DIAMETER, {14, 109, 82, 14},
+                                          GetLangText("IDS_ZJCL_CAL_DIAMETER"));
+    lengthMode_ = report::MakePageRadio(this, IDC_CAL_LENGTH, {15, 134, 82, 14},
+                                        GetLangText("IDS_ZJCL_CAL_LENGTH"));
+    diameterMode_->setChecked(true);
+
+    save_ = report::MakeActionButton(this, IDC_SAVE, {9, 233, 86, 20}, GetLangText("IDS_SAVE"));
+    print_ = report::MakeActionButton(this, IDC_PRINT, {9, 276, 86, 20}, GetLangText("IDS_PRINT"));
+    page_.SetActionButtons({save_, print_});
+
+    frame_ = report::MakePictureFrame(this, IDC_FRAME, {105, 34, 386, 283});
+    if (!pictures_.Empty())
+        frame_->SetPicture(&pictures_.Working());
+
+    report::MakePageGroup(this, IDC_RESULT_GROUP, {500, 34, 152, 306},
+                          GetLangText("IDS_ZJCL_CAL_RESULT"));
+    std::vector<QLabel*> legend;
+    for (const ResultBlock& b : kBlocks) {
+        MakePageLabel(this, b.averageLabelId, {kResultX, b.top, 138, 12},
+                      GetLangText(b.averageKey));
+        fields_[b.averageId] = report::MakeResultField(
+            this, b.averageId, {kResultX, b.top + 14, kResultFieldWidth, 14});
+        MakePageLabel(this, b.unitId, {kResultX + kResultFieldWidth + 4, b.top + 14, 24, 14},
+                      QStringLiteral("mm"));
+        MakePageLabel(this, b.ratingLabelId, {kResultX, b.top + 33, 138, 12},
+                      GetLangText(b.ratingCaptionKey));
+        fields_[b.ratingId] = report::MakeResultField(
+            this, b.ratingId, {kResultX, b.top + 47, kResultFieldWidth, 14});
+        const auto rules = tools::MeasureLegendRules(GetLangTextUtf8(b.nameKey));
+        for (int band = 0; band < 4; ++band) {
+            const int y = b.top + kLegendTop + band * kLegendStep;
+            const auto key = tools::MeasureRatingKey(b.kind, static_cast<tools::MeasureBand>(band));
+            legend.push_back(MakePageLabel(this, b.legendIds[band][0],
+                                           {kResultX, y, kLegendNameWidth, 12}, GetLangText(key)));
+            legend.push_back(MakePageLabel(this, b.legendIds[band][1],
+                                           {kLegendRuleX, y, kLegendRuleRight - kLegendRuleX, 12},
+                                           Text(rules[band]), Qt::AlignRight | Qt::AlignVCenter));
+        }
+    }
+    report::ApplyPageFonts(this);
+    // The legends are a line each: band and rule side by side.
+    const QFont legendFont = LanguageFont(theApp.LanguageIndex, 13);
+    for (QLabel* label : legend)
+        label->setFont(legendFont);
+    magnification_->setFocus();
+
+    if (!pictures_.Empty()) {
+        mapping_ = tools::FrameMapping(frame_->ClientRectIn(this),
+                                       QSize(pictures_.Working().cols, pictures_.Working().rows));
+        measures_ = tools::HairMeasureSession(mapping_);
+    }
+
+    connect(diameterMode_, &QRadioButton::toggled, this, [this](bool diameter) {
+        measures_.SetKind(diameter ? MeasureKind::Diameter : MeasureKind::Length);
+    });
+    connect(save_, &QPushButton::clicked, this, &CHairDiameter::OnSave);
+    connect(print_, &QPushButton::clicked, this, &CHairDiameter::OnPrint);
+}
+
+CHairDiameter::~CHairDiameter() = default;
+
+QLineEdit* CHairDiameter::Field(int id) const {
+    auto it = fields_.find(id);
+    return it == fields_.end() ? nullptr : it->second;
+}
+
+bool CHairDiameter::PressAt(QPoint windowPoint) {
+    return measures_.Press(windowPoint);
+}
+
+bool CHairDiameter::MoveTo(QPoint windowPoint) {
+    if (!measures_.Dragging())
+        return false;
+    // The kind and the magnification selected now, at every move.
+    pictures_.ShowDrag(measures_.Move(windowPoint, tools::SelectedMagnification(magnification_)));
+    frame_->update();
+    return true;
+}
+
+bool CHairDiameter::ReleaseAt(QPoint windowPoint) {
+    if (!measures_.Dragging())
+        return false;
+    const std::optional<tools::DragMeasurement> measured = measures_.Release();
+    if (measured) {
+        pictures_.KeepWorking();
+        ShowResults(measured->kind);
+    } else {
+        pictures_.ShowDrag(std::nullopt); // a click without a drag leaves nothing
+    }
+    frame_->update();
+    return measured.has_value();
+}
+
+void CHairDiameter::ShowResults(MeasureKind kind) {
+    const bool diameter = kind == MeasureKind::Diameter;
+    fields_[diameter ? IDC_DIAMETER_AVER : IDC_LENGTH_AVER]->setText(
+        Text(measures_.AverageText(kind)));
+    const std::string key = measures_.RatingKey(kind);
+    fields_[diameter ? IDC_DIAMETER_RESULT : IDC_LENGTH_RESULT]->setText(
+        key.empty() ? QString() : GetLangText(key));
+}
+
+void CHairDiameter::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        PressAt(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CHairDiameter::mouseMoveEvent(QMouseEvent* event) {
+    MoveTo(event->position().toPoint());
+    QDialog::mouseMoveEvent(event);
+}
+
+void CHairDiameter::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        ReleaseAt(event->position().toPoint());
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CHairDiameter::OnSave() {
+    const std::optional<tools::MeasureSaveTexts> texts =
+        tools::MeasureSave(measures_, tools::CurrentLanguage());
+    if (!texts) {
+        ShowTip(GetLangText("IDS_CALDATA_NULL"));
+        return;
+    }
+    ExamFindingsRecord& findings = session_.Findings();
+    if (texts->lengthText)
+        report::StoreFindingText(findings.LengthText, *texts->lengthText);
+    for (const std::string& problem : texts->problemTexts)
+        findings.Problems.push_back(problem);
+    if (texts->diameterText)
+        report::StoreFindingText(findings.DiameterText, *texts->diameterText);
+    page_.Save({.picture = &pictures_.Working(),
+                .picturePathItems = {&findings.DiameterPicture, &findings.LengthPicture},
+                .writePage = !pictures_.Empty()});
+}
+
+void CHairDiameter::OnPrint() {
+    page_.Print();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The hair diameter and length window: the operator drags across a hair
+// (diameter: a circle whose diameter is the drag) or along it (length: a
+// line). Each finished drag adds one measurement in millimetres; the
+// window keeps the average diameter and the average length with their
+// ratings. Its page is saved with the results into the findings and can be
+// printed.
+
+#include "report/ReportPage.h"
+#include "tools/FrameMapping.h"
+#include "tools/HairMeasure.h"
+#include "tools/MarkDrawing.h"
+
+#include <QDialog>
+#include <map>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace exam {
+class ExamSession;
+}
+namespace report {
+class PageHeaderControls;
+class PictureView;
+} // namespace report
+
+class CHairDiameter : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_FRAME = 1123,
+        IDC_MULTIPLE_GROUP = 1124,
+        IDC_MULTIPLE = 1125,
+        IDC_KIND_GROUP = 1126,
+        IDC_CAL_DIAMETER = 1159,
+        IDC_CAL_LENGTH = 1160,
+        IDC_RESULT_GROUP = 1129,
+        IDC_DIAMETER_AVER = 1162,
+        IDC_DIAMETER_RESULT = 1165,
+        IDC_LENGTH_AVER = 1175,
+        IDC_LENGTH_RESULT = 1178,
+        IDC_SAVE = 1153,
+        IDC_PRINT = 1241,
+    };
+
+    // Opens for the session's selected picture.
+    explicit CHairDiameter(exam::ExamSession& session, QWidget* parent = nullptr);
+    ~CHairDiameter() override;
+
+    // The drag, in window points: a press on the picture starts it, each
+    // move redraws it, the release adds its measurement (a press and release
+    // without a move adds none). Each returns whether it did something.
+    bool PressAt(QPoint windowPoint);
+    bool MoveTo(QPoint windowPoint);
+    bool ReleaseAt(QPoint windowPoint);
+    void OnSave();
+    void OnPrint();
+
+    const tools::HairMeasureSession& Measures() const { return measures_; }
+    // What the frame shows and a save writes.
+    const cv::Mat& Picture() const { return pictures_.Working(); }
+    const tools::FrameMapping& Mapping() const { return mapping_; }
+    QLineEdit* Field(int id) const;
+    QRadioButton* DiameterMode() const { return diameterMode_; }
+    QRadioButton* LengthMode() const { return lengthMode_; }
+    QComboBox* MagnificationBox() const { return magnification_; }
+    report::PageHeaderControls& Header() const { return *header_; }
+    report::ReportPage& Page() { return page_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void ShowResults(tools::MeasureKind kind);
+
+    exam::ExamSession& session_;
+    tools::MeasurePictures pictures_;
+    tools::FrameMapping mapping_;
+    tools::HairMeasureSession measures_;
+    report::ReportPage page_;
+    std::unique_ptr<report::PageHeaderControls> header_;
+
+    report::PictureView* frame_ = nullptr;
+    QComboBox* magnification_ = nullptr;
+    QRadioButton* diameterMode_ = nullptr;
+    QRadioButton* lengthMode_ = nullptr;
+    std::map<int, QLineEdit*> fields_;
+    QPushButton* save_ = nullptr;
+    QPushButton* print_ = nullptr;
+};

@@ -1,0 +1,181 @@
+#include "tools/HairOffDlg.h"
+
+#include "exam/ExamSession.h"
+#include "report/Findings.h"
+#include "report/PageHeaderControls.h"
+#include "report/PageLook.h"
+#include "report/PictureView.h"
+#include "resources/ResourceTable.h"
+#include "shell/Boxes.h"
+#include "shell/DialogUnits.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+#include "tools/ToolPage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using report::MakePageLabel;
+
+constexpr int kWidth = 676, kHeight = 438;
+constexpr int kLabelX = 512, kLabelWidth = 150, kFieldX = 519, kFieldWidth = 147;
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+} // namespace
+
+CHairOffDlg::CHairOffDlg(exam::ExamSession& session, QWidget* parent)
+    : QDialog(parent), session_(session),
+      picture_(tools::LoadToolPicture(session.SelectedPicture())),
+      page_(this, session, report::PageKind::HairLoss) {
+    report::SetUpReportWindow(this, kWidth, kHeight, "IDC_MAIN_TFLX");
+
+    // The header prepares the presets file (from its template when missing).
+    header_ = std::make_unique<report::PageHeaderControls>(this, session_);
+    header_->Place({.nameLabel = {146, 11, 40, 14},
+                    .name = {188, 11, 110, 14},
+                    .sexLabel = {302, 11, 40, 14},
+                    .sex = {344, 11, 50, 14},
+                    .ageLabel = {398, 11, 40, 14},
+                    .age = {440, 11, 50, 14},
+                    .organizationLabel = {139, 346, 79, 14},
+                    .organization = {220, 348, 150, 14},
+                    .dateLabel = {376, 348, 58, 14},
+                    .date = {436, 347, 73, 17}});
+
+    for (const tools::HairLossType& type : tools::HairLossTypes()) {
+        const QRect picture = tools::HairLossPictureRectDlu(type.number);
+        patternRects_[type.number - 1] =
+            shell::DluRect(picture.x(), picture.y(), picture.width(), picture.height());
+        const QRect caption = tools::HairLossCaptionRectDlu(type.number);
+        // Captions a little wider than their pictures, so that none is cut.
+        report::UseDialogFont(
+            MakePageLabel(this, type.captionControlId, caption.adjusted(-6, 0, 6, 0),
+                          GetLangText(type.captionKey), Qt::AlignHCenter | Qt::AlignTop));
+    }
+
+    frame_ = report::MakePictureFrame(this, IDC_FRAME, {146, 39, 347, 271});
+    if (!picture_.empty())
+        frame_->SetPicture(&picture_);
+
+    MakePageLabel(this, 1115, {kLabelX, 37, kLabelWidth, 13}, GetLangText("IDC_MAIN_TFLX"));
+    type_ = report::MakeResultField(this, IDC_TYPE, {kFieldX, 51, kFieldWidth, 19});
+    MakePageLabel(this, 1117, {kLabelX, 85, kLabelWidth, 13}, GetLangText("IDS_TFLX_HAIRS_NUMS"));
+    hairs_ = report::MakeResultField(this, IDC_HAIRS, {kFieldX, 99, kFieldWidth, 19});
+    MakePageLabel(this, 1124, {kLabelX, 129, 80, 19}, GetLangText("IDS_SETUP_PRICE"));
+    price_ = report::MakeResultField(this, IDC_PRICE, {596, 129, 70, 19});
+    MakePageLabel(this, 1119, {kLabelX, 165, kLabelWidth, 13}, GetLangText("IDS_RESON"));
+    causes_ = report::MakeResultText(this, IDC_CAUSES, {kFieldX, 179, kFieldWidth, 101});
+    MakePageLabel(this, 1121, {kLabelX, 299, kLabelWidth, 13}, GetLangText("IDS_SUGGEST"));
+    advice_ = report::MakeResultText(this, IDC_ADVICE, {kFieldX, 313, kFieldWidth, 107});
+    // Long texts in small boxes: the dialog font shows more of them.
+    report::UseDialogFont(causes_);
+    report::UseDialogFont(advice_);
+
+    save_ = report::MakeActionButton(this, IDC_SAVE, {234, 402, 82, 19}, GetLangText("IDS_SAVE"));
+    print_ =
+        report::MakeActionButton(this, IDC_PRINT, {356, 402, 82, 19}, GetLangText("IDS_PRINT"));
+    page_.SetActionButtons({save_, print_});
+    report::ApplyPageFonts(this);
+    save_->setFocus();
+
+    connect(save_, &QPushButton::clicked, this, &CHairOffDlg::OnSave);
+    connect(print_, &QPushButton::clicked, this, &CHairOffDlg::OnPrint);
+}
+
+CHairOffDlg::~CHairOffDlg() = default;
+
+const std::string& CHairOffDlg::PresetsPath() const {
+    return header_->PresetsPath();
+}
+
+QRect CHairOffDlg::PatternRect(int number) const {
+    return number >= 1 && number <= tools::kHairLossTypeCount ? patternRects_[number - 1] : QRect();
+}
+
+QLineEdit* CHairOffDlg::Field(int id) const {
+    switch (id) {
+    case IDC_TYPE:
+        return type_;
+    case IDC_HAIRS:
+        return hairs_;
+    case IDC_PRICE:
+        return price_;
+    default:
+        return nullptr;
+    }
+}
+
+bool CHairOffDlg::ChooseAt(QPoint windowPoint) {
+    const int number = tools::HairLossTypeAt(windowPoint, patternRects_);
+    const tools::HairLossType* type = tools::HairLossTypeOf(number);
+    if (!type)
+        return false;
+    selected_ = number;
+    // Read at every click: an edit made in the settings shows at once.
+    const tools::HairLossPreset preset =
+        tools::ReadHairLossPreset(PresetsPath(), number, theApp.LanguageIndex);
+    neededHairs_ = preset.neededHairs;
+    type_->setText(GetLangText(type->captionKey));
+    hairs_->setText(Text(tools::FormatInt(preset.neededHairs)));
+    price_->setText(Text(tools::FormatInt(preset.price)));
+    causes_->setPlainText(Text(preset.causes));
+    advice_->setPlainText(Text(preset.advice));
+    update();
+    return true;
+}
+
+void CHairOffDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    for (const tools::HairLossType& type : tools::HairLossTypes()) {
+        const QRect& rect = patternRects_[type.number - 1];
+        QPixmap& pattern = patterns_[type.number - 1];
+        if (pattern.size() != rect.size())
+            pattern = ResourcePixmap(type.bitmapId, rect.size());
+        painter.drawPixmap(rect.topLeft(), pattern);
+    }
+    if (selected_ > 0) {
+        QPen outline(QColor(tools::kSelectedOutlineRed, tools::kSelectedOutlineGreen,
+                            tools::kSelectedOutlineBlue),
+                     tools::kSelectedOutlineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(PatternRect(selected_));
+    }
+}
+
+void CHairOffDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        ChooseAt(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CHairOffDlg::OnSave() {
+    const std::optional<tools::HairLossSaveTexts> texts =
+        tools::HairLossSave(selected_, neededHairs_, tools::CurrentLanguage());
+    if (!texts) {
+        ShowTip(GetLangText("IDS_SELECT_TFTYPE"));
+        return;
+    }
+    ExamFindingsRecord& findings = session_.Findings();
+    report::StoreFindingText(findings.HairLossText, texts->resultText);
+    findings.Problems.push_back(texts->problemText);
+    // Without a picture the type is recorded, but no picture and no page
+    // are written.
+    page_.Save({.picture = &picture_,
+                .picturePathItems = {&findings.HairLossPicture},
+                .writePage = !picture_.empty()});
+}
+
+void CHairOffDlg::OnPrint() {
+    page_.Print();
+}

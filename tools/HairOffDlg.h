@@ -1,0 +1,90 @@
+#pragma once
+// The hair-loss typing window: the examined picture beside the twelve
+// hair-loss patterns (eight for men, four for women). A click on a pattern
+// shows its name, the hairs needed to restore it, the price of the
+// treatment, and the causes and advice, read from the presets file in the
+// current language at every click. Its page is saved with the type into
+// the findings and can be printed.
+
+#include "report/ReportPage.h"
+#include "tools/HairLoss.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <memory>
+#include <opencv2/core.hpp>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace exam {
+class ExamSession;
+}
+namespace report {
+class PageHeaderControls;
+class PictureView;
+} // namespace report
+
+class CHairOffDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_FRAME = 1123,
+        IDC_TYPE = 1116,
+        IDC_HAIRS = 1118,
+        IDC_PRICE = 1125,
+        IDC_CAUSES = 1120,
+        IDC_ADVICE = 1122,
+        IDC_SAVE = 1153,
+        IDC_PRINT = 1241,
+    };
+
+    // Opens for the session's selected picture; writes the presets file
+    // from its template when it is missing.
+    explicit CHairOffDlg(exam::ExamSession& session, QWidget* parent = nullptr);
+    ~CHairOffDlg() override;
+
+    // A left press at a window point: chooses the pattern under it and shows
+    // its values. A press beside every pattern changes nothing (false).
+    bool ChooseAt(QPoint windowPoint);
+    void OnSave();
+    void OnPrint();
+
+    // 0 for none, else 1..12.
+    int SelectedType() const { return selected_; }
+    // Where pattern `number` (1..12) stands, in window pixels.
+    QRect PatternRect(int number) const;
+    const cv::Mat& Picture() const { return picture_; }
+    const std::string& PresetsPath() const;
+    QLineEdit* Field(int id) const;
+    QPlainTextEdit* Causes() const { return causes_; }
+    QPlainTextEdit* Advice() const { return advice_; }
+    report::PageHeaderControls& Header() const { return *header_; }
+    report::ReportPage& Page() { return page_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    exam::ExamSession& session_;
+    cv::Mat picture_;
+    int selected_ = 0;
+    int neededHairs_ = 0; // as shown for the selected type
+    std::array<QRect, tools::kHairLossTypeCount> patternRects_;
+    std::array<QPixmap, tools::kHairLossTypeCount> patterns_; // drawn once, at their size
+    report::ReportPage page_;
+    std::unique_ptr<report::PageHeaderControls> header_;
+
+    report::PictureView* frame_ = nullptr;
+    QLineEdit* type_ = nullptr;
+    QLineEdit* hairs_ = nullptr;
+    QLineEdit* price_ = nullptr;
+    QPlainTextEdit* causes_ = nullptr;
+    QPlainTextEdit* advice_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* print_ = nullptr;
+};

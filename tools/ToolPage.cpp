@@ -1,0 +1,37 @@
+#include "tools/ToolPage.h"
+
+#include "report/PageLook.h"
+#include "shell/Language.h"
+
+#include <QComboBox>
+#include <opencv2/imgcodecs.hpp>
+
+namespace tools {
+
+TextLookup CurrentLanguage() {
+    return [](std::string_view key) { return GetLangTextUtf8(key); };
+}
+
+cv::Mat LoadToolPicture(const std::string& path) {
+    if (path.empty())
+        return {};
+    try {
+        return cv::imread(path, cv::IMREAD_COLOR);
+    } catch (const cv::Exception&) {
+        return {};
+    }
+}
+
+QComboBox* MakeMagnificationCombo(QWidget* parent, int id, const QRect& dlu) {
+    QStringList items;
+    for (Magnification m : kMagnifications)
+        items << QString::fromLatin1(MagnificationText(m).data(),
+                                     static_cast<int>(MagnificationText(m).size()));
+    return report::MakePageCombo(parent, id, dlu, items);
+}
+
+Magnification SelectedMagnification(const QComboBox* combo) {
+    return MagnificationAt(combo ? combo->currentIndex() : 0);
+}
+
+} // namespace tools

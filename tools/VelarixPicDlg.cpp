@@ -1,0 +1,145 @@
+#include "tools/VelarixPicDlg.h"
+
+#include "exam/DrawPicture.h"
+#include "exam/ExamSession.h"
+#include "records/RecordWidgets.h"
+#include "report/PageHeaderControls.h"
+#include "report/PageLook.h"
+#include "resources/ResourceTable.h"
+#include "shell/DialogUnits.h"
+#include "shell/FileDialogs.h"
+#include "shell/Language.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kWidth = 501, kHeight = 361;
+
+} // namespace
+
+CVelarixPicDlg::CVelarixPicDlg(exam::ExamSession& session, QWidget* parent)
+    : QDialog(parent), session_(session), cache_(2 * tools::kComparisonSlotCount),
+      page_(this, session, report::PageKind::Comparison) {
+    report::SetUpReportWindow(this, kWidth, kHeight, "IDS_MAIN_SGDB");
+    // The background picture is the ground; the page is what it shows.
+    setAutoFillBackground(false);
+
+    header_ = std::make_unique<report::PageHeaderControls>(
+        this, session_,
+        report::PageHeaderIds{.nameLabel = 1101,
+                              .name = 1106,
+                              .sexLabel = 1107,
+                              .sex = 1108,
+                              .ageLabel = 1109,
+                              .age = 1110,
+                              .organizationLabel = 1115,
+                              .organization = 1117,
+                              .dateLabel = 1116,
+                              .date = 1118});
+    header_->Place({.nameLabel = {23, 2, 40, 16},
+                    .name = {65, 2, 110, 16},
+                    .sexLabel = {190, 2, 40, 16},
+                    .sex = {232, 2, 60, 16},
+                    .ageLabel = {310, 2, 40, 16},
+                    .age = {352, 2, 60, 16},
+                    .organizationLabel = {10, 335, 80, 15},
+                    .organization = {92, 335, 182, 15},
+                    .dateLabel = {308, 335, 80, 15},
+                    .date = {390, 335, 77, 15}});
+
+    for (const tools::ComparisonSlot& slot : tools::ComparisonSlots()) {
+        const QRect& dlu = slot.frameDlu;
+        frames_[slot.slot] = shell::DluRect(dlu.x(), dlu.y(), dlu.width(), dlu.height());
+        QLabel* hint = report::MakePageLabel(
+            this, slot.hintControlId, dlu, GetLangText("IDS_COMPARE_DOUBLECLICK"), Qt::AlignCenter);
+        hint->setWordWrap(true);
+        // A double click on the hint is a double click on its frame.
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hints_[slot.slot] = hint;
+    }
+
+    snap_ = report::MakeActionButton(this, IDC_SNAP, {58, 309, 87, 20}, GetLangText("IDS_SNAP"));
+    save_ = report::MakeActionButton(this, IDC_SAVE, {187, 309, 87, 20}, GetLangText("IDS_SAVE"));
+    print_ =
+        report::MakeActionButton(this, IDC_PRINT, {316, 309, 87, 20}, GetLangText("IDS_PRINT"));
+    // This page shows its buttons, as the window does: none are left out.
+    page_.SetSavedTip(report::SavedTip::PathInParentheses);
+    report::ApplyPageFonts(this);
+    snap_->setFocus();
+
+    connect(snap_, &QPushButton::clicked, this, &CVelarixPicDlg::OnSnap);
+    connect(save_, &QPushButton::clicked, this, &CVelarixPicDlg::OnSave);
+    connect(print_, &QPushButton::clicked, this, &CVelarixPicDlg::OnPrint);
+    // Every snapshot of the examination refills the slots.
+    connect(&session_, &exam::ExamSession::snapshotTaken, this, &CVelarixPicDlg::RefillFromFolder);
+
+    RefillFromFolder();
+}
+
+CVelarixPicDlg::~CVelarixPicDlg() = default;
+
+void CVelarixPicDlg::RefillFromFolder() {
+    tools::RefillComparisonSlots(paths_, session_.CustomerFolder());
+    ShowSlots();
+}
+
+void CVelarixPicDlg::ShowSlots() {
+    for (int slot = 0; slot < tools::kComparisonSlotCount; ++slot) {
+        shown_[slot] = paths_[slot].empty() ? cv::Mat() : cache_.Get(paths_[slot]);
+        hints_[slot]->setVisible(shown_[slot].empty());
+    }
+    update();
+}
+
+int CVelarixPicDlg::SlotAt(QPoint windowPoint) const {
+    return tools::ComparisonSlotAt(windowPoint, frames_);
+}
+
+bool CVelarixPicDlg::ChooseFor(int slot) {
+    if (slot < 0 || slot >= tools::kComparisonSlotCount)
+        return false;
+    const std::optional<std::string> chosen = shell::ChooseOpenFile(
+        this, QString::fromLatin1(tools::kComparisonFileFilter), session_.CustomerFolder());
+    if (!chosen)
+        return false;
+    paths_[slot] = *chosen;
+    ShowSlots();
+    return true;
+}
+
+void CVelarixPicDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        ChooseFor(SlotAt(event->position().toPoint()));
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void CVelarixPicDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_.size() != size())
+        background_ = ResourcePixmap(kResCompareBackground, size());
+    painter.drawPixmap(0, 0, background_);
+    // Files that changed since they were shown are decoded again; the
+    // others come from the cache.
+    for (int slot = 0; slot < tools::kComparisonSlotCount; ++slot) {
+        if (!paths_[slot].empty() && !shown_[slot].empty())
+            shown_[slot] = cache_.Get(paths_[slot]);
+        DrawPicture(shown_[slot], painter, frames_[slot]);
+    }
+}
+
+void CVelarixPicDlg::OnSnap() {
+    // The examination window takes it; its snapshotTaken refills the slots.
+    session_.RequestSnapshot();
+}
+
+void CVelarixPicDlg::OnSave() {
+    page_.Save({});
+}
+
+void CVelarixPicDlg::OnPrint() {
+    page_.Print();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The four-picture comparison: the customer's four most recent pictures
+// side by side, two rows of two, the newest top left. A double click on a
+// picture replaces it by a chosen file; the snapshot button takes a new
+// snapshot through the examination window, after which the pictures are
+// refilled from the folder. The whole window, buttons included, is the
+// page that is saved and printed.
+
+#include "report/ReportPage.h"
+#include "tools/Comparison.h"
+#include "tools/PictureCache.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <array>
+#include <memory>
+#include <opencv2/core.hpp>
+
+class QLabel;
+class QPushButton;
+
+namespace exam {
+class ExamSession;
+}
+namespace report {
+class PageHeaderControls;
+}
+
+class CVelarixPicDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum ControlId { IDC_PRINT = 1103, IDC_SAVE = 1104, IDC_SNAP = 1105 };
+
+    // Opens filled from the customer's folder; refills after every snapshot
+    // of the session.
+    explicit CVelarixPicDlg(exam::ExamSession& session, QWidget* parent = nullptr);
+    ~CVelarixPicDlg() override;
+
+    // Puts the folder's newest pictures into the slots (fewer than four
+    // leave the remaining slots as they were) and shows them.
+    void RefillFromFolder();
+    // The file dialog for `slot` (0..3); a chosen file replaces that slot
+    // only. False when cancelled.
+    bool ChooseFor(int slot);
+    void OnSnap();
+    void OnSave();
+    void OnPrint();
+
+    const tools::ComparisonPaths& Paths() const { return paths_; }
+    // The slot whose frame holds the window point, or -1.
+    int SlotAt(QPoint windowPoint) const;
+    // Where slot 0..3 is drawn, in window pixels.
+    QRect FrameRect(int slot) const { return frames_[slot]; }
+    QLabel* Hint(int slot) const { return hints_[slot]; }
+    const tools::PictureCache& Cache() const { return cache_; }
+    report::PageHeaderControls& Header() const { return *header_; }
+    report::ReportPage& Page() { return page_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Decodes what changed (the cache keeps the rest) and shows a slot's
+    // hint exactly while it has no picture.
+    void ShowSlots();
+
+    exam::ExamSession& session_;
+    tools::ComparisonPaths paths_;
+    tools::PictureCache cache_;
+    std::array<cv::Mat, tools::kComparisonSlotCount> shown_;
+    std::array<QRect, tools::kComparisonSlotCount> frames_;
+    std::array<QLabel*, tools::kComparisonSlotCount> hints_{};
+    QPixmap background_; // drawn once at the window's size
+    report::ReportPage page_;
+    std::unique_ptr<report::PageHeaderControls> header_;
+    QPushButton* snap_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* print_ = nullptr;
+};
