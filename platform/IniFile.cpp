@@ -83,7 +83,10 @@ IniDocument IniDocument::Parse(std::string_view text) {
         const size_t nl = text.find('\n', pos);
         size_t end = nl == npos ? text.size() : nl;
         const size_t next = nl == npos ? text.size() : nl + 1;
-        if (end > pos && text[end - 1] == '\r')
+        // Carriage returns at a line's end belong to its line end (CR LF,
+        // and stray ones before it), so a line written back never ends in
+        // one and reads back the same.
+        while (end > pos && text[end - 1] == '\r')
             --end;
         const std::string_view raw = text.substr(pos, end - pos);
         Kind kind = Kind::Other;
@@ -302,8 +305,11 @@ std::string IniDocument::Serialize() const {
         for (;;) {
             const size_t nl = t.find('\n');
             std::string_view one = t.substr(0, nl);
-            if (!one.empty() && one.back() == '\r')
-                one.remove_suffix(1);
+            // A line inside the run still has the CRs of its line end; the
+            // run's last line lost them when it was read.
+            if (nl != std::string_view::npos)
+                while (!one.empty() && one.back() == '\r')
+                    one.remove_suffix(1);
             out += one;
             out += lineEnd_;
             if (nl == npos)

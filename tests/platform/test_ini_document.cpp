@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#if defined(__has_include)
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
 
 using platform::IniDocument;
 
@@ -164,7 +159,6 @@ TEST(IniDocument, ValuesReadBackAsTheyWereSet) {
     }
 }
 
-namespace {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define MIRENDO_TEST_ASAN 1
@@ -173,6 +167,12 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 #define MIRENDO_TEST_ASAN 1
 #endif
+#ifdef MIRENDO_TEST_ASAN
+// The address sanitizer's own count: it replaces the C library's heap.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
 size_t HeapInUse() {
 #ifdef MIRENDO_TEST_ASAN
     return __sanitizer_get_current_allocated_bytes();
@@ -210,5 +210,18 @@ TEST(IniDocument, ParsedFormIsCompact) {
         const size_t used = HeapInUse() - before;
         EXPECT_LE(used, c.text.size() + lines * c.maxBytesPerLine + 65536) << used << " bytes";
         EXPECT_EQ(doc.Serialize(), c.text);
+    }
+}
+
+// Writing a document read from a file and reading it again gives the same
+// text again, whatever stray carriage returns its lines end in (found by
+// the fuzzer: a line's stray CR before an LF turned into a CR LF, and the
+// next write took the whole file for CR LF).
+TEST(IniDocument, WritingWhatWasReadIsStable) {
+    for (const char* text : {"x\r\r\r\n[s]\r\nk=v\r\n", "; a\r\r\n\r\r\r\n[s]\nk=1\n", "\r\r\r",
+                             "[s]\n;\r\r\n\r\n", "6e=1\r\r[s\nx==y\r\r", "a\nb\r\r"}) {
+        SCOPED_TRACE(text);
+        const std::string once = IniDocument::Parse(text).Serialize();
+        EXPECT_EQ(IniDocument::Parse(once).Serialize(), once);
     }
 }
