@@ -229,4 +229,3 @@ TEST_F(IniProfileTest, AFreshFileIsNotParsedAgainAtEveryRead) {
         ASSERT_EQ(ReadIniInt(path, "s", "k", 0), 2);
     EXPECT_EQ(IniFileParses() - before, 2u);
 }
-
