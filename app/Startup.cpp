@@ -79,7 +79,15 @@ int InitInstance(int argc, char** argv) {
         platform::SetLogToStandardError(true);
     const bool selfCheck = HasOption(argc, argv, "--self-check");
     const std::string folder = platform::ResolveProgramFolder(DataDirOption(argc, argv));
-    platform::MakeDirectories(folder);
+    // A folder that cannot be written cannot hold the lock either: say so,
+    // rather than that another copy runs.
+    if (const int error = platform::MakeWritableFolder(folder); error != 0) {
+        const std::string text = DataFolderNotWritableText(folder, error);
+        std::fprintf(stderr, "mirendo: %s\n", text.c_str());
+        if (!selfCheck)
+            ShowTip(QString::fromStdString(text));
+        return 1;
+    }
 
     // Lives as long as the process; the kernel releases it at the end.
     static SingleInstanceLock instanceLock;

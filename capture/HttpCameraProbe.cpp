@@ -3,6 +3,7 @@
 #include "capture/CameraFlags.h"
 #include "capture/CameraMessages.h"
 #include "capture/HttpCameraProtocol.h"
+#include "capture/HttpCameraTexts.h"
 #include "capture/HttpSockets.h"
 #include "platform/Log.h"
 
@@ -17,7 +18,6 @@ using std::chrono::milliseconds;
 
 GreetingResult AwaitGreeting(int fd, const std::string& greeting, milliseconds limit,
                              WorkerState& state) {
-    const size_t wanted = std::max<size_t>(1, greeting.size());
     const auto deadline = WorkerState::Clock::now() + limit;
     std::string received;
     char buf[kReceiveBuffer];
@@ -38,9 +38,14 @@ GreetingResult AwaitGreeting(int fd, const std::string& greeting, milliseconds l
         if (n <= 0) // closed without greeting, or broken
             return GreetingResult::NotCamera;
         received.append(buf, static_cast<size_t>(n));
-        if (received.size() >= wanted)
-            return received.compare(0, greeting.size(), greeting) == 0 ? GreetingResult::Greeted
-                                                                       : GreetingResult::NotCamera;
+        switch (CheckGreeting(received, greeting)) {
+        case GreetingCheck::NeedMore:
+            break;
+        case GreetingCheck::Greeted:
+            return GreetingResult::Greeted;
+        case GreetingCheck::NotCamera:
+            return GreetingResult::NotCamera;
+        }
     }
     return GreetingResult::Stopped;
 }

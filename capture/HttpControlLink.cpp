@@ -1,6 +1,7 @@
 #include "capture/HttpControlLink.h"
 
 #include "capture/HttpCameraProtocol.h"
+#include "capture/HttpCameraTexts.h"
 #include "capture/HttpSockets.h"
 #include "platform/Log.h"
 
@@ -22,23 +23,30 @@ void CameraControlLink(const std::string& address, WorkerState& state,
                               ", so its picture button is not heard");
         return;
     }
+    // The control port is a byte stream: one receive may hold several
+    // presses, or half a text. A text ends where the camera pauses.
+    ButtonPressReader reader;
+    auto press = [&](int times) {
+        for (; times > 0 && !state.StopRequested(); --times)
+            pressed();
+    };
     char buf[kReceiveBuffer];
     while (!state.StopRequested()) {
         const WaitResult w = WaitReadable(fd, kControlPoll);
         if (w == WaitResult::Failed)
             break;
-        if (w == WaitResult::Timeout)
+        if (w == WaitResult::Timeout) {
+            press(reader.EndOfText());
             continue;
+        }
         const ssize_t n = recv(fd, buf, sizeof buf, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0) // the camera closed the connection, or it broke
             break;
-        if (std::string_view(buf, static_cast<size_t>(n)) == kButtonPressed)
-            pressed();
-        if (!state.SleepFor(kControlPoll))
-            break;
+        press(reader.Feed(std::string_view(buf, static_cast<size_t>(n))));
     }
+    press(reader.EndOfText());
     CloseSocket(fd);
 }
 

@@ -9,9 +9,10 @@
 
 namespace httpcam {
 
-// The thread's body. `pressed` runs on this thread for every received text
-// that is exactly "0". Ends when the camera closes the connection, on an
-// error, or on a stop request (which is how the link is cut).
+// The thread's body. `pressed` runs on this thread for every press the
+// camera sends (each "0"; see ButtonPressReader). Ends when the camera
+// closes the connection, on an error, or on a stop request (which is how
+// the link is cut).
 void CameraControlLink(const std::string& address, WorkerState& state,
                        const std::function<void()>& pressed);
 

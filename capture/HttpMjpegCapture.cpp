@@ -52,8 +52,7 @@ public:
             platform::Log(platform::LogLevel::Warning, "camera",
                           "HTTP camera: a picture of the stream " + url_ +
                               (result == capture::JpegDecodeResult::TooLarge
-                                   ? " is larger than " + std::to_string(capture::kMaxPictureSide) +
-                                         " pixels a side"
+                                   ? std::string(" has ") + capture::kCameraPictureLimitText
                                    : " cannot be decoded") +
                               "; such pictures are dropped");
         return false;

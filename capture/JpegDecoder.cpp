@@ -38,7 +38,8 @@ JpegDecodeResult JpegDecoder::Decode(const uint8_t* data, std::size_t length, cv
     }
     if (width <= 0 || height <= 0)
         return JpegDecodeResult::Invalid;
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
+    if (!platform::CameraPictureSizeAllowed(static_cast<uint64_t>(width),
+                                            static_cast<uint64_t>(height)))
         return JpegDecodeResult::TooLarge;
     MakeWritable(bgr, cv::Size(width, height));
     if (tjDecompress2(handle_, data, size, bgr.data, width, static_cast<int>(bgr.step), height,

@@ -9,6 +9,8 @@
 // the files TurboJPEG reads the header of but will not decode (a CMYK or
 // YCCK picture, say).
 
+#include "platform/PictureLimits.h"
+
 #include <opencv2/core.hpp>
 
 #include <cstddef>
@@ -18,8 +20,15 @@ namespace capture {
 
 // The largest side of a picture any camera of the program may send (the
 // largest the USB cameras offer is 2592; a 4K sensor is 3840). A header
-// naming more is refused before allocating.
-inline constexpr int kMaxPictureSide = 4096;
+// naming more, or more pixels in all than the camera limit, is refused
+// before allocating.
+inline constexpr int kMaxPictureSide = static_cast<int>(platform::kMaxCameraPictureSide);
+
+// How the log names the limit a refused picture passed.
+inline constexpr const char* kCameraPictureLimitText =
+    "more than 4096 pixels a side or 4096 x 2160 pixels in all";
+static_assert(platform::kMaxCameraPictureSide == 4096 &&
+              platform::kMaxCameraPicturePixels == 4096ull * 2160);
 
 enum class JpegDecodeResult { Decoded, Invalid, TooLarge };
 

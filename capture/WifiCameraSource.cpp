@@ -46,8 +46,7 @@ void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned c
     case capture::JpegDecodeResult::Decoded:
         break;
     case capture::JpegDecodeResult::TooLarge:
-        DropUndecodable(frameNumber, "larger than " + std::to_string(capture::kMaxPictureSide) +
-                                         " pixels a side");
+        DropUndecodable(frameNumber, std::string("it has ") + capture::kCameraPictureLimitText);
         return;
     case capture::JpegDecodeResult::Invalid:
         DropUndecodable(frameNumber, "no picture");

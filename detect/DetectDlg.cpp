@@ -1,6 +1,7 @@
 #include "detect/DetectDlg.h"
 
 #include "detect/Detect_ReportDlg.h"
+#include "platform/PictureDecode.h"
 #include "records/KnowledgeBase.h"
 #include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
@@ -13,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableWidget>
-#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr int kTypeTextHeight = 14;
 cv::Mat DecodePicture(const std::string& path) {
     if (path.empty())
         return {};
-    return cv::imread(path, cv::IMREAD_COLOR);
+    return platform::ReadColorPicture(path);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "detect/PageText.h"
 #include "exam/ExamSession.h"
+#include "platform/PictureDecode.h"
 #include "records/KnowledgeBase.h"
 #include "records/ProductListDlg.h"
 #include "records/RecordWidgets.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -101,7 +101,7 @@ report::PictureView* Picture(QWidget* parent, int id, const QRect& dlu, const cv
 cv::Mat DecodePicture(const std::string& path) {
     if (path.empty())
         return {};
-    return cv::imread(path, cv::IMREAD_COLOR);
+    return platform::ReadColorPicture(path);
 }
 
 QString Text(const std::string& text) {

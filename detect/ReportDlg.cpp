@@ -3,6 +3,7 @@
 #include "detect/OverallReportTexts.h"
 #include "detect/PageText.h"
 #include "exam/ExamSession.h"
+#include "platform/PictureDecode.h"
 #include "records/KnowledgeBase.h"
 #include "records/RecordWidgets.h"
 #include "report/PageHeaderControls.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -115,7 +115,7 @@ CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
                                   detect::FindingCaption(results[i].name, *results[i].result));
         cv::Mat& picture = pictures_[static_cast<size_t>(i)];
         if (!results[i].picture->empty())
-            picture = cv::imread(*results[i].picture, cv::IMREAD_COLOR);
+            picture = platform::ReadColorPicture(*results[i].picture);
         auto* view = new report::PictureView(this);
         TagControl(view, IDC_HAIR_LOSS_PICTURE + i);
         PlaceControl(view, place.frame.x(), place.frame.y(), place.frame.width(),

@@ -4,10 +4,10 @@
 #include "exam/ExamControls.h"
 #include "exam/Snapshot.h"
 #include "platform/Paths.h"
+#include "platform/PictureDecode.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <opencv2/imgcodecs.hpp>
 
 namespace {
 const QColor kGalleryBackground(187, 211, 238);
@@ -51,7 +51,7 @@ void CExamGallery::FixThumbnailSize() {
 bool CExamGallery::AddThumbnail(const std::string& path) {
     if (!platform::IsRegularFile(path))
         return false;
-    cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+    cv::Mat picture = platform::ReadColorPicture(path);
     if (picture.empty())
         return false;
     // Stretched to the thumbnail's size, the aspect ratio is not kept.

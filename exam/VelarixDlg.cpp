@@ -16,6 +16,7 @@
 #include "exam/LiveView.h"
 #include "exam/ScaleOverlay.h"
 #include "exam/Snapshot.h"
+#include "platform/PictureDecode.h"
 #include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
 #include "shell/Fonts.h"
@@ -37,7 +38,6 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QUrl>
-#include <opencv2/imgcodecs.hpp>
 #include <tuple>
 
 CVelarixDlg* CurrentExamWindow = nullptr;
@@ -843,7 +843,7 @@ bool CVelarixDlg::OnGalleryClick(int index) {
     if (index < 0 || index >= gallery_->Count())
         return false;
     const std::string path = gallery_->PathAt(index);
-    cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+    cv::Mat picture = platform::ReadColorPicture(path);
     // A picture deleted meanwhile changes nothing and keeps the live picture.
     if (picture.empty())
         return false;
@@ -858,7 +858,7 @@ bool CVelarixDlg::OnGalleryClick(int index) {
 void CVelarixDlg::OnGalleryDoubleClick(int index) {
     if (!OnGalleryClick(index) || session_.SelectedPicture().empty())
         return;
-    cv::Mat picture = cv::imread(session_.SelectedPicture(), cv::IMREAD_COLOR);
+    cv::Mat picture = platform::ReadColorPicture(session_.SelectedPicture());
     if (picture.empty())
         return;
     CImageViewDlg viewer(picture, this);

@@ -145,6 +145,40 @@ CreateOutcome CreateFileExclusivelyWith(const std::string& path,
     return PublishWithoutReplacing(temp, path);
 }
 
+CreateOutcome ReplaceEmptyFileWith(const std::string& path,
+                                   const std::function<bool(const std::string&)>& fill) {
+    struct stat before {};
+    auto isThatEmptyFile = [&](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_dev == before.st_dev &&
+               st.st_ino == before.st_ino;
+    };
+    if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size != 0)
+        return CreateOutcome::AlreadyExists;
+    std::string temp = TemporaryNameBeside(path);
+    errno = 0;
+    if (!fill(temp) || !SyncExistingFile(temp)) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        LogWriteFailure(path, err);
+        return CreateOutcome::Failed;
+    }
+    // Whatever wrote into the file meanwhile keeps it.
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0 || !isThatEmptyFile(now)) {
+        ::unlink(temp.c_str());
+        return CreateOutcome::AlreadyExists;
+    }
+    ::chmod(temp.c_str(), before.st_mode & 07777);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        LogWriteFailure(path, err);
+        return CreateOutcome::Failed;
+    }
+    SyncFolderOf(path);
+    return CreateOutcome::Created;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -25,6 +25,15 @@ CreateOutcome CreateFileExclusively(const std::string& path, std::string_view by
 CreateOutcome CreateFileExclusivelyWith(const std::string& path,
                                         const std::function<bool(const std::string&)>& fill);
 
+// Replaces `path` with a file produced by `fill` (as above) only while it is
+// a regular file that holds no bytes, which is as good as missing: a file
+// left empty by a copy that failed or a full disk. Created when it was
+// replaced; AlreadyExists when the file is missing, holds bytes, or stopped
+// being that empty file meanwhile (it is then left as it is); Failed when
+// `fill` or the replacing failed.
+CreateOutcome ReplaceEmptyFileWith(const std::string& path,
+                                   const std::function<bool(const std::string&)>& fill);
+
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 

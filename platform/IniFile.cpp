@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace platform {
 
@@ -9,13 +10,14 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front()))
+    while (!s.empty() && Blank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
+    while (!s.empty() && Blank(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -27,55 +29,111 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
 std::string Unquote(std::string_view v) {
     v = Trim(v);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return std::string(v);
+}
+
+// The text after "=" that reads back (Unquote) as `value`, which holds no
+// line break.
+std::string Quoted(const std::string& value) {
+    const bool blankAtAnEnd = !value.empty() && (Blank(value.front()) || Blank(value.back()));
+    const bool quotedAlready =
+        value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+    return blankAtAnEnd || quotedAlready ? "\"" + value + "\"" : value;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != npos;
+}
+
+// Kind of one line (without its line end) as the reader sees it.
+enum class LineKind { Other, Section, Entry };
+LineKind KindOf(std::string_view raw) {
+    std::string_view t = Trim(raw);
+    if (t.empty() || t.front() == ';' || t.front() == '#')
+        return LineKind::Other;
+    if (t.front() == '[')
+        return LineKind::Section;
+    return t.find('=') != npos ? LineKind::Entry : LineKind::Other;
 }
 
 } // namespace
 
 IniDocument IniDocument::Parse(std::string_view text) {
     IniDocument doc;
+    if (text.size() > kMaxTextBytes)
+        return doc;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         doc.byteOrderMark_ = true;
         text.remove_prefix(3);
     }
     if (text.find("\r\n") != npos)
         doc.lineEnd_ = "\r\n";
+    doc.text_.assign(text);
 
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, nl == npos ? npos : nl - pos);
-        pos = nl == npos ? text.size() : nl + 1;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
-
-        Line line;
-        line.text.assign(raw);
-        std::string_view t = Trim(raw);
-        if (t.empty() || t.front() == ';' || t.front() == '#') {
-            line.kind = Kind::Other;
-        } else if (t.front() == '[') {
-            size_t close = t.find(']');
-            line.kind = Kind::Section;
-            line.name.assign(Trim(t.substr(1, close == npos ? npos : close - 1)));
-        } else if (size_t eq = t.find('='); eq != npos) {
-            line.kind = Kind::Entry;
-            line.name.assign(Trim(t.substr(0, eq)));
-            line.value = Unquote(t.substr(eq + 1));
+        const size_t nl = text.find('\n', pos);
+        size_t end = nl == npos ? text.size() : nl;
+        const size_t next = nl == npos ? text.size() : nl + 1;
+        // Carriage returns at a line's end belong to its line end (CR LF,
+        // and stray ones before it), so a line written back never ends in
+        // one and reads back the same.
+        while (end > pos && text[end - 1] == '\r')
+            --end;
+        const std::string_view raw = text.substr(pos, end - pos);
+        Kind kind = Kind::Other;
+        switch (KindOf(raw)) {
+        case LineKind::Section:
+            kind = Kind::Section;
+            break;
+        case LineKind::Entry:
+            kind = Kind::Entry;
+            break;
+        case LineKind::Other:
+            break;
         }
-        doc.lines_.push_back(std::move(line));
+        if (kind == Kind::Other && !doc.lines_.empty() && doc.lines_.back().kind == Kind::Other) {
+            // One record for a run of blank and comment lines.
+            Line& run = doc.lines_.back();
+            run.length = static_cast<uint32_t>(end - run.begin);
+        } else {
+            doc.lines_.push_back(
+                Line{static_cast<uint32_t>(pos), static_cast<uint32_t>(end - pos), kind});
+        }
+        pos = next;
     }
+    for (const Line& line : doc.lines_)
+        doc.liveBytes_ += line.length;
     return doc;
 }
 
+std::string_view IniDocument::TextOf(const Line& line) const {
+    return std::string_view(text_).substr(line.begin, line.length);
+}
+
+std::string_view IniDocument::NameOf(const Line& line) const {
+    const std::string_view t = Trim(TextOf(line));
+    if (line.kind == Kind::Section) {
+        const size_t close = t.find(']');
+        return Trim(t.substr(1, close == npos ? npos : close - 1));
+    }
+    if (line.kind == Kind::Entry)
+        return Trim(t.substr(0, t.find('=')));
+    return {};
+}
+
 size_t IniDocument::FindSection(std::string_view section) const {
-    std::string_view want = Trim(section);
+    const std::string_view want = Trim(section);
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && EqualNoCase(lines_[i].name, want))
+        if (lines_[i].kind == Kind::Section && EqualNoCase(NameOf(lines_[i]), want))
             return i;
     return npos;
 }
@@ -88,106 +146,176 @@ size_t IniDocument::SectionEnd(size_t start) const {
 }
 
 size_t IniDocument::FindKey(size_t sectionStart, std::string_view key) const {
-    std::string_view want = Trim(key);
-    size_t end = SectionEnd(sectionStart);
+    const std::string_view want = Trim(key);
+    const size_t end = SectionEnd(sectionStart);
     for (size_t i = sectionStart + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Entry && EqualNoCase(lines_[i].name, want))
+        if (lines_[i].kind == Kind::Entry && EqualNoCase(NameOf(lines_[i]), want))
             return i;
     return npos;
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-    size_t s = FindSection(section);
+    const size_t s = FindSection(section);
     if (s == npos)
         return std::nullopt;
-    size_t k = FindKey(s, key);
+    const size_t k = FindKey(s, key);
     if (k == npos)
         return std::nullopt;
-    return lines_[k].value;
+    const std::string_view t = Trim(TextOf(lines_[k]));
+    return Unquote(t.substr(t.find('=') + 1));
 }
 
-void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
-    Line entry;
-    entry.kind = Kind::Entry;
-    entry.name.assign(Trim(key));
-    entry.value = Unquote(value);
-    entry.text = entry.name + "=" + std::string(value);
-
-    size_t s = FindSection(section);
-    if (s == npos) {
-        Line head;
-        head.kind = Kind::Section;
-        head.name.assign(Trim(section));
-        head.text = "[" + head.name + "]";
-        lines_.push_back(std::move(head));
-        lines_.push_back(std::move(entry));
-        return;
+std::string IniDocument::OneLine(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n')
+            continue; // CR LF: one blank, for the LF
+        out.push_back(c == '\r' || c == '\n' ? ' ' : c);
     }
-    if (size_t k = FindKey(s, key); k != npos) {
-        // Keep the key's own spelling and indentation.
-        const std::string& old = lines_[k].text;
-        size_t eq = old.find('=');
-        entry.name = lines_[k].name;
-        entry.text = old.substr(0, eq) + "=" + std::string(value);
-        lines_[k] = std::move(entry);
+    return out;
+}
+
+bool IniDocument::WritableSectionName(std::string_view section) {
+    return !HasLineBreak(section) && section.find(']') == npos;
+}
+
+bool IniDocument::WritableKeyName(std::string_view key) {
+    const std::string_view name = Trim(key);
+    return !HasLineBreak(key) && name.find('=') == npos &&
+           (name.empty() || (name.front() != '[' && name.front() != ';' && name.front() != '#'));
+}
+
+IniDocument::Line IniDocument::Append(Kind kind, std::string_view lineText) {
+    Line line{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(lineText.size()), kind};
+    text_.append(lineText);
+    liveBytes_ += lineText.size();
+    return line;
+}
+
+void IniDocument::CompactIfWasteful() {
+    if (text_.size() <= 2 * liveBytes_ + 65536)
         return;
+    std::string compact;
+    compact.reserve(liveBytes_);
+    for (Line& line : lines_) {
+        const std::string_view t = TextOf(line);
+        line.begin = static_cast<uint32_t>(compact.size());
+        compact.append(t);
+    }
+    text_ = std::move(compact);
+}
+
+bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!WritableSectionName(section) || !WritableKeyName(key))
+        return false;
+    const std::string written = Quoted(OneLine(value));
+    // Offsets are 32 bits; no INI file comes near.
+    if (text_.size() + section.size() + key.size() + written.size() + 8 >
+        std::numeric_limits<uint32_t>::max() / 2)
+        return false;
+
+    const size_t s = FindSection(section);
+    if (s == npos) {
+        lines_.push_back(Append(Kind::Section, "[" + std::string(Trim(section)) + "]"));
+        lines_.push_back(Append(Kind::Entry, std::string(Trim(key)) + "=" + written));
+        return true;
+    }
+    if (const size_t k = FindKey(s, key); k != npos) {
+        // Keep the key's own spelling and indentation.
+        const std::string_view old = TextOf(lines_[k]);
+        const std::string text = std::string(old.substr(0, old.find('='))) + "=" + written;
+        liveBytes_ -= lines_[k].length;
+        lines_[k] = Append(Kind::Entry, text);
+        CompactIfWasteful();
+        return true;
     }
     // After the last entry of the section, so trailing blank lines and
     // comments that introduce the next section stay where they are.
     size_t insertAt = s + 1;
-    size_t end = SectionEnd(s);
+    const size_t end = SectionEnd(s);
     for (size_t i = s + 1; i < end; ++i)
         if (lines_[i].kind == Kind::Entry)
             insertAt = i + 1;
-    lines_.insert(lines_.begin() + static_cast<long>(insertAt), std::move(entry));
+    const Line entry = Append(Kind::Entry, std::string(Trim(key)) + "=" + written);
+    lines_.insert(lines_.begin() + static_cast<long>(insertAt), entry);
+    return true;
 }
 
 void IniDocument::RemoveKey(std::string_view section, std::string_view key) {
-    size_t s = FindSection(section);
+    const size_t s = FindSection(section);
     if (s == npos)
         return;
-    if (size_t k = FindKey(s, key); k != npos)
+    if (const size_t k = FindKey(s, key); k != npos) {
+        liveBytes_ -= lines_[k].length;
         lines_.erase(lines_.begin() + static_cast<long>(k));
+        CompactIfWasteful();
+    }
 }
 
 void IniDocument::RemoveSection(std::string_view section) {
-    size_t s = FindSection(section);
+    const size_t s = FindSection(section);
     if (s == npos)
         return;
-    lines_.erase(lines_.begin() + static_cast<long>(s),
-                 lines_.begin() + static_cast<long>(SectionEnd(s)));
+    const size_t end = SectionEnd(s);
+    for (size_t i = s; i < end; ++i)
+        liveBytes_ -= lines_[i].length;
+    lines_.erase(lines_.begin() + static_cast<long>(s), lines_.begin() + static_cast<long>(end));
+    CompactIfWasteful();
 }
 
 std::vector<std::string> IniDocument::SectionNames() const {
     std::vector<std::string> out;
-    for (const auto& l : lines_)
-        if (l.kind == Kind::Section &&
-            std::none_of(out.begin(), out.end(), [&](auto& n) { return EqualNoCase(n, l.name); }))
-            out.push_back(l.name);
+    for (const Line& l : lines_) {
+        if (l.kind != Kind::Section)
+            continue;
+        const std::string_view name = NameOf(l);
+        if (std::none_of(out.begin(), out.end(), [&](auto& n) { return EqualNoCase(n, name); }))
+            out.emplace_back(name);
+    }
     return out;
 }
 
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     std::vector<std::string> out;
-    size_t s = FindSection(section);
+    const size_t s = FindSection(section);
     if (s == npos)
         return out;
-    size_t end = SectionEnd(s);
-    for (size_t i = s + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Entry && std::none_of(out.begin(), out.end(), [&](auto& n) {
-                return EqualNoCase(n, lines_[i].name);
-            }))
-            out.push_back(lines_[i].name);
+    const size_t end = SectionEnd(s);
+    for (size_t i = s + 1; i < end; ++i) {
+        if (lines_[i].kind != Kind::Entry)
+            continue;
+        const std::string_view name = NameOf(lines_[i]);
+        if (std::none_of(out.begin(), out.end(), [&](auto& n) { return EqualNoCase(n, name); }))
+            out.emplace_back(name);
+    }
     return out;
 }
 
 std::string IniDocument::Serialize() const {
     std::string out;
+    out.reserve(liveBytes_ + lines_.size() * lineEnd_.size() + 3);
     if (byteOrderMark_)
         out = "\xEF\xBB\xBF";
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        out += lines_[i].text;
-        out += lineEnd_; // a last line without one gains it
+    for (const Line& line : lines_) {
+        std::string_view t = TextOf(line);
+        // Each line of a run of comments and blanks gets the document's
+        // line end, as every other line; a last line without one gains it.
+        for (;;) {
+            const size_t nl = t.find('\n');
+            std::string_view one = t.substr(0, nl);
+            // A line inside the run still has the CRs of its line end; the
+            // run's last line lost them when it was read.
+            if (nl != std::string_view::npos)
+                while (!one.empty() && one.back() == '\r')
+                    one.remove_suffix(1);
+            out += one;
+            out += lineEnd_;
+            if (nl == npos)
+                break;
+            t.remove_prefix(nl + 1);
+        }
     }
     return out;
 }

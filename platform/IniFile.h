@@ -4,7 +4,12 @@
 // without regard to ASCII case; the first of duplicate sections or keys is
 // the one that counts. CR LF and LF line ends read alike; a write keeps the
 // line ends (and a leading UTF-8 byte-order mark) the file already had.
+//
+// The parsed form is compact: the text itself, and one small record per
+// section or key line (a run of blank and comment lines is one record), so
+// a document costs little more than its text.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +19,10 @@ namespace platform {
 
 class IniDocument {
 public:
+    // More text than any INI file of the program holds; a longer text
+    // parses as an empty document.
+    static constexpr size_t kMaxTextBytes = 64u * 1024 * 1024;
+
     static IniDocument Parse(std::string_view text);
 
     // The value of `key` in `section`, trimmed of surrounding blanks and of
@@ -21,8 +30,14 @@ public:
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 
     // Sets the key, creating the section (at the end) and the key (after the
-    // last entry of the section) when missing.
-    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // last entry of the section) when missing. What is set reads back as
+    // set: a value with blanks at either end, or with a quote at both ends,
+    // is written in quotes. A value is one line of text, so each line break
+    // in it (CR LF, CR or LF) is written as one blank; a name with a line
+    // break, or one that would read back as something else (a section name
+    // holding "]", a key name holding "=" or beginning with "[", ";" or "#"),
+    // is refused: false, and nothing changes.
+    bool Set(std::string_view section, std::string_view key, std::string_view value);
     void RemoveKey(std::string_view section, std::string_view key);
     void RemoveSection(std::string_view section);
 
@@ -31,22 +46,38 @@ public:
 
     std::string Serialize() const;
 
+    // The value Set writes for `value`: line breaks made blanks.
+    static std::string OneLine(std::string_view value);
+    // Whether Set accepts these names.
+    static bool WritableSectionName(std::string_view section);
+    static bool WritableKeyName(std::string_view key);
+
 private:
-    enum class Kind { Other, Section, Entry };
+    enum class Kind : uint8_t { Other, Section, Entry };
     struct Line {
-        std::string text; // the line as read, without its line end
+        // The line in text_, without its line end. A record of kind Other
+        // may stand for several lines in a row; the line ends between them
+        // are part of it.
+        uint32_t begin = 0;
+        uint32_t length = 0;
         Kind kind = Kind::Other;
-        std::string name;  // section or key name
-        std::string value; // entry value, already unquoted
     };
 
+    std::string_view TextOf(const Line& line) const;
+    std::string_view NameOf(const Line& line) const; // section or key name
     // Index of the first section line named `section`, or npos.
     size_t FindSection(std::string_view section) const;
     // One past the last line that belongs to the section starting at `start`.
     size_t SectionEnd(size_t start) const;
     size_t FindKey(size_t sectionStart, std::string_view key) const;
+    // Appends a line's text to text_ and returns its record.
+    Line Append(Kind kind, std::string_view lineText);
+    // Drops text no line refers to any more, once there is much of it.
+    void CompactIfWasteful();
 
+    std::string text_;
     std::vector<Line> lines_;
+    size_t liveBytes_ = 0; // bytes of text_ that lines refer to
     std::string lineEnd_ = "\n";
     bool byteOrderMark_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <iterator>
 #include <sys/stat.h>
@@ -64,6 +65,28 @@ bool MakeDirectories(const std::string& path) {
 
 bool IsWritableDirectory(const std::string& path) {
     return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+int MakeWritableFolder(const std::string& folder) {
+    std::error_code ec;
+    stdfs::create_directories(stdfs::u8path(folder), ec);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return ec ? ec.value() : errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    const std::string probe =
+        JoinPath(folder, ".mirendo-write-check-" + std::to_string(static_cast<long>(::getpid())));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno != EEXIST)
+            return errno;
+        // Left by an earlier run: removing it needs the same right.
+        return ::unlink(probe.c_str()) == 0 ? 0 : errno;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return 0;
 }
 
 std::optional<unsigned long long> FileSize(const std::string& path) {

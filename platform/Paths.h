@@ -26,6 +26,11 @@ bool MakeDirectory(const std::string& path);
 // Creates the folder and every missing parent.
 bool MakeDirectories(const std::string& path);
 bool IsWritableDirectory(const std::string& path);
+// Makes `folder` (and its missing parents) and checks that a file can be
+// made in it (tried, and removed again, so the answer holds for every user
+// and file system). 0 when it can, else the errno that tells why not
+// (ENOTDIR, EACCES, EPERM, EROFS, ...).
+int MakeWritableFolder(const std::string& folder);
 // File size in bytes, or nullopt when the file cannot be inspected.
 std::optional<unsigned long long> FileSize(const std::string& path);
 

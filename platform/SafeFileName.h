@@ -14,7 +14,10 @@ namespace platform {
 std::string SafeFileNameComponent(std::string_view name);
 
 // The file or folder stem of a record: its safe name, "_", its number, so
-// two records with the same name never share a file.
+// two records with the same name never share a file. The whole stem is at
+// most 240 bytes (one name component with room for an extension): a long
+// name is cut first, a number beyond 120 bytes too, each on a character
+// boundary.
 std::string RecordFileStem(std::string_view name, std::string_view number);
 
 } // namespace platform

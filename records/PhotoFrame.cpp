@@ -1,6 +1,7 @@
 #include "records/PhotoFrame.h"
 
-#include <QImageReader>
+#include "records/PhotoFile.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,9 +13,7 @@ void PhotoFrame::SetPath(const std::string& path) {
     path_ = path;
     picture_ = QImage();
     if (!path_.empty()) {
-        QImageReader reader(QString::fromStdString(path_));
-        reader.setAutoTransform(true);
-        picture_ = reader.read();
+        picture_ = records::ReadPhotoFile(path_);
     }
     update();
 }

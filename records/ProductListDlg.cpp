@@ -1,11 +1,11 @@
 #include "records/ProductListDlg.h"
 
 #include "platform/Paths.h"
+#include "records/PhotoFile.h"
 #include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "shell/Language.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -50,9 +50,7 @@ public:
 QPixmap CellPicture(const std::string& path) {
     if (path.empty() || !platform::IsRegularFile(path))
         return {};
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = records::ReadPhotoFile(path);
     if (image.isNull())
         return {};
     constexpr int kLargest = 2 * kRowHeight * 2;

@@ -63,6 +63,7 @@ CProduct_DetailsDlg::CProduct_DetailsDlg(int mode, const ProductRecord& record, 
 void CProduct_DetailsDlg::OnChoosePhoto() {
     if (auto path = shell::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
         chosenPhoto_ = *path;
+        photoChosen_ = true;
         photo_->SetPath(chosenPhoto_);
     }
 }
@@ -91,6 +92,12 @@ void CProduct_DetailsDlg::OnSave() {
     MakePhotoFolder(folder);
     // The photo takes its name only once its row is stored.
     PendingPhoto photo(chosenPhoto_, folder, record_.Name, record_.Number);
+    // A photo the operator chose here and that cannot be stored is said so,
+    // and everything typed stays for another try.
+    if (!photo.Ready() && photoChosen_) {
+        ReportPhotoNotStored(chosenPhoto_);
+        return;
+    }
     record_.Photo = photo.Ready() ? photo.Target() : NoProductPhoto();
 
     const bool stored =

@@ -40,6 +40,7 @@ private:
     int mode_;
     ProductRecord record_;
     std::string chosenPhoto_;
+    bool photoChosen_ = false; // by the operator, in this window
     CProductDlg* owner_;
 
     ProductForm form_;

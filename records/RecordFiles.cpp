@@ -1,7 +1,10 @@
 #include "records/RecordFiles.h"
 
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "records/DbSession.h"
+#include "shell/Boxes.h"
+#include "shell/Language.h"
 #include "shell/Templates.h"
 #include "shell/VelarixApp.h"
 
@@ -21,10 +24,38 @@ std::string DatabaseFilePath(DatabaseFile file) {
     return DatabaseFilePath(theApp.ProgramFolder, file);
 }
 
+namespace {
+
+// A file that holds no bytes is no database: as good as missing (a copy
+// that failed, a full disk). But with a journal beside it, the journal's
+// pages belong to what the file held, and the database engine would put
+// them into a new file: such a file is left for its open to report.
+bool EmptyWithoutJournal(const std::string& path) {
+    if (!platform::IsRegularFile(path) || platform::FileSize(path) != 0)
+        return false;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const std::string journal = path + suffix;
+        if (platform::FileExists(journal) && platform::FileSize(journal) != 0) {
+            platform::Log(platform::LogLevel::Error, "database",
+                          path + " holds no bytes but " + journal +
+                              " does; it is not rebuilt from its template");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::string EnsureDatabaseFile(DatabaseFile file) {
     const std::string path = DatabaseFilePath(file);
-    if (!platform::FileExists(path))
+    if (!platform::FileExists(path)) {
         WriteTemplateFile(path, DatabaseTemplateId(file));
+    } else if (EmptyWithoutJournal(path)) {
+        if (WriteTemplateOverEmptyFile(path, DatabaseTemplateId(file)))
+            platform::Log(platform::LogLevel::Warning, "database",
+                          path + " held no bytes; rebuilt from its template");
+    }
     return path;
 }
 
@@ -50,4 +81,12 @@ std::string StoredPhotoPath(const std::string& path) {
 }
 std::string ResolvedPhotoPath(const std::string& stored) {
     return ResolvedPhotoPath(theApp.ProgramFolder, stored);
+}
+
+void ReportPhotoNotStored(const std::string& chosen) {
+    platform::Log(platform::LogLevel::Error, "file",
+                  "the chosen photo " + chosen +
+                      " could not be stored (missing, no picture, too large, or not written)");
+    ShowTip(GetLangText("IDS_PHOTO_NOT_STORED") + " " +
+            QString::fromStdString(platform::FileNameOf(chosen)));
 }

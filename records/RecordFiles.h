@@ -16,8 +16,10 @@ int DatabaseTemplateId(DatabaseFile file);
 // Full path of the file in the program folder.
 std::string DatabaseFilePath(DatabaseFile file);
 
-// Builds the file from its template when it is missing (atomically; an
-// existing file is never touched). Returns its path; a failure shows at
+// Builds the file from its template when it is missing or holds no bytes
+// (atomically; a file with any content is never touched, whatever it
+// holds: a file that is no database, or a damaged one, is reported by the
+// following open). Returns its path; a failure shows at
 // the following open. A later import of the legacy files hooks in here,
 // before a missing file is built from its template.
 std::string EnsureDatabaseFile(DatabaseFile file);
@@ -37,3 +39,8 @@ std::string NoProductPhoto();
 // the stored form.
 std::string StoredPhotoPath(const std::string& path);
 std::string ResolvedPhotoPath(const std::string& stored);
+
+// Tells the operator that the photo they chose (at `chosen`) could not be
+// stored: a tip with "IDS_PHOTO_NOT_STORED" and the file's name, and a line
+// in the log with its whole path.
+void ReportPhotoNotStored(const std::string& chosen);

@@ -3,9 +3,9 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SafeFileName.h"
+#include "records/PhotoFile.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 
 std::string CustomerPhotoFolder(const std::string& presetFolder) {
@@ -39,9 +39,7 @@ PendingPhoto::PendingPhoto(const std::string& chosen, const std::string& folder,
         return;
     // The whole picture is read before anything is written, so storing a
     // photo over its own file (a record changed without a new photo) works.
-    QImageReader reader(QString::fromStdString(chosen));
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    QImage picture = records::ReadPhotoFile(chosen);
     if (picture.isNull())
         return;
     picture = picture.convertToFormat(QImage::Format_RGB888);

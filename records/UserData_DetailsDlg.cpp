@@ -65,6 +65,7 @@ CUserData_DetailsDlg::CUserData_DetailsDlg(int mode, const CustomerRecord& recor
 void CUserData_DetailsDlg::OnChoosePhoto() {
     if (auto path = shell::ChooseOpenFile(this, QStringLiteral("Image file|*.jpg;*.bmp||"))) {
         chosenPhoto_ = *path;
+        photoChosen_ = true;
         photo_->SetPath(chosenPhoto_);
     }
 }
@@ -94,6 +95,13 @@ void CUserData_DetailsDlg::OnSave() {
     MakePhotoFolder(folder);
     // The photo takes its name only once its row is stored.
     PendingPhoto photo(chosenPhoto_, folder, record_.Name, record_.Number);
+    // A photo the operator chose here and that cannot be stored is said so,
+    // and everything typed stays for another try; the default photo is
+    // for a customer without one.
+    if (!photo.Ready() && photoChosen_) {
+        ReportPhotoNotStored(chosenPhoto_);
+        return;
+    }
     record_.Photo = photo.Ready() ? photo.Target() : DefaultCustomerPhoto();
 
     const bool stored =

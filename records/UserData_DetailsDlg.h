@@ -35,6 +35,7 @@ private:
     int mode_;
     CustomerRecord record_;
     std::string chosenPhoto_;
+    bool photoChosen_ = false; // by the operator, in this window
     CUserDataDlg* owner_;
 
     CustomerForm form_;

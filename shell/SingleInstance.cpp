@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "platform/Log.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,4 +25,9 @@ bool SingleInstanceLock::Acquire(const std::string& lockFilePath) {
     }
     fd_ = fd;
     return true;
+}
+
+std::string DataFolderNotWritableText(const std::string& folder, int errnoValue) {
+    return "The data folder " + folder + " cannot be written (" + platform::ErrorText(errnoValue) +
+           "), so the program cannot start.";
 }

@@ -22,3 +22,8 @@ private:
 
 inline constexpr const char* kSingleInstanceLockName = "PreventSecondInstance";
 inline constexpr const char* kAlreadyRunningText = "The program is already running.";
+
+// What start-up says when the data folder cannot be written (it cannot
+// hold the lock, the databases or the log): the folder and why, as fixed
+// text like the one above, since no language file can be read yet.
+std::string DataFolderNotWritableText(const std::string& folder, int errnoValue);

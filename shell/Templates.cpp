@@ -41,7 +41,11 @@ bool HasTemplate(int id) {
     return entry && QFile::exists(QString::fromUtf8(entry->resource));
 }
 
-bool WriteTemplateFile(const std::string& path, int id) {
+namespace {
+
+enum class Placing { WhereMissing, OverAnEmptyFile };
+
+bool PlaceTemplate(const std::string& path, int id, Placing placing) {
     const TemplateEntry* entry = FindTemplate(id);
     QFile resource(entry ? QString::fromUtf8(entry->resource) : QString());
     if (!entry || !resource.open(QIODevice::ReadOnly)) {
@@ -53,13 +57,27 @@ bool WriteTemplateFile(const std::string& path, int id) {
     const QByteArray bytes = resource.readAll();
     const std::string_view content(bytes.constData(), static_cast<size_t>(bytes.size()));
 
-    platform::CreateOutcome outcome;
-    if (entry->kind == TemplateKind::Raw) {
-        outcome = platform::CreateFileExclusively(path, content);
-    } else {
-        outcome = platform::CreateFileExclusivelyWith(path, [&](const std::string& temp) {
+    auto fill = [&](const std::string& temp) {
+        if (entry->kind == TemplateKind::SqliteScript)
             return platform::BuildDatabaseFromScript(temp, content);
-        });
-    }
+        return platform::WriteFileAtomically(temp, content);
+    };
+    platform::CreateOutcome outcome;
+    if (placing == Placing::OverAnEmptyFile)
+        outcome = platform::ReplaceEmptyFileWith(path, fill);
+    else if (entry->kind == TemplateKind::Raw)
+        outcome = platform::CreateFileExclusively(path, content);
+    else
+        outcome = platform::CreateFileExclusivelyWith(path, fill);
     return outcome == platform::CreateOutcome::Created;
+}
+
+} // namespace
+
+bool WriteTemplateFile(const std::string& path, int id) {
+    return PlaceTemplate(path, id, Placing::WhereMissing);
+}
+
+bool WriteTemplateOverEmptyFile(const std::string& path, int id) {
+    return PlaceTemplate(path, id, Placing::OverAnEmptyFile);
 }

@@ -1,6 +1,7 @@
 #include "tools/PictureCache.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include "platform/PictureDecode.h"
+
 #include <optional>
 #include <sys/stat.h>
 
@@ -32,12 +33,7 @@ cv::Mat PictureCache::Get(const std::string& path) {
         entries_.erase(it);
     }
 
-    cv::Mat picture;
-    try {
-        picture = cv::imread(path, cv::IMREAD_COLOR);
-    } catch (const cv::Exception&) {
-        picture.release();
-    }
+    cv::Mat picture = platform::ReadColorPicture(path);
     ++decodes_;
     entries_.push_front(Entry{path, *stamp, picture});
     while (entries_.size() > capacity_)

@@ -1,10 +1,10 @@
 #include "tools/ToolPage.h"
 
+#include "platform/PictureDecode.h"
 #include "report/PageLook.h"
 #include "shell/Language.h"
 
 #include <QComboBox>
-#include <opencv2/imgcodecs.hpp>
 
 namespace tools {
 
@@ -15,11 +15,7 @@ TextLookup CurrentLanguage() {
 cv::Mat LoadToolPicture(const std::string& path) {
     if (path.empty())
         return {};
-    try {
-        return cv::imread(path, cv::IMREAD_COLOR);
-    } catch (const cv::Exception&) {
-        return {};
-    }
+    return platform::ReadColorPicture(path);
 }
 
 QComboBox* MakeMagnificationCombo(QWidget* parent, int id, const QRect& dlu) {

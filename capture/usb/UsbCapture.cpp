@@ -225,10 +225,9 @@ void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, capture::JpegDecode
             receiver_.UsbFrameHandOver(picture);
             return;
         case capture::JpegDecodeResult::TooLarge:
-            LogOnceFor(kLoggedTooLarge, "USB camera: " + device_.devnode +
-                                            " sent a picture larger than " +
-                                            std::to_string(capture::kMaxPictureSide) +
-                                            " pixels a side; such pictures are dropped");
+            LogOnceFor(kLoggedTooLarge, "USB camera: " + device_.devnode + " sent a picture with " +
+                                            capture::kCameraPictureLimitText +
+                                            "; such pictures are dropped");
             return;
         case capture::JpegDecodeResult::Invalid:
             LogOnceFor(kLoggedUndecodable,

@@ -1,12 +1,13 @@
 // The program's command-line checks, run as real processes: what an
 // installer or CI uses to see that an installed copy starts.
-#include "shell/SingleInstance.h"
 #include "platform/Paths.h"
+#include "shell/SingleInstance.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +54,41 @@ TEST(SelfCheckProcess, FailsWhileAnotherCopyHoldsTheDataFolder) {
                                 QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("another copy uses")) << run.err.toStdString();
+}
+
+// A data folder that cannot be written (it cannot be made, or nothing can
+// be made in it) is named with the reason, and the program ends with a
+// non-zero exit code, with or without the check, instead of claiming that
+// another copy runs.
+TEST(SelfCheckProcess, AFolderThatCannotBeWrittenIsNamedAndEndsWithAnError) {
+    TestDataFolder scratch;
+    scratch.WriteFile("plain-file", "a file, not a folder");
+    struct Case {
+        std::string folder;
+        const char* reason;
+    } cases[] = {
+        {scratch.File("plain-file/clinic"), "Not a directory"},
+        // Even root cannot make a folder there.
+        {"/sys/mirendo-data-folder-test",
+         ::geteuid() == 0 ? "Operation not permitted" : "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        for (bool selfCheck : {true, false}) {
+            SCOPED_TRACE(c.folder + (selfCheck ? " --self-check" : ""));
+            QStringList arguments{"--data-dir", QString::fromStdString(c.folder)};
+            if (selfCheck)
+                arguments.prepend("--self-check");
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+            ProgramRun run = RunProgram(arguments, environment);
+            EXPECT_EQ(run.exitCode, 1);
+            const QString want = QString::fromStdString("The data folder " + c.folder +
+                                                        " cannot be written (" + c.reason + ")");
+            EXPECT_TRUE(run.err.contains(want)) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("already running")) << run.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(platform::FileExists("/sys/mirendo-data-folder-test"));
 }
 
 // --help and --version need no window system: a display that cannot be

@@ -236,8 +236,10 @@ TEST_F(HttpCameraTest, AStalledStreamIsOpenedAgainWhileTheCameraAnswers) {
     EXPECT_EQ(w.panelShown, 0);
 }
 
-TEST_F(HttpCameraTest, OnlyAZeroOnTheControlPortTogglesTheLiveFlag) {
-    // Texts one after another; only the exact text "0" is a press.
+TEST_F(HttpCameraTest, OnlyZerosOnTheControlPortToggleTheLiveFlag) {
+    // Texts one after another: a text of nothing but "0"s is a press for
+    // each, two presses sent in one go ("00") among them; anything else is
+    // no press.
     const QStringList texts{"1", "0\\n", "00", " 0", "0", "x", "0\\r\\n", "0"};
     QStringList options{"--text-gap-ms", "200"};
     for (const QString& t : texts)
@@ -250,11 +252,11 @@ TEST_F(HttpCameraTest, OnlyAZeroOnTheControlPortTogglesTheLiveFlag) {
 
     ASSERT_TRUE(WaitFor([&] { return sim.CountOutput("sent text") == texts.size(); }, 10000));
     Settle(400);
-    EXPECT_EQ(w.toggles, 2);
+    EXPECT_EQ(w.toggles, 4);
     EXPECT_FALSE(w.liveFlag);
 
     sim.PressButton(); // the simulator's own button: SIGUSR1
-    ASSERT_TRUE(WaitFor([&] { return w.toggles == 3; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return w.toggles == 5; }, 3000));
     EXPECT_TRUE(w.liveFlag);
 }
 

@@ -34,6 +34,12 @@ std::string SampleDocument() {
 // Peak memory the read took beyond what the process held before, in MB.
 long ReadPeakMb(const std::string& rtf, ReadResult& result) {
     QByteArray bytes(rtf.data(), static_cast<qsizetype>(rtf.size()));
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer the peak holds its shadow memory and the
+    // freed blocks it keeps back, which are no part of the reader's.
+    result = ReadSnippet(bytes);
+    return -1;
+#endif
     if (!ResetPeakMemory())
         return -1;
     long before = PeakMemoryKb();

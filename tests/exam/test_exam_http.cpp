@@ -145,9 +145,10 @@ TEST_F(HttpExamTest, AStalledStreamRecovers) {
     EXPECT_EQ(NetCameraActive, 1);
 }
 
-TEST_F(HttpExamTest, OnlyAZeroOnTheControlPortFreezes) {
+TEST_F(HttpExamTest, OnlyZerosOnTheControlPortFreeze) {
     // Texts come 1.2 s apart from the control connection, after the stream
-    // has opened: only the exact "0" is the camera's button.
+    // has opened: "0" is one press of the camera's button and "00" two,
+    // three in all; the other texts are no press.
     HttpCameraSimProcess camera("127.0.6.4",
                                 {"--text-gap-ms", "1200", "--send-text", "1", "--send-text", "0\\n",
                                  "--send-text", "0", "--send-text", "00", "--send-text", "0 "});

@@ -40,6 +40,20 @@ TEST_F(ExamSessionTest, SessionOfAChosenCustomerOwnsItsFolderAndLastPicture) {
     EXPECT_EQ(&session.Findings(), &theApp.ExamFindings);
 }
 
+// A 50-character CJK name and a long hand-edited number still give a folder
+// the file system takes (one name component, at most 255 bytes).
+TEST_F(ExamSessionTest, LongNameAndNumberStillMakeTheCustomersFolder) {
+    std::string name;
+    for (int i = 0; i < 50; ++i)
+        name += "发";
+    const std::string number(200, '7');
+    exam::ExamSession session(Customer(name.c_str(), number.c_str()), true, theApp);
+    const std::string folderName = platform::FileNameOf(session.CustomerFolder());
+    EXPECT_LE(folderName.size(), 255u);
+    EXPECT_TRUE(platform::IsDirectory(session.CustomerFolder()));
+    EXPECT_EQ(platform::ParentOf(session.CustomerFolder()), theApp.GuestImageRoot);
+}
+
 TEST_F(ExamSessionTest, SessionOfTheDefaultCustomerKeepsTheSelection) {
     theApp.SelectedPicture = "/elsewhere/kept.jpg";
     exam::ExamSession session(Customer("Walk-in", ""), false, theApp);

@@ -18,6 +18,7 @@
 #include "shell/ProcessExit.h"
 #include "shell/VelarixApp.h"
 #include "tests/exam/ExamTestSupport.h"
+#include "tests/support/HugePictures.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -790,3 +791,23 @@ TEST_F(ExamWindowTest, NewCustomerFolderIsMadeWhenTheWindowOpens) {
 }
 
 #include "test_exam_window.moc"
+
+// A picture file whose header names more pixels than a picture may have is
+// refused before it is decoded: no thumbnail, and a click on a snapshot that
+// was replaced by such a file leaves the live picture as it is.
+TEST_F(ExamWindowTest, PicturesAboveThePixelLimitAreNeitherListedNorShown) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    const std::string huge = data_.File("huge.jpg");
+    ASSERT_TRUE(WriteBytes(huge, JpegNamingSize(9000, 9000)));
+    EXPECT_FALSE(w->Gallery()->AddThumbnail(huge));
+    EXPECT_EQ(w->Gallery()->Count(), 0);
+
+    const std::string snapshot = data_.File("snapshot.jpg");
+    ASSERT_TRUE(WriteBytes(snapshot, JpegOfSize(64, 48)));
+    ASSERT_TRUE(w->Gallery()->AddThumbnail(snapshot));
+    ASSERT_TRUE(WriteBytes(snapshot, JpegNamingSize(9000, 9000)));
+    EXPECT_FALSE(w->OnGalleryClick(0));
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->Frame().picture.size(), cv::Size(640, 480));
+}

@@ -2,6 +2,7 @@
 #include "platform/Paths.h"
 
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -56,4 +57,38 @@ TEST_F(AtomicFileTest, AFailedFillLeavesNothing) {
 TEST_F(AtomicFileTest, WritingIntoAMissingFolderFails) {
     EXPECT_FALSE(WriteFileAtomically(Path("none/f"), "x"));
     EXPECT_EQ(CreateFileExclusively(Path("none/f"), "x"), CreateOutcome::Failed);
+}
+
+// Only a file that holds no bytes is replaced, and only while it still is
+// that empty file when the new one is ready.
+TEST_F(AtomicFileTest, OnlyAnEmptyFileIsReplaced) {
+    auto fillWith = [](std::string bytes) {
+        return [bytes](const std::string& temp) { return WriteFileAtomically(temp, bytes); };
+    };
+    const std::string empty = Path("empty.db");
+    ASSERT_TRUE(WriteFileAtomically(empty, ""));
+    EXPECT_EQ(ReplaceEmptyFileWith(empty, fillWith("built")), CreateOutcome::Created);
+    EXPECT_EQ(Read(empty), "built");
+    EXPECT_EQ(ReplaceEmptyFileWith(empty, fillWith("again")), CreateOutcome::AlreadyExists);
+    EXPECT_EQ(Read(empty), "built");
+
+    EXPECT_EQ(ReplaceEmptyFileWith(Path("missing.db"), fillWith("x")),
+              CreateOutcome::AlreadyExists);
+    EXPECT_FALSE(FileExists(Path("missing.db")));
+
+    // Written by someone else while the new file was being made: kept.
+    const std::string raced = Path("raced.db");
+    ASSERT_TRUE(WriteFileAtomically(raced, ""));
+    FILE* other = std::fopen(raced.c_str(), "r+");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(ReplaceEmptyFileWith(raced,
+                                   [&](const std::string& temp) {
+                                       std::fputs("theirs", other);
+                                       std::fflush(other);
+                                       return WriteFileAtomically(temp, "ours");
+                                   }),
+              CreateOutcome::AlreadyExists);
+    std::fclose(other);
+    EXPECT_EQ(Read(raced), "theirs");
+    EXPECT_EQ(EntryCount(), 2u); // no temporary left behind
 }

@@ -1,6 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using platform::IniDocument;
 
@@ -90,4 +92,136 @@ TEST(IniDocument, ListsSectionAndKeyNames) {
     IniDocument doc = IniDocument::Parse("[a]\nk=1\nj=2\nK=3\n[b]\n[A]\nz=1\n");
     EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(doc.KeyNames("A"), (std::vector<std::string>{"k", "j"}));
+}
+
+// A value is one line: a line break in it can never start a key of its own.
+TEST(IniDocument, LineBreaksInAValueCannotInjectKeys) {
+    IniDocument doc = IniDocument::Parse("[camera]\nwifi_address=127.0.0.1\n");
+    struct Case {
+        const char* value;
+        const char* readsBack;
+    } cases[] = {
+        {"MJP\nwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
+        {"MJP\r\nwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
+        {"MJP\rwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
+        {"MJP\n[camera]\nwifi_address=10.9.9.9", "MJP [camera] wifi_address=10.9.9.9"},
+        {"two\n\nbreaks", "two  breaks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(doc.Set("camera", "http_greeting", c.value));
+        IniDocument again = IniDocument::Parse(doc.Serialize());
+        EXPECT_EQ(again.Get("camera", "http_greeting"), c.readsBack);
+        EXPECT_EQ(again.Get("camera", "wifi_address"), "127.0.0.1");
+        EXPECT_EQ(again.KeyNames("camera"),
+                  (std::vector<std::string>{"wifi_address", "http_greeting"}));
+    }
+}
+
+// Names come from the program, never from an operator; one that cannot be
+// written as it is (it would read back as another name or start another
+// line) is refused and nothing changes.
+TEST(IniDocument, NamesThatCannotStandInTheFileAreRefused) {
+    const std::string before = "[camera]\nwifi_address=127.0.0.1\n";
+    IniDocument doc = IniDocument::Parse(before);
+    const std::pair<const char*, const char*> refused[] = {
+        {"camera", "k\nwifi_address"},
+        {"camera\n[x]", "k"},
+        {"cam]era", "k"},
+        {"camera", "a=b"},
+        {"camera", "[k"},
+        {"camera", ";k"},
+        {"camera", " #k"},
+        {"camera", "k\r"},
+    };
+    for (const auto& [section, key] : refused) {
+        SCOPED_TRACE(std::string(section) + " / " + key);
+        EXPECT_FALSE(doc.Set(section, key, "10.9.9.9"));
+        EXPECT_EQ(doc.Serialize(), before);
+    }
+    EXPECT_TRUE(doc.Set("[odd", "k k", "v"));
+    EXPECT_EQ(IniDocument::Parse(doc.Serialize()).Get("[odd", "k k"), "v");
+}
+
+// What is set reads back as set, blanks and quotes included.
+TEST(IniDocument, ValuesReadBackAsTheyWereSet) {
+    const char* values[] = {" padded ", "\tlead", "trail ", "\"quoted\"",     "'single'",
+                            "\"",       "'",      "a\"b",   "\"open",         "close'",
+                            "",         " ",      "x = y",  "; not a comment"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        IniDocument doc = IniDocument::Parse("[s]\r\nk=old\r\n");
+        ASSERT_TRUE(doc.Set("s", "k", value));
+        ASSERT_TRUE(doc.Set("s", "new", value));
+        IniDocument again = IniDocument::Parse(doc.Serialize());
+        EXPECT_EQ(again.Get("s", "k"), value);
+        EXPECT_EQ(again.Get("s", "new"), value);
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRENDO_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRENDO_TEST_ASAN 1
+#endif
+#ifdef MIRENDO_TEST_ASAN
+// The address sanitizer's own count: it replaces the C library's heap.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+size_t HeapInUse() {
+#ifdef MIRENDO_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd; // small blocks and mapped ones
+#endif
+}
+} // namespace
+
+// The parsed form costs little more than the text: a file of a million
+// empty lines, or of short keys, is no reason to take hundreds of MB.
+TEST(IniDocument, ParsedFormIsCompact) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t maxBytesPerLine;
+    } cases[] = {
+        {"newlines", std::string(1 << 20, '\n'), 1},
+        {"short keys",
+         "[s]\n" +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < 200000; ++i)
+                     t += "k=\n";
+                 return t;
+             }(),
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t lines = static_cast<size_t>(std::count(c.text.begin(), c.text.end(), '\n'));
+        const size_t before = HeapInUse();
+        IniDocument doc = IniDocument::Parse(c.text);
+        const size_t used = HeapInUse() - before;
+        EXPECT_LE(used, c.text.size() + lines * c.maxBytesPerLine + 65536) << used << " bytes";
+        EXPECT_EQ(doc.Serialize(), c.text);
+    }
+}
+
+// Writing a document read from a file and reading it again gives the same
+// text again, whatever stray carriage returns its lines end in (found by
+// the fuzzer: a line's stray CR before an LF turned into a CR LF, and the
+// next write took the whole file for CR LF).
+TEST(IniDocument, WritingWhatWasReadIsStable) {
+    for (const char* text : {"x\r\r\r\n[s]\r\nk=v\r\n", "; a\r\r\n\r\r\r\n[s]\nk=1\n", "\r\r\r",
+                             "[s]\n;\r\r\n\r\n", "6e=1\r\r[s\nx==y\r\r", "a\nb\r\r"}) {
+        SCOPED_TRACE(text);
+        const std::string once = IniDocument::Parse(text).Serialize();
+        EXPECT_EQ(IniDocument::Parse(once).Serialize(), once);
+    }
 }

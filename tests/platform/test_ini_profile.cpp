@@ -1,9 +1,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/IniProfile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -165,4 +167,65 @@ TEST_F(IniProfileTest, ConcurrentReadersSeeConsistentValues) {
     for (auto& r : readers)
         r.join();
     EXPECT_FALSE(bad);
+}
+
+// Setting a value to text with a line break never adds a key to the file.
+TEST_F(IniProfileTest, ALineBreakInAValueInjectsNoKey) {
+    std::string path = Path("Setup.ini");
+    ASSERT_TRUE(WriteIniString(path, "camera", "wifi_address", "127.0.0.1"));
+    ASSERT_TRUE(WriteIniString(path, "camera", "http_greeting", "MJP\nwifi_address=10.9.9.9"));
+    EXPECT_EQ(ReadIniString(path, "camera", "wifi_address", "", 100), "127.0.0.1");
+    EXPECT_EQ(ReadIniString(path, "camera", "http_greeting", "", 100), "MJP wifi_address=10.9.9.9");
+    EXPECT_EQ(Read(path), "[camera]\nwifi_address=127.0.0.1\nhttp_greeting=MJP "
+                          "wifi_address=10.9.9.9\n");
+
+    const std::string before = Read(path);
+    EXPECT_FALSE(WriteIniString(path, "camera", "x\nwifi_address", "10.9.9.9"));
+    EXPECT_FALSE(WriteIniString(path, "camera]\n[camera", "wifi_address", "10.9.9.9"));
+    EXPECT_EQ(Read(path), before);
+}
+
+// A file far larger than any settings file is not read (its keys give their
+// defaults) and not rewritten; the log says why.
+TEST_F(IniProfileTest, AFileAboveTheSizeLimitReadsAsMissingAndIsKept) {
+    std::string path = Path("Setup.ini");
+    const std::string huge =
+        "[setup]\nlanguage=3\n" + std::string(static_cast<size_t>(kMaxIniFileBytes), '\n');
+    Write(path, huge);
+    const std::string log = Path("error.log");
+    SetLogFile(log);
+    EXPECT_EQ(ReadIniInt(path, "setup", "language", 0), 0);
+    EXPECT_EQ(ReadIniString(path, "setup", "language", "dflt", 10), "dflt");
+    EXPECT_FALSE(WriteIniString(path, "setup", "language", "2"));
+    SetLogFile("");
+    EXPECT_EQ(Read(path), huge);
+    const std::string lines = Read(log);
+    // One line for the reads (however many), one for the refused write.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_NE(lines.find(path + " is larger than 4 MB"), std::string::npos) << lines;
+
+    // Just below the limit it is an ordinary file.
+    Write(path,
+          "[setup]\nlanguage=3\n" + std::string(static_cast<size_t>(kMaxIniFileBytes) - 20, '\n'));
+    EXPECT_EQ(ReadIniInt(path, "setup", "language", 0), 3);
+}
+
+// A file written a moment ago is checked at each read, but parsed again
+// only when its bytes changed.
+TEST_F(IniProfileTest, AFreshFileIsNotParsedAgainAtEveryRead) {
+    std::string path = Path("fresh.ini");
+    Write(path, "[s]\nk=1\n");
+    const uint64_t before = IniFileParses();
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(ReadIniInt(path, "s", "k", 0), 1);
+    EXPECT_EQ(IniFileParses() - before, 1u);
+
+    // Changed in place within the same tick, same size: seen, parsed once.
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f << "[s]\nk=2\n";
+    }
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(ReadIniInt(path, "s", "k", 0), 2);
+    EXPECT_EQ(IniFileParses() - before, 2u);
 }

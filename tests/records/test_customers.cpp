@@ -12,6 +12,7 @@
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/HugePictures.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QDateEdit>
@@ -360,6 +361,49 @@ TEST_F(CustomerWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
     EXPECT_EQ(window->Records()[0].Name, "Short Name");
     EXPECT_EQ(window->Records()[0].Remark, "keep me");
     EXPECT_EQ(CountRows(dbPath_), 1);
+}
+
+// A photo the operator chose that cannot be stored (no picture, a header
+// naming more pixels than a picture may have, gone meanwhile) is reported
+// by name, and the form stays open with everything typed; nothing is
+// stored until the operator chooses a photo that can be.
+TEST_F(CustomerWindowTest, AChosenPhotoThatCannotBeStoredIsReportedAndTheFormStaysOpen) {
+    data_.WriteFile("shots/broken.jpg", "not a picture");
+    ASSERT_TRUE(WriteBytes(data_.File("shots/huge.jpg"), JpegNamingSize(9000, 9000)));
+    auto window = Open();
+    const std::string good = MakePortraitPhoto(data_.File("shots/good.png"), Qt::red, Qt::black);
+    bool checked = false;
+    WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
+        Type(d, {.name = "Wu Fang", .age = "41", .remark = "keep me"});
+        size_t tips = 0;
+        for (const char* name : {"broken.jpg", "huge.jpg", "gone.jpg"}) {
+            SCOPED_TRACE(name);
+            shell::QueueFileDialogAnswers({data_.File(std::string("shots/") + name)});
+            d->OnChoosePhoto();
+            d->OnSave();
+            EXPECT_TRUE(d->isVisible());
+            ASSERT_EQ(boxes_.Tips().size(), ++tips);
+            EXPECT_EQ(boxes_.Tips().back(),
+                      GetLangText("IDS_PHOTO_NOT_STORED") + " " + QString::fromUtf8(name));
+            EXPECT_EQ(d->Form().name->text(), "Wu Fang");
+            EXPECT_EQ(d->Form().age->text(), "41");
+            EXPECT_EQ(d->Form().remark->text(), "keep me");
+            EXPECT_EQ(CountRows(dbPath_), 0);
+        }
+        shell::QueueFileDialogAnswers({good});
+        d->OnChoosePhoto();
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        checked = true;
+    });
+    window->OnAdd();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_ADD_SUCCESS"));
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_TRUE(platform::IsRegularFile(window->Records()[0].Photo));
+    EXPECT_NE(window->Records()[0].Photo, DefaultCustomerPhoto());
+    EXPECT_NE(data_.ReadFile("error.log").find("the chosen photo " + data_.File("shots/huge.jpg")),
+              std::string::npos);
 }
 
 TEST_F(CustomerWindowTest, ModifyKeepsTheNumberAndOpensWithTheStoredSex) {

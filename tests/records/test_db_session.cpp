@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -375,6 +376,69 @@ TEST_F(DbSessionTest, TemplateNeverTouchesAnExistingFile) {
     InsertCustomerRow(path_, Customer("1", "Stays"));
     EnsureDatabaseFile(DatabaseFile::Customers);
     EXPECT_EQ(CountRows(path_), 1);
+}
+
+// A database file that holds no bytes is as good as missing: it is built
+// from its template, and the window works with it at once.
+TEST_F(DbSessionTest, AnEmptyFileIsRebuiltFromItsTemplate) {
+    const std::pair<DatabaseFile, const char*> files[] = {
+        {DatabaseFile::Products, "select * from info"},
+        {DatabaseFile::Knowledge, "select * from maonang"},
+    };
+    for (const auto& [file, query] : files) {
+        SCOPED_TRACE(DatabaseFileName(file));
+        data_.WriteFile(DatabaseFileName(file), "");
+        EXPECT_EQ(EnsureDatabaseFile(file), DatabaseFilePath(file));
+        DbSession db;
+        ASSERT_TRUE(OpenDatabaseFile(db, file));
+        EXPECT_TRUE(db.Query(query));
+        db.Close();
+    }
+    for (const QString& tip : boxes_.Tips())
+        ADD_FAILURE() << "reported: " << tip.toStdString();
+    EXPECT_NE(data_.ReadFile("error.log").find("held no bytes; rebuilt from its template"),
+              std::string::npos);
+}
+
+// Anything else is left as it is, and its open reports it: a file of one
+// byte, a damaged database, and an empty file with a journal beside it
+// (whose pages belong to what the file held; the database engine itself
+// drops a journal beside an empty file when it opens it, but would roll a
+// template back with it).
+TEST_F(DbSessionTest, AFileWithContentOrAJournalIsReportedAndKept) {
+    const std::string path = DatabaseFilePath(DatabaseFile::Products);
+    const std::string journal = std::string(DatabaseFileName(DatabaseFile::Products)) + "-journal";
+    std::string damaged = data_.ReadFile(DatabaseFileName(DatabaseFile::Customers));
+    ASSERT_GT(damaged.size(), 100u);
+    damaged.replace(0, 16, "not SQLite at al");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string journal;
+    } cases[] = {
+        {"one byte", std::string(1, '\0'), ""},
+        {"damaged header", damaged, ""},
+        {"empty with a journal", "", "journal pages"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_.WriteFile(DatabaseFileName(DatabaseFile::Products), c.bytes);
+        if (!c.journal.empty())
+            data_.WriteFile(journal, c.journal);
+        EXPECT_EQ(EnsureDatabaseFile(DatabaseFile::Products), path);
+        EXPECT_EQ(data_.ReadFile(DatabaseFileName(DatabaseFile::Products)), c.bytes);
+        if (!c.journal.empty())
+            EXPECT_EQ(data_.ReadFile(journal), c.journal);
+        const size_t tipsBefore = boxes_.Tips().size();
+        DbSession db;
+        const bool opened =
+            OpenDatabaseFile(db, DatabaseFile::Products) && db.Query("select * from info");
+        EXPECT_FALSE(opened);
+        EXPECT_GT(boxes_.Tips().size(), tipsBefore) << "the failure is reported";
+        db.Close();
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            ::unlink((path + suffix).c_str());
+    }
 }
 
 TEST_F(DbSessionTest, OpeningAMissingFileFailsWithoutCreatingIt) {

@@ -329,6 +329,38 @@ TEST_F(ProductWindowTest, FailedStoreKeepsTheFormOpenWithEverythingTyped) {
     EXPECT_EQ(CountRows(dbPath_), 1);
 }
 
+// A photo the operator chose that cannot be stored is reported by name, and
+// the form stays open with everything typed.
+TEST_F(ProductWindowTest, AChosenPhotoThatCannotBeStoredIsReportedAndTheFormStaysOpen) {
+    data_.WriteFile("shots/broken.jpg", "not a picture");
+    auto window = Open();
+    const std::string good =
+        MakeProductPhoto(data_.File("shots/good.png"), QColor(40, 120, 200), "Mask");
+    bool checked = false;
+    WhenModal<CProduct_DetailsDlg>(boxes_, [&](CProduct_DetailsDlg* d) {
+        Type(d, {"Mask", "Clay Mask", "CM-1", "99", "Draws out oil", "Once a week"});
+        shell::QueueFileDialogAnswers({data_.File("shots/broken.jpg")});
+        d->OnChoosePhoto();
+        d->OnSave();
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(boxes_.Tips().size(), 1u);
+        EXPECT_EQ(boxes_.Tips()[0], GetLangText("IDS_PHOTO_NOT_STORED") + " broken.jpg");
+        EXPECT_EQ(d->Form().name->text(), "Clay Mask");
+        EXPECT_EQ(d->Form().course->toPlainText(), "Once a week");
+        EXPECT_EQ(CountRows(dbPath_), 0);
+        shell::QueueFileDialogAnswers({good});
+        d->OnChoosePhoto();
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+        checked = true;
+    });
+    window->OnAdd();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_ADD_SUCCESS"));
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_NE(window->Records()[0].Photo, NoProductPhoto());
+}
+
 TEST_F(ProductWindowTest, SearchByNameOrModelFindsExactlyEqualTexts) {
     InsertProductRow(dbPath_, Stored("1", "Shampoo", "SS-30", "Ginger"));
     InsertProductRow(dbPath_, Stored("2", "Serum", "Scalp Serum", "SS-30"));

@@ -1,11 +1,13 @@
 // Record numbers, photo files, birthdays and the file-dialog layer.
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
+#include "records/PhotoFrame.h"
 #include "records/RecordFiles.h"
 #include "records/RecordNumber.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/HugePictures.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QDir>
@@ -143,6 +145,30 @@ TEST_F(DataFolderTest, MissingOrUndecodablePhotosAreNotStored) {
     EXPECT_FALSE(StoreRecordPhoto(data_.File("nothing.bmp"), folder, "A", "1"));
     EXPECT_FALSE(StoreRecordPhoto(data_.File("broken.jpg"), folder, "A", "1"));
     EXPECT_FALSE(StoreRecordPhoto(data_.File("PreSetting"), folder, "A", "1"));
+}
+
+// A photo whose header names more pixels than a picture may have is neither
+// shown nor stored; the decoder never sees it.
+TEST_F(DataFolderTest, PhotosAboveThePixelLimitAreNeitherShownNorStored) {
+    const std::string grey = data_.File("grey.jpg");
+    ASSERT_TRUE(WriteBytes(grey, JpegNamingSize(8200, 8200, true)));
+    const std::string colour = data_.File("colour.jpg");
+    ASSERT_TRUE(WriteBytes(colour, JpegNamingSize(9000, 9000)));
+    const std::string fits = data_.File("fits.jpg");
+    ASSERT_TRUE(WriteBytes(fits, JpegOfSize(64, 48)));
+
+    PhotoFrame frame;
+    frame.SetPath(grey);
+    EXPECT_FALSE(frame.ShowsPicture());
+    frame.SetPath(colour);
+    EXPECT_FALSE(frame.ShowsPicture());
+    frame.SetPath(fits);
+    EXPECT_TRUE(frame.ShowsPicture());
+
+    const std::string folder = CustomerPhotoFolder();
+    EXPECT_FALSE(StoreRecordPhoto(grey, folder, "A", "1"));
+    EXPECT_FALSE(StoreRecordPhoto(colour, folder, "A", "1"));
+    EXPECT_TRUE(StoreRecordPhoto(fits, folder, "A", "1"));
 }
 
 TEST_F(DataFolderTest, StoringAPhotoOverItsOwnFileKeepsIt) {

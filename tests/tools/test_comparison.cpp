@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "tests/support/HugePictures.h"
 #include "tests/support/TestDataFolder.h"
 #include "tools/Comparison.h"
 #include "tools/PictureCache.h"
@@ -179,4 +180,16 @@ TEST_F(ComparisonTest, CacheForgetsMissingFilesAndKeepsFewPictures) {
 
     ::unlink(a.c_str());
     EXPECT_TRUE(cache.Get(a).empty());
+}
+
+// A tool picture whose header names more pixels than a picture may have is
+// not decoded.
+TEST_F(ComparisonTest, CacheRefusesPicturesAboveThePixelLimit) {
+    data_.WriteFile("Guests-Image/Guest/huge.jpg", JpegNamingSize(9000, 9000));
+    data_.WriteFile("Guests-Image/Guest/fits.jpg", JpegOfSize(320, 240));
+    const std::string huge = platform::JoinPath(Folder(), "huge.jpg");
+    const std::string fits = platform::JoinPath(Folder(), "fits.jpg");
+    PictureCache cache;
+    EXPECT_TRUE(cache.Get(huge).empty());
+    EXPECT_EQ(cache.Get(fits).size(), cv::Size(320, 240));
 }
