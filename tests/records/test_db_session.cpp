@@ -427,8 +427,9 @@ TEST_F(DbSessionTest, AFileWithContentOrAJournalIsReportedAndKept) {
             data_.WriteFile(journal, c.journal);
         EXPECT_EQ(EnsureDatabaseFile(DatabaseFile::Products), path);
         EXPECT_EQ(data_.ReadFile(DatabaseFileName(DatabaseFile::Products)), c.bytes);
-        if (!c.journal.empty())
+        if (!c.journal.empty()) {
             EXPECT_EQ(data_.ReadFile(journal), c.journal);
+        }
         const size_t tipsBefore = boxes_.Tips().size();
         DbSession db;
         const bool opened =

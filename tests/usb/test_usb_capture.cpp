@@ -273,7 +273,7 @@ TEST_F(UsbCaptureTest, AHostileMjpegHeaderIsRefusedAndStreamingGoesOn) {
     ASSERT_NE(capture, nullptr);
     ASSERT_TRUE(ProcessEventsUntil([&] { return fake_->fakeusb_frames_served(camera) >= 6; }));
     EXPECT_EQ(receiver.Frames(), 0);
-    EXPECT_EQ(log_.CountContaining("larger than 4096"), 1) << "logged once";
+    EXPECT_EQ(log_.CountContaining("more than 4096 pixels a side"), 1) << "logged once";
 
     const std::vector<uint8_t> good = EncodeJpeg(QuarteredPicture(640, 480));
     fake_->fakeusb_set_frame(camera, kMjpeg, 0, 0, good.data(), good.size());
