@@ -106,7 +106,7 @@ AckBuilder::AckBuilder() {
 }
 
 void AckBuilder::AddReady(uint64_t frameId) {
-    if (count_ >= kAckMaxRecords)
+    if (count_ >= kAckMaxRecords || len_ + kAckRecordLen > sizeof buf_)
         return;
     uint8_t* r = buf_ + len_;
     PutU64(r, frameId);
@@ -124,6 +124,10 @@ void AckBuilder::AddBitmap(uint64_t frameId, uint32_t kind, const uint32_t* bitm
     if (words > 32)
         words = 32;
     const uint32_t recLen = uint32_t(kAckRecordLen + 4 * words);
+    // The session adds at most one bitmap a slot, which fits; a builder used
+    // otherwise drops what has no room rather than writing past its buffer.
+    if (len_ + recLen > sizeof buf_)
+        return;
     uint8_t* r = buf_ + len_;
     PutU64(r, frameId);
     PutU32(r + 8, kind);

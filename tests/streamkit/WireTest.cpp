@@ -99,6 +99,19 @@ TEST(WireBuilders, LargestAckIs624Bytes) {
     EXPECT_EQ(ack.RecordCount(), 5);
 }
 
+TEST(WireBuilders, AFifthFullBitmapFindsNoRoomAndIsDropped) {
+    // Five bitmaps of 32 words would need 32 + 5 x 144 bytes; the buffer
+    // holds 624. The record that does not fit is left out whole.
+    AckBuilder ack;
+    uint32_t bitmap[32] = {};
+    for (int i = 0; i < 5; ++i)
+        ack.AddBitmap(uint64_t(i + 1), kRecReceiving, bitmap, 1024);
+    EXPECT_EQ(ack.RecordCount(), 4);
+    EXPECT_EQ(ack.Finish(AckHeader{}), 32u + 4 * 144u);
+    ack.AddReady(9); // room for one more small record
+    EXPECT_EQ(ack.RecordCount(), 5);
+}
+
 TEST(WireParsers, FragmentHeaderFieldsAreLittleEndian) {
     Bytes d(56 + 2, 0);
     d[0] = 0x93;
