@@ -1,10 +1,15 @@
 #include "records/RecordWidgets.h"
 
+#include "resources/ResourceTable.h"
 #include "shell/DialogUnits.h"
 #include "shell/Fonts.h"
 #include "shell/KeySwallower.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
+#include "skin/HeaderCtrlCl.h"
+#include "skin/MyListCtrl.h"
+#include "skin/SkinnedDialogFrame.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -39,14 +44,12 @@ constexpr const char* kWindowStyle =
     "QDateEdit::down-arrow { image: url(:/records/art/down_arrow.svg); width: 10px; height: 6px; }"
     "QLineEdit:focus, QPlainTextEdit:focus, QDateEdit:focus { border: 1px solid rgb(12, 150, 56); }"
     "QLineEdit:read-only { color: #1d3550; }"
-    "QPushButton { color: white; border: none; border-radius: 6px; padding: 0px 10px;"
-    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3fbf6a, stop:1 #0caa3c); }"
-    "QPushButton:hover { background: #34c766; }"
-    "QPushButton:pressed { background: #0a8f33; padding-top: 2px; }"
-    "QTableWidget { background: white; alternate-background-color: #f1f7fc;"
+    // Plain lists only (a leading dot matches the class, not the painted
+    // list derived from it).
+    ".QTableWidget { background: white; alternate-background-color: #f1f7fc;"
     " gridline-color: #c9dcec; border: 1px solid #9cc3e6; color: #10263a;"
     " selection-background-color: rgb(12, 170, 60); selection-color: white; }"
-    "QHeaderView::section { background: rgb(12, 170, 60); color: white; border: none;"
+    ".QHeaderView::section { background: rgb(12, 170, 60); color: white; border: none;"
     " border-right: 1px solid rgba(255, 255, 255, 110); padding: 0px 4px; }"
     "QTableCornerButton::section { background: rgb(12, 170, 60); border: none; }";
 
@@ -121,10 +124,16 @@ QWidget* FindControlById(const QWidget* window, int id) {
 }
 
 void SetUpRecordWindow(QDialog* window, int widthDlu, int heightDlu) {
-    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::CustomizeWindowHint);
     window->setModal(true);
-    window->setFixedSize(shell::DluSize(widthDlu, heightDlu));
+    if (auto* framed = qobject_cast<CSkinnedDialogFrame*>(window)) {
+        // The painted frame goes round the client area; window flags would
+        // bring the system frame back.
+        framed->SetClientSize(shell::DluSize(widthDlu, heightDlu));
+    } else {
+        window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::CustomizeWindowHint);
+        window->setFixedSize(shell::DluSize(widthDlu, heightDlu));
+    }
     window->setAutoFillBackground(true);
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -165,7 +174,10 @@ QLineEdit* MakeRecordEdit(QWidget* parent, int id, bool readOnly) {
 }
 
 QPushButton* MakeRecordButton(QWidget* parent, int id) {
-    auto* button = new QPushButton(parent);
+    // The caption is the button's text in the window's label font
+    // (ApplyControlTexts, ApplyRecordFonts), white and centred.
+    auto* button = new CGdipButton(parent);
+    button->SetPictures(kResConfirmButtonSkin);
     TagControl(button, id);
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -191,33 +203,43 @@ void SetUpRecordList(QTableWidget* list, const std::vector<RecordListColumn>& co
     list->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
                                        : QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setShowGrid(true);
-    list->setAlternatingRowColors(true);
     list->setWordWrap(false);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setFocusPolicy(Qt::StrongFocus);
 
     const int languageIndex = theApp.LanguageIndex;
-    list->setFont(
-        LanguageFont(languageIndex, languageIndex == 2 ? textHeight * 6 / 5 : textHeight));
-    QHeaderView* rows = list->verticalHeader();
-    rows->setVisible(false);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(rowHeight);
-    rows->setMinimumSectionSize(rowHeight);
+    if (auto* painted = qobject_cast<CMyListCtrl*>(list)) {
+        // The painted list draws its own rows, frames and header.
+        painted->SetLanguage(languageIndex);
+        painted->SetRowHeight(rowHeight);
+        painted->SetTextSize(textHeight);
+        painted->Header()->SetLanguage(languageIndex);
+        painted->Header()->SetTextSize(16);
+        painted->Header()->SetTextColour(Qt::white);
+    } else {
+        list->setShowGrid(true);
+        list->setAlternatingRowColors(true);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list->setFont(
+            LanguageFont(languageIndex, languageIndex == 2 ? textHeight * 6 / 5 : textHeight));
+        QHeaderView* rows = list->verticalHeader();
+        rows->setVisible(false);
+        rows->setSectionResizeMode(QHeaderView::Fixed);
+        rows->setDefaultSectionSize(rowHeight);
+        rows->setMinimumSectionSize(rowHeight);
 
-    QHeaderView* header = list->horizontalHeader();
-    header->setFont(LanguageFont(languageIndex, languageIndex == 2 ? 19 : 16));
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setSectionsClickable(false);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    header->setDefaultAlignment(Qt::AlignCenter);
-    header->setFixedHeight(header->fontMetrics().height() * 11 / 10 + 10);
-    for (int c = 0; c < list->columnCount(); ++c)
-        if (QTableWidgetItem* title = list->horizontalHeaderItem(c))
-            title->setFont(header->font());
+        QHeaderView* header = list->horizontalHeader();
+        header->setFont(LanguageFont(languageIndex, languageIndex == 2 ? 19 : 16));
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+        header->setStretchLastSection(false);
+        header->setDefaultAlignment(Qt::AlignCenter);
+        header->setFixedHeight(header->fontMetrics().height() * 11 / 10 + 10);
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (QTableWidgetItem* title = list->horizontalHeaderItem(c))
+                title->setFont(header->font());
+    }
 
     auto* keeper = new ColumnShares(list, shares);
     keeper->Apply();

@@ -2,12 +2,16 @@
 
 #include "platform/Log.h"
 #include "report/BmpPage.h"
+#include "skin/SkinnedDialogFrame.h"
 
 #include <QWidget>
 
 namespace report {
 
 QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden) {
+    // A painted frame is not part of the page.
+    if (auto* framed = qobject_cast<CSkinnedDialogFrame*>(window))
+        window = framed->Client();
     if (!window || window->size().isEmpty())
         return {};
     std::vector<QWidget*> shownAgain;

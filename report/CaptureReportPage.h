@@ -11,10 +11,11 @@ class QWidget;
 
 namespace report {
 
-// The client area of `window` rendered now (its pictures repainted), with
+// The client area of `window` (inside its painted frame, when it has one)
+// rendered now (its pictures repainted), with
 // the widgets of `hidden` left out (hidden for the render, shown again
 // afterwards when they were visible), as a Format_RGB32 image of the
-// window's size.
+// client area's size.
 QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden = {});
 
 // Renders the page as RenderReportPage does and writes it to `path` as a
