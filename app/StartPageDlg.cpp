@@ -12,13 +12,13 @@
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 
 CStartPageDlg* CurrentStartPage = nullptr;
 
@@ -26,30 +26,15 @@ namespace {
 
 const QColor kTitleColour(82, 186, 255);
 
-// Caption height of the page's large buttons; the English face is drawn
-// a fifth larger, as for every image button.
-QFont StartButtonFont(int languageIndex) {
-    const int height = 26;
-    return LanguageFont(languageIndex, languageIndex == 2 ? height * 6 / 5 : height);
-}
+// Caption height of the page's large buttons (the English face a fifth
+// larger, as for every image button).
+constexpr int kStartCaptionHeight = 26;
 
-QPushButton* MakeStartButton(int id, QWidget* parent) {
-    auto* b = new QPushButton(parent);
+CGdipButton* MakeStartButton(int id, QWidget* parent) {
+    auto* b = new CGdipButton(id, parent);
     b->setObjectName(QStringLiteral("startButton%1").arg(id));
-    b->setProperty("controlId", id);
-    b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { color: white; border: 1px solid rgba(140, 210, 255, 150);"
-                     " border-radius: 12px; padding: 0 18px;"
-                     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                     " stop:0 rgba(62, 150, 222, 235), stop:1 rgba(22, 92, 168, 235)); }"
-                     "QPushButton:hover { border-color: rgba(190, 232, 255, 230);"
-                     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                     " stop:0 rgba(84, 172, 240, 245), stop:1 rgba(34, 112, 190, 245)); }"
-                     "QPushButton:pressed { padding-top: 2px;"
-                     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                     " stop:0 rgba(30, 104, 178, 245), stop:1 rgba(18, 76, 140, 245)); }");
+    b->SetPictures(kResStartButtonSkin);
     return b;
 }
 
@@ -101,10 +86,10 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     const int x = 560, width = 360, height = 64, gap = 18;
     int y = 178;
     for (const StartButtonRow& row : kStartButtons) {
-        QPushButton* b = MakeStartButton(row.id, this);
+        CGdipButton* b = MakeStartButton(row.id, this);
         b->setGeometry(x, y, width, height);
         y += height + gap;
-        connect(b, &QPushButton::clicked, this, row.action);
+        connect(b, &QAbstractButton::clicked, this, row.action);
         buttons_[row.id] = b;
     }
 
@@ -156,12 +141,9 @@ void CStartPageDlg::ApplyTexts() {
     title_->setFont(theApp.TitleFont);
     title_->setText(appName);
     languageList_->setFont(theApp.LabelFont);
-    const QFont buttonFont = StartButtonFont(theApp.LanguageIndex);
-    for (const StartButtonRow& row : kStartButtons) {
-        QPushButton* button = Button(row.id);
-        button->setFont(buttonFont);
-        button->setText(GetLangText(row.textKey));
-    }
+    for (const StartButtonRow& row : kStartButtons)
+        buttons_.at(row.id)->SetCaption(GetLangText(row.textKey), theApp.LanguageIndex, 0,
+                                        kStartCaptionHeight, CGdipButton::Align::Centre);
     update();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class CGdipButton;
 class CVelarixDlg;
 class QComboBox;
 class QLabel;
@@ -73,7 +74,7 @@ private:
     CRelayKit bridge_;
     QLabel* title_ = nullptr;
     QComboBox* languageList_ = nullptr;
-    std::map<int, QPushButton*> buttons_; // by control id
+    std::map<int, CGdipButton*> buttons_; // by control id
     QPixmap background_;
 
     app::ExamToolWindows examTools_;

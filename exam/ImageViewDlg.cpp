@@ -1,9 +1,9 @@
 #include "exam/ImageViewDlg.h"
 
 #include "exam/DrawPicture.h"
-#include "exam/ExamButton.h"
 #include "resources/ResourceTable.h"
 #include "shell/KeySwallower.h"
+#include "skin/GdipButton.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -56,8 +56,12 @@ CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
     setModal(true);
     shell::SwallowEnterAndEscape(this);
     area_ = new ViewerPicture(picture_, this);
-    close_ = new CExamButton(1009, this);
+    close_ = new CGdipButton(1009, this);
+    close_->setObjectName("button1009");
+    close_->setFocusPolicy(Qt::NoFocus);
     close_->SetPictures(kResCloseButton);
+    // It lies over the picture, which moves and zooms under it.
+    close_->SetBackgroundCached(false);
     connect(close_, &QAbstractButton::clicked, this, &QDialog::accept);
 
     dragTimer_.setInterval(kDragTickMs);

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <opencv2/core.hpp>
 
-class CExamButton;
+class CGdipButton;
 
 class CImageViewDlg : public QDialog {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
 
     const cv::Mat& Picture() const { return picture_; }
     QWidget* PictureArea() const { return area_; }
-    CExamButton* CloseButton() const { return close_; }
+    CGdipButton* CloseButton() const { return close_; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -43,7 +43,7 @@ private:
     cv::Mat picture_;
     int zoom_ = 0;
     QWidget* area_;
-    CExamButton* close_;
+    CGdipButton* close_;
 
     bool dragging_ = false;
     QPoint dragWindowOrigin_;

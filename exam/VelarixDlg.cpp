@@ -8,9 +8,7 @@
 #include "capture/UsbCameraSource.h"
 #include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
-#include "exam/ConnectingAnimation.h"
 #include "exam/CreditsDlg.h"
-#include "exam/ExamButton.h"
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
@@ -24,6 +22,9 @@
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
+#include "skin/MenuEx.h"
+#include "skin/PictureEx.h"
 
 #include <QAudioDevice>
 #include <QDesktopServices>
@@ -31,7 +32,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMediaDevices>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -172,9 +172,15 @@ CVelarixDlg::~CVelarixDlg() {
         CurrentExamWindow = nullptr;
 }
 
-CExamButton* CVelarixDlg::MakeButton(const exam::ExamButtonRow& row) {
-    auto* button = new CExamButton(row.id, this);
+CGdipButton* CVelarixDlg::MakeButton(const exam::ExamButtonRow& row) {
+    auto* button = new CGdipButton(row.id, this);
+    button->setObjectName(QStringLiteral("button%1").arg(row.id));
+    button->setFocusPolicy(Qt::NoFocus);
     button->SetPictures(row.picture, row.alternate);
+    // The magnifier lies over the live picture, and what lies behind the
+    // close box changes in full screen: neither keeps a copy of it.
+    if (row.id == IDC_MAGNIFIER || row.id == IDC_CLOSE)
+        button->SetBackgroundCached(false);
     controls_[row.id] = button;
     return button;
 }
@@ -204,7 +210,16 @@ void CVelarixDlg::CreateControls() {
     liveView_ = new CLiveView(frames_, this);
     controls_[IDC_LIVE] = liveView_;
 
-    connecting_ = new CConnectingAnimation(ResourcePath(kResConnectingGif), this);
+    connecting_ = new CPictureEx(this);
+    connecting_->setObjectName("connecting");
+    connecting_->setAutoFillBackground(true);
+    QPalette connectingPalette = connecting_->palette();
+    connectingPalette.setColor(QPalette::Window, Qt::black);
+    connecting_->setPalette(connectingPalette);
+    connecting_->Load(kResConnectingGif);
+    // It plays only while it is shown: hidden behind the live picture it
+    // would go on decoding frames for nobody to see.
+    connecting_->installEventFilter(this);
     controls_[IDC_CONNECTING] = connecting_;
 
     failPanel_ = new CConectFailDlg(this);
@@ -305,7 +320,7 @@ void CVelarixDlg::ApplyTexts() {
                             : row.place == exam::ButtonPlace::Bottom ? bottomFont
                                                                      : retryFont;
         Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
-                                   side ? CExamButton::Align::Centre : CExamButton::Align::Left);
+                                   side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
     failPanel_->ApplyTexts();
     whiteLight_->setFont(theApp.LabelFont);
@@ -329,14 +344,12 @@ void CVelarixDlg::PlaceLightChoice(const QRect& band) {
 }
 
 void CVelarixDlg::SetUpMagnificationMenu() {
-    magnificationMenu_ = new QMenu(this);
-    magnificationMenu_->setObjectName("magnificationMenu");
-    QAction* x50 = magnificationMenu_->addAction(QStringLiteral(" 50  X "));
-    x50->setData(ID_MAGNIFICATION_50);
-    QAction* x200 = magnificationMenu_->addAction(QStringLiteral(" 200 X "));
-    x200->setData(ID_MAGNIFICATION_200);
-    connect(magnificationMenu_, &QMenu::triggered, this,
-            [this](QAction* action) { ChooseMagnification(action->data().toInt()); });
+    auto* menu = new CMenuEx(this);
+    menu->setObjectName("magnificationMenu");
+    menu->AppendItem(QStringLiteral(" 50  X "), ID_MAGNIFICATION_50);
+    menu->AppendItem(QStringLiteral(" 200 X "), ID_MAGNIFICATION_200);
+    connect(menu, &CMenuEx::command, this, &CVelarixDlg::ChooseMagnification);
+    magnificationMenu_ = menu;
 }
 
 QWidget* CVelarixDlg::Control(int id) const {
@@ -344,8 +357,8 @@ QWidget* CVelarixDlg::Control(int id) const {
     return it == controls_.end() ? nullptr : it->second;
 }
 
-CExamButton* CVelarixDlg::Button(int id) const {
-    return qobject_cast<CExamButton*>(Control(id));
+CGdipButton* CVelarixDlg::Button(int id) const {
+    return qobject_cast<CGdipButton*>(Control(id));
 }
 
 int CVelarixDlg::PlayStopState() const {
@@ -678,7 +691,7 @@ void CVelarixDlg::OnFullScreen() {
     const exam::FullScreenLayout f = exam::ComputeFullScreenLayout(size(), kMagnifierSize);
     hiddenByFullScreen_.clear();
     for (auto [id, widget] : controls_) {
-        if (!qobject_cast<CExamButton*>(widget) || id == IDC_CLOSE || id == IDC_RETRY ||
+        if (!qobject_cast<CGdipButton*>(widget) || id == IDC_CLOSE || id == IDC_RETRY ||
             id == IDC_MAGNIFIER || !widget->isVisible())
             continue;
         widget->hide();
@@ -785,6 +798,16 @@ void CVelarixDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CVelarixDlg::DragTick() {
     if (dragging_)
         move(dragWindowStart_ + (QCursor::pos() - dragCursorStart_));
+}
+
+bool CVelarixDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == connecting_) {
+        if (event->type() == QEvent::Show && !connecting_->IsPlaying())
+            connecting_->Draw();
+        else if (event->type() == QEvent::Hide)
+            connecting_->Stop();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CVelarixDlg::paintEvent(QPaintEvent*) {

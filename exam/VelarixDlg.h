@@ -24,10 +24,10 @@
 #include <vector>
 
 class CConectFailDlg;
-class CConnectingAnimation;
-class CExamButton;
 class CExamGallery;
+class CGdipButton;
 class CLiveView;
+class CPictureEx;
 class CRelayKit;
 class HttpCameraSource;
 class QLabel;
@@ -114,7 +114,7 @@ public:
     exam::ExamSession& Session() { return session_; }
 
     QWidget* Control(int id) const;
-    CExamButton* Button(int id) const;
+    CGdipButton* Button(int id) const;
     CLiveView* LiveView() const { return liveView_; }
     CConectFailDlg* FailPanel() const { return failPanel_; }
     CExamGallery* Gallery() const { return gallery_; }
@@ -136,13 +136,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Plays the connecting animation while it is shown, stops it when hidden.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
     void ApplyLayout();
     void ApplyTexts();
     void SetUpMagnificationMenu();
-    CExamButton* MakeButton(const exam::ExamButtonRow& row);
+    CGdipButton* MakeButton(const exam::ExamButtonRow& row);
     bool CameraActive() const;
     // The button's rule (ExamControls.h): false, after its tip, when it
     // lacks a camera or a picture.
@@ -198,7 +200,7 @@ private:
     QLabel* title_ = nullptr;
     QLabel* logo_ = nullptr;
     CLiveView* liveView_ = nullptr;
-    CConnectingAnimation* connecting_ = nullptr;
+    CPictureEx* connecting_ = nullptr;
     CConectFailDlg* failPanel_ = nullptr;
     CExamGallery* gallery_ = nullptr;
     QMenu* magnificationMenu_ = nullptr;

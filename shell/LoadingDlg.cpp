@@ -2,10 +2,9 @@
 
 #include "resources/ResourceTable.h"
 #include "shell/KeySwallower.h"
+#include "skin/PictureEx.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMovie>
 #include <QScreen>
 #include <QTimer>
 
@@ -14,19 +13,14 @@ CLoadingDlg::CLoadingDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kSide, kSide);
     shell::SwallowEnterAndEscape(this);
-    picture_ = new QLabel(this);
+    picture_ = new CPictureEx(this);
+    if (picture_->Load(kResLoadingGif))
+        picture_->Draw();
     picture_->setGeometry(0, 0, kSide, kSide);
-    picture_->setAlignment(Qt::AlignCenter);
-    movie_ = new QMovie(ResourcePath(kResLoadingGif), QByteArray(), this);
-    if (movie_->isValid()) {
-        movie_->setScaledSize(QSize(kSide, kSide));
-        picture_->setMovie(movie_);
-        movie_->start();
-    }
 }
 
 bool CLoadingDlg::IsAnimating() const {
-    return movie_->state() == QMovie::Running;
+    return picture_->IsPlaying();
 }
 
 void CLoadingDlg::showEvent(QShowEvent* event) {

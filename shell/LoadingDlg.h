@@ -2,8 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
-class QMovie;
+class CPictureEx;
 
 // A small animated picture that ends itself after 1.5 seconds.
 class CLoadingDlg : public QDialog {
@@ -19,6 +18,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel* picture_ = nullptr;
-    QMovie* movie_ = nullptr;
+    CPictureEx* picture_ = nullptr;
 };

@@ -1,33 +1,30 @@
 #include "shell/MessageBoxDlg.h"
 
+#include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
-#include "shell/Fonts.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kFrameWidth = 6;
 const QColor kFrameColour(12, 170, 60);
 
-QPushButton* MakeBoxButton(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setFont(LanguageFont(theApp.LanguageIndex, theApp.LanguageIndex == 2 ? 19 : 16));
-    b->setMinimumSize(110, 36);
-    b->setAutoDefault(false);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet("QPushButton { color: white; border: none; border-radius: 6px;"
-                     " background: qlineargradient(x1:0,y1:0,x2:0,y2:1, stop:0 #3fbf6a,"
-                     " stop:1 #0caa3c); padding: 4px 18px; }"
-                     "QPushButton:hover { background: #34c766; }"
-                     "QPushButton:pressed { background: #0a8f33; padding-top: 5px; }");
+const QSize kButtonSize(120, 36);
+constexpr int kCaptionHeight = 16;
+
+CGdipButton* MakeBoxButton(const QString& caption, QWidget* parent) {
+    auto* b = new CGdipButton(parent);
+    b->SetPictures(kResConfirmButtonSkin);
+    b->setFixedSize(kButtonSize);
+    b->SetCaption(caption, theApp.LanguageIndex, 0, kCaptionHeight, CGdipButton::Align::Centre);
     return b;
 }
 } // namespace
@@ -43,8 +40,8 @@ CMessageBoxDLg::CMessageBoxDLg(const QString& text, QWidget* parent)
 
     ok_ = MakeBoxButton(GetLangText("IDS_OK"), this);
     cancel_ = MakeBoxButton(GetLangText("IDS_CANCEL"), this);
-    connect(ok_, &QPushButton::clicked, this, [this] { done(kOk); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancel); });
+    connect(ok_, &QAbstractButton::clicked, this, [this] { done(kOk); });
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { done(kCancel); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

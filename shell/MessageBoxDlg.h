@@ -4,7 +4,7 @@
 #include <QString>
 
 class QLabel;
-class QPushButton;
+class CGdipButton;
 
 // The confirmation box: a question with OK (answer 1) and Cancel
 // (answer 2). Enter answers 1, Escape 2.
@@ -25,6 +25,6 @@ protected:
 private:
     QString text_;
     QLabel* label_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    CGdipButton* ok_ = nullptr;
+    CGdipButton* cancel_ = nullptr;
 };

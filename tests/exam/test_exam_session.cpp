@@ -1,11 +1,11 @@
 // The examination session without a window, and the examination window
 // opening its tools through the launcher with its session.
 #include "capture/CameraFlags.h"
-#include "exam/ExamButton.h"
 #include "exam/ExamSession.h"
 #include "exam/ToolLauncher.h"
 #include "platform/Paths.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
 #include "tests/exam/ExamTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"

@@ -1,7 +1,6 @@
 // The start page opens the examination window; the findings of one
 // customer never reach the next customer's report.
 #include "app/StartPageDlg.h"
-#include "exam/ExamButton.h"
 #include "exam/VelarixDlg.h"
 #include "platform/Paths.h"
 #include "records/RecordFiles.h"
@@ -9,6 +8,7 @@
 #include "records/UserDataDlg.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"

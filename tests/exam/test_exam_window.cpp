@@ -3,10 +3,8 @@
 #include "capture/CameraFlags.h"
 #include "capture/LiveScaling.h"
 #include "exam/ConectFailDlg.h"
-#include "exam/ConnectingAnimation.h"
 #include "exam/CreditsDlg.h"
 #include "exam/DrawPicture.h"
-#include "exam/ExamButton.h"
 #include "exam/ExamMessages.h"
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
@@ -17,6 +15,8 @@
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
+#include "skin/PictureEx.h"
 #include "tests/exam/ExamTestSupport.h"
 #include "tests/support/HugePictures.h"
 #include "tests/support/ModalHelpers.h"
@@ -466,15 +466,15 @@ TEST_F(ExamWindowTest, NoHttpCameraShowsThePanelAndRetryBringsTheAnimationBack) 
 // the live picture it would cost processor time all day.
 TEST_F(ExamWindowTest, ConnectingAnimationPlaysOnlyWhileShown) {
     auto w = OpenExamWindow();
-    auto* animation = qobject_cast<CConnectingAnimation*>(w->Control(CVelarixDlg::IDC_CONNECTING));
+    auto* animation = qobject_cast<CPictureEx*>(w->Control(CVelarixDlg::IDC_CONNECTING));
     ASSERT_NE(animation, nullptr);
-    EXPECT_TRUE(animation->Playing());
+    EXPECT_TRUE(animation->IsPlaying());
     w->HandleCameraMessage(kMsgHttpStreamOpen, 1);
     EXPECT_FALSE(animation->isVisible());
-    EXPECT_FALSE(animation->Playing());
+    EXPECT_FALSE(animation->IsPlaying());
     w->Button(CVelarixDlg::IDC_RETRY)->click();
     EXPECT_TRUE(animation->isVisible());
-    EXPECT_TRUE(animation->Playing());
+    EXPECT_TRUE(animation->IsPlaying());
 }
 
 TEST_F(ExamWindowTest, NoHttpCameraWhileAnotherDeliversShowsNothing) {

@@ -1,7 +1,7 @@
 // The image viewer: opening size and place, wheel zoom limits, dragging,
 // the close button.
-#include "exam/ExamButton.h"
 #include "exam/ImageViewDlg.h"
+#include "skin/GdipButton.h"
 #include "tests/exam/ExamTestSupport.h"
 #include "tests/support/ModalHelpers.h"
 
