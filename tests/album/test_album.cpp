@@ -103,7 +103,13 @@ QImage WithMenuOpen(CVelarixDlg& w) {
     const QPoint corner = button.topLeft() + QPoint(-15, -2 - menuPicture.height());
     QPainter(&picture).drawPixmap(corner, menuPicture);
     menu->hide();
-    return picture;
+    // The menu with the corner of the live picture around it, not the
+    // whole window again.
+    const QRect around = QRect(corner, menuPicture.size())
+                             .united(button)
+                             .adjusted(-360, -240, 40, 40)
+                             .intersected(picture.rect());
+    return picture.copy(around);
 }
 
 // The tool windows on the examination of the clinic's customer.
