@@ -60,9 +60,7 @@ QSize NeededForText(QWidget* w, QString* text) {
     return {};
 }
 
-} // namespace
-
-std::vector<std::string> ControlLayoutProblems(QWidget* parent) {
+std::vector<std::string> Problems(QWidget* parent, bool framesHoldControls) {
     std::vector<std::string> problems;
     QList<QWidget*> controls;
     for (QObject* child : parent->children())
@@ -86,10 +84,21 @@ std::vector<std::string> ControlLayoutProblems(QWidget* parent) {
     }
     for (int i = 0; i < controls.size(); ++i)
         for (int j = i + 1; j < controls.size(); ++j)
-            if (controls[i]->geometry().intersects(controls[j]->geometry()))
+            if (const QRect a = controls[i]->geometry(), b = controls[j]->geometry();
+                a.intersects(b) && !(framesHoldControls && (a.contains(b) || b.contains(a))))
                 problems.push_back(NameOf(controls[i]) + " overlaps " + NameOf(controls[j]));
     for (QWidget* w : controls)
         if (!parent->rect().contains(w->geometry()))
             problems.push_back(NameOf(w) + " lies outside " + NameOf(parent));
     return problems;
+}
+
+} // namespace
+
+std::vector<std::string> ControlLayoutProblems(QWidget* parent) {
+    return Problems(parent, false);
+}
+
+std::vector<std::string> ControlLayoutProblemsInFrames(QWidget* parent) {
+    return Problems(parent, true);
 }

@@ -13,3 +13,9 @@ class QWidget;
 // one of its pages). Word-wrapping labels count as fitting when their
 // wrapped text fits the label's rectangle.
 std::vector<std::string> ControlLayoutProblems(QWidget* parent);
+
+// The same, except that a control lying wholly inside another is not an
+// overlap: the outer one is its frame, group or background strip (a group
+// box around its values, a title bar under its buttons, a picture under
+// its close box). Controls that overlap only in part still do.
+std::vector<std::string> ControlLayoutProblemsInFrames(QWidget* parent);

@@ -49,3 +49,16 @@ std::vector<QString> ToolTest::Tips(size_t atLeast) {
     WaitFor([&] { return boxes_.Tips().size() >= atLeast; }, 3000);
     return boxes_.Tips();
 }
+
+std::vector<QPoint> Clicks(const QRect& frame, int count, unsigned seed) {
+    std::vector<QPoint> points;
+    unsigned v = seed;
+    for (int i = 0; i < count; ++i) {
+        v = v * 1103515245u + 12345u;
+        const int x = frame.left() + 12 + int((v >> 8) % unsigned(frame.width() - 24));
+        v = v * 1103515245u + 12345u;
+        const int y = frame.top() + 12 + int((v >> 8) % unsigned(frame.height() - 24));
+        points.emplace_back(x, y);
+    }
+    return points;
+}

@@ -7,12 +7,18 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QPoint>
+#include <QRect>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
+#include <vector>
 
 // A magnified scalp with hairs, `width` x `height`, differing by `seed`.
 cv::Mat ScalpPicture(int width, int height, unsigned seed = 1);
+
+// Points spread over `frame` like hairs the operator clicked, the same for
+// the same `seed`.
+std::vector<QPoint> Clicks(const QRect& frame, int count, unsigned seed);
 
 // Writes `picture` as `name` (JPEG or BMP by its extension) into `folder`;
 // the full path.

@@ -36,20 +36,6 @@ protected:
     QString Name(const char* base) const { return QString(base) + GetParam().suffix; }
 };
 
-// Points spread over the frame like hairs the operator clicked.
-std::vector<QPoint> Clicks(const QRect& frame, int count, unsigned seed) {
-    std::vector<QPoint> points;
-    unsigned v = seed;
-    for (int i = 0; i < count; ++i) {
-        v = v * 1103515245u + 12345u;
-        const int x = frame.left() + 12 + int((v >> 8) % unsigned(frame.width() - 24));
-        v = v * 1103515245u + 12345u;
-        const int y = frame.top() + 12 + int((v >> 8) % unsigned(frame.height() - 24));
-        points.emplace_back(x, y);
-    }
-    return points;
-}
-
 } // namespace
 
 TEST_P(ToolScreenshots, HairDensityWithMarks) {

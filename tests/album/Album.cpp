@@ -1,0 +1,104 @@
+#include "tests/album/Album.h"
+
+#include "tests/support/LayoutCheck.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstring>
+#include <iostream>
+
+const AlbumLanguage kAlbumLanguages[4] = {
+    {2, "en", "127.0.40.1"},
+    {0, "zh_hans", "127.0.40.2"},
+    {1, "zh_hant", "127.0.40.3"},
+    {3, "ko", "127.0.40.4"},
+};
+
+namespace {
+
+// Windows whose layout problems are known and wait for their owners' fix
+// (listed with the album so they stay in sight); every other window must
+// have none.
+struct KnownProblems {
+    const char* window;
+    const char* language; // nullptr: every language
+};
+constexpr KnownProblems kKnownProblems[] = {
+    // Labels lower than their font, value rows overlapping their range
+    // texts; in English also the clinic's name cut.
+    {"tool_density", nullptr},
+    {"tool_diameter", nullptr},
+    {"tool_hairloss", nullptr},
+    // The header's labels lower than the English font.
+    {"tool_comparison", "en"},
+    // The product's name one pixel wider than its box.
+    {"category_report", "en"},
+    // The live picture reaches under the title bar.
+    {"exam_fullscreen", nullptr},
+};
+
+bool HasKnownProblems(const char* window, const AlbumLanguage& language) {
+    for (const KnownProblems& k : kKnownProblems)
+        if (std::strcmp(k.window, window) == 0 &&
+            (k.language == nullptr || std::strcmp(k.language, language.suffix) == 0))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void PrintTo(const AlbumLanguage& language, std::ostream* out) {
+    *out << language.suffix;
+}
+
+std::string AlbumLanguageName(const ::testing::TestParamInfo<AlbumLanguage>& info) {
+    return info.param.suffix;
+}
+
+QString AlbumFolder() {
+    const QString album = qEnvironmentVariable("MIRENDO_ALBUM_DIR");
+    if (!album.isEmpty())
+        return album;
+    const QString screenshots = qEnvironmentVariable("MIRENDO_SCREENSHOT_DIR");
+    return screenshots.isEmpty() ? QString() : QDir(screenshots).filePath("album");
+}
+
+bool SaveAlbumPicture(const QImage& picture, const char* window, const AlbumLanguage& language) {
+    if (picture.isNull())
+        return false;
+    const QString folder = AlbumFolder();
+    if (folder.isEmpty())
+        return true;
+    QDir().mkpath(folder);
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("%1_%2.png").arg(window, language.suffix));
+    const bool saved = picture.save(path, "PNG");
+    EXPECT_TRUE(saved) << path.toStdString();
+    return saved;
+}
+
+bool AlbumShot(QWidget* window, const char* name, const AlbumLanguage& language,
+               const std::vector<QWidget*>& pages) {
+    if (!window->isVisible())
+        window->show();
+    QApplication::processEvents();
+    CheckAlbumLayout(window, name, language);
+    for (QWidget* page : pages)
+        CheckAlbumLayout(page, name, language);
+    return SaveAlbumPicture(window->grab().toImage(), name, language);
+}
+
+void CheckAlbumLayout(QWidget* parent, const char* window, const AlbumLanguage& language) {
+    const std::vector<std::string> problems = ControlLayoutProblemsInFrames(parent);
+    const bool known = HasKnownProblems(window, language);
+    for (const std::string& problem : problems) {
+        const std::string where = std::string(window) + "_" + language.suffix + " (" +
+                                  parent->metaObject()->className() + "): ";
+        if (known)
+            std::cout << "[ known    ] " << where << problem << "\n";
+        else
+            ADD_FAILURE() << where << problem;
+    }
+}

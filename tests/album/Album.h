@@ -1,0 +1,45 @@
+#pragma once
+// The album: every window of the program as the operator sees it, in each
+// of the four languages, rendered headless and saved as
+// <folder>/<window>_<language>.png. The folder is MIRENDO_ALBUM_DIR, else
+// the album folder below MIRENDO_SCREENSHOT_DIR; without either the
+// pictures are rendered and checked, not saved.
+
+#include <QImage>
+#include <QString>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct AlbumLanguage {
+    int index;                 // as chosen on the start page
+    const char* suffix;        // of the picture files
+    const char* cameraAddress; // the Wi-Fi camera simulator's, one per language
+};
+
+// English, Simplified Chinese, Traditional Chinese, Korean.
+extern const AlbumLanguage kAlbumLanguages[4];
+
+void PrintTo(const AlbumLanguage& language, std::ostream* out);
+std::string AlbumLanguageName(const ::testing::TestParamInfo<AlbumLanguage>& info);
+
+// Where the pictures go; empty: nowhere.
+QString AlbumFolder();
+
+// Saves `picture` as <window>_<suffix>.png in the album folder (when there
+// is one). False when the picture is empty.
+bool SaveAlbumPicture(const QImage& picture, const char* window, const AlbumLanguage& language);
+
+// Shows and renders `window`, saves it, and checks the layout of its
+// controls and those of `pages` (parts of the window laid out on their
+// own). False when nothing was rendered.
+bool AlbumShot(QWidget* window, const char* name, const AlbumLanguage& language,
+               const std::vector<QWidget*>& pages = {});
+
+// The layout problems of the direct children of `parent`: a failure,
+// unless the window is one whose known problems wait for their fix; those
+// are printed.
+void CheckAlbumLayout(QWidget* parent, const char* window, const AlbumLanguage& language);

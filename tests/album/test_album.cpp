@@ -1,0 +1,363 @@
+// The album: every window of the program with realistic content, in each
+// of the four languages, with the layout of its controls checked. One test
+// per group of windows that share their setting, so each runs in a process
+// of its own and the groups run side by side.
+#include "app/StartPageDlg.h"
+#include "capture/CameraSettings.h"
+#include "detect/DetectDlg.h"
+#include "detect/Detect_ReportDlg.h"
+#include "detect/KnowLedgeDlg.h"
+#include "detect/ReportDlg.h"
+#include "exam/ConectFailDlg.h"
+#include "exam/CreditsDlg.h"
+#include "exam/ExamMessages.h"
+#include "exam/Gallery.h"
+#include "exam/ImageViewDlg.h"
+#include "exam/LiveView.h"
+#include "platform/IniProfile.h"
+#include "records/PhotoFrame.h"
+#include "records/ProductDlg.h"
+#include "records/ProductListDlg.h"
+#include "records/Product_DetailsDlg.h"
+#include "records/UserDataDlg.h"
+#include "records/UserData_DetailsDlg.h"
+#include "relaykit/RelayKit.h"
+#include "report/PageHeaderControls.h"
+#include "report/PresetsFile.h"
+#include "settings/DetectDetailsDlg.h"
+#include "settings/OrganizationSetting.h"
+#include "settings/SetupDlg.h"
+#include "settings/Setup_DetectDlg.h"
+#include "settings/Setup_HairOffDlg.h"
+#include "settings/Setup_ReportDlg.h"
+#include "shell/Language.h"
+#include "shell/LoadingDlg.h"
+#include "shell/MessageBoxDlg.h"
+#include "shell/ShippedPictures.h"
+#include "shell/TipDlg.h"
+#include "shell/VelarixApp.h"
+#include "tests/album/Album.h"
+#include "tests/detect/DetectScreenSamples.h"
+#include "tests/exam/ExamTestSupport.h"
+#include "tests/records/RecordSamples.h"
+#include "tests/records/RecordsTestSupport.h"
+#include "tests/streamkit/SimProcess.h"
+#include "tests/support/ModalHelpers.h"
+#include "tests/support/TestDataFolder.h"
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/HairDensityDlg.h"
+#include "tools/HairDiameterDlg.h"
+#include "tools/HairOffDlg.h"
+#include "tools/VelarixPicDlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+using ::testing::TestWithParam;
+
+const ClinicSample& ClinicOf(const AlbumLanguage& language) {
+    return kClinicSamples[language.index];
+}
+
+// The examination window at a full-HD work area.
+class AlbumExam : public TestWithParam<AlbumLanguage> {
+protected:
+    void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
+
+    // The Wi-Fi camera simulator on this language's own loopback address.
+    void StartCamera() {
+        platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
+                                 GetParam().cameraAddress);
+        sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
+            "--address", GetParam().cameraAddress, "--size", "1280x960", "--duration", "60"});
+        ASSERT_TRUE(sim_->WaitForOutput("listening on", 15000));
+    }
+
+    std::unique_ptr<TestDataFolder> data_;
+    std::unique_ptr<linktest::SimProcess> sim_;
+    ModalDriver boxes_;
+};
+
+bool Delivering(CVelarixDlg& w) {
+    return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+}
+
+// The window with its magnification menu open where the magnifier opens
+// it; the menu is a window of its own, drawn onto the window's picture.
+QImage WithMenuOpen(CVelarixDlg& w) {
+    w.OnMagnifier();
+    QMenu* menu = w.MagnificationMenu();
+    EXPECT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+    QImage picture = w.grab().toImage();
+    const QRect button = w.Control(CVelarixDlg::IDC_MAGNIFIER)->geometry();
+    const QPixmap menuPicture = menu->grab();
+    const QPoint corner = button.topLeft() + QPoint(-15, -2 - menuPicture.height());
+    QPainter(&picture).drawPixmap(corner, menuPicture);
+    menu->hide();
+    // The menu with the corner of the live picture around it, not the
+    // whole window again.
+    const QRect around = QRect(corner, menuPicture.size())
+                             .united(button)
+                             .adjusted(-360, -240, 40, 40)
+                             .intersected(picture.rect());
+    return picture.copy(around);
+}
+
+// The tool windows on the examination of the clinic's customer.
+class AlbumTools : public ToolTest, public ::testing::WithParamInterface<AlbumLanguage> {
+protected:
+    AlbumTools() : ToolTest(GetParam().index) {
+        customer_ = CustomerOf(ClinicOf(GetParam()));
+        session_ = std::make_unique<exam::ExamSession>(customer_, true, theApp);
+    }
+    void Name(report::PageHeaderControls& header) {
+        header.Organization()->setText(QString::fromUtf8(ClinicOf(GetParam()).organization));
+    }
+};
+
+class AlbumWindows : public TestWithParam<AlbumLanguage> {};
+
+} // namespace
+
+// The start page, the boxes every window opens (tip, confirmation,
+// loading) and the credits box.
+TEST_P(AlbumWindows, StartPageAndBoxes) {
+    TestDataFolder data(GetParam().index);
+    {
+        ModalDriver boxes;
+        CStartPageDlg page;
+        page.SetLanguage(GetParam().index);
+        EXPECT_TRUE(AlbumShot(&page, "start_page", GetParam()));
+    }
+    CTipDlg tip(GetLangText("IDS_SELECTIMG_FIRST"));
+    EXPECT_TRUE(AlbumShot(&tip, "tip_box", GetParam()));
+    tip.hide();
+    CMessageBoxDLg confirm(GetLangText("IDS_DELETE_MAKESURE"));
+    EXPECT_TRUE(AlbumShot(&confirm, "confirm_box", GetParam()));
+    confirm.hide();
+    CLoadingDlg loading;
+    EXPECT_TRUE(AlbumShot(&loading, "loading_box", GetParam()));
+    loading.hide();
+    CCreditsDlg credits;
+    EXPECT_TRUE(AlbumShot(&credits, "credits_box", GetParam()));
+    credits.hide();
+}
+
+TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera());
+    CRelayKit bridge;
+    ExamWindowSetup setup = NoCameras();
+    setup.bridge = &bridge;
+    auto w = OpenExamWindow(setup);
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    // A few snapshots for the gallery, some time apart so the scalp moves.
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(300);
+        w->OnSnap();
+    }
+    w->OnScale();
+    QTest::qWait(200);
+    w->OnPlayStop(); // a still picture for the pictures that follow
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_live", GetParam()));
+    EXPECT_TRUE(SaveAlbumPicture(WithMenuOpen(*w), "exam_magnification_menu", GetParam()));
+    w->OnPlayStop();
+    w->OnFullScreen();
+    QTest::qWait(200);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_fullscreen", GetParam()));
+    w->LeaveFullScreen();
+
+    cv::Mat picture = cv::imread(w->Gallery()->PathAt(1));
+    ASSERT_FALSE(picture.empty());
+    CImageViewDlg viewer(picture);
+    viewer.TurnWheel(-1); // 576 x 432
+    viewer.TurnWheel(-1);
+    EXPECT_TRUE(AlbumShot(&viewer, "image_viewer", GetParam()));
+}
+
+TEST_P(AlbumExam, ConnectingAndConnectFailure) {
+    auto w = OpenExamWindow();
+    EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_connecting", GetParam()));
+    w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
+    EXPECT_TRUE(w->FailPanel()->isVisible());
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_connect_fail", GetParam(), {w->FailPanel()}));
+}
+
+TEST_P(AlbumWindows, Records) {
+    TestDataFolder data(GetParam().index);
+    ModalDriver boxes;
+    StoreSamples(data, SamplesFor(GetParam().index));
+
+    CustomerRecord current;
+    int flag = 0;
+    CUserDataDlg customers(&current, &flag);
+    customers.show();
+    customers.List()->selectRow(1);
+    EXPECT_TRUE(AlbumShot(&customers, "customer_register", GetParam()));
+    bool shown = false;
+    WhenModal<CUserData_DetailsDlg>(boxes, [&](CUserData_DetailsDlg* details) {
+        shown = AlbumShot(details, "customer_details", GetParam());
+        details->reject();
+    });
+    customers.OnModify();
+    EXPECT_TRUE(shown);
+    customers.reject();
+
+    CProductDlg catalogue;
+    catalogue.show();
+    catalogue.List()->selectRow(1);
+    EXPECT_TRUE(AlbumShot(&catalogue, "product_catalogue", GetParam()));
+    shown = false;
+    WhenModal<CProduct_DetailsDlg>(boxes, [&](CProduct_DetailsDlg* details) {
+        shown = AlbumShot(details, "product_details", GetParam());
+        details->reject();
+    });
+    catalogue.OnModify();
+    EXPECT_TRUE(shown);
+    catalogue.reject();
+
+    ProductRecord chosen;
+    CProductListDlg picker(&chosen);
+    picker.show();
+    picker.List()->selectRow(1);
+    EXPECT_TRUE(AlbumShot(&picker, "product_picker", GetParam()));
+    picker.reject();
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+TEST_P(AlbumTools, TheFourTools) {
+    {
+        SelectPicture(ScalpPicture(640, 480, 3), "2024-03-15 14-20-05.jpg");
+        CHairDensity w(*session_);
+        Name(w.Header());
+        for (const QPoint& p : Clicks(w.Mapping().Frame(), 48, 11))
+            w.MarkAt(p);
+        w.VellusMode()->setChecked(true);
+        for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
+            w.MarkAt(p);
+        EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam()));
+    }
+    {
+        SelectPicture(ScalpPicture(640, 480, 4), "2024-03-15 14-21-05.jpg");
+        CHairDiameter w(*session_);
+        Name(w.Header());
+        const QPoint o = w.Mapping().Frame().topLeft();
+        auto drag = [&](QPoint from, QPoint to) {
+            w.PressAt(o + from);
+            w.MoveTo(o + (from + to) / 2);
+            w.MoveTo(o + to);
+            w.ReleaseAt(o + to);
+        };
+        drag({150, 120}, {163, 127});
+        drag({330, 260}, {344, 262});
+        w.LengthMode()->setChecked(true);
+        drag({60, 380}, {300, 330});
+        w.DiameterMode()->setChecked(true);
+        EXPECT_TRUE(AlbumShot(&w, "tool_diameter", GetParam()));
+    }
+    {
+        SelectPicture(ScalpPicture(640, 480, 5), "2024-03-15 14-22-05.jpg");
+        CHairOffDlg w(*session_);
+        Name(w.Header());
+        EXPECT_TRUE(w.ChooseAt(w.PatternRect(4).center()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_hairloss", GetParam()));
+    }
+    {
+        // Four snapshots: the three above and one more.
+        WritePicture(Customer(), "2024-03-15 14-23-05.jpg", ScalpPicture(640, 480, 23));
+        CVelarixPicDlg w(*session_);
+        Name(w.Header());
+        EXPECT_TRUE(AlbumShot(&w, "tool_comparison", GetParam()));
+    }
+}
+
+// The detection window, both reports and the knowledge viewer, each on an
+// examination of its own.
+TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
+    const ClinicSample& s = ClinicOf(GetParam());
+    {
+        ScreenFixture f(s);
+        CDetectDlg window(0, f.Picture(), f.Session());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        bool shot = false;
+        // Choosing a type opens its report over the window.
+        WhenModal<CDetect_ReportDlg>(f.Boxes(), [&](CDetect_ReportDlg* report) {
+            shot = AlbumShot(&window, "detection", GetParam());
+            report->reject();
+        });
+        window.Types()->selectRow(4);
+        ASSERT_TRUE(WaitFor([&] { return shot; }, 10000));
+    }
+    {
+        ScreenFixture f(s);
+        CDetect_ReportDlg report(f.Session(), f.Entries(0)[4], f.Picture());
+        report.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+        WhenModal<CProductListDlg>(f.Boxes(), [](CProductListDlg* picker) {
+            picker->List()->selectRow(0);
+            picker->OnChoose();
+        });
+        report.OnChooseProduct();
+        EXPECT_FALSE(report.ProductPhoto().empty());
+        EXPECT_TRUE(AlbumShot(&report, "category_report", GetParam()));
+    }
+    {
+        ScreenFixture f(s);
+        f.CompleteExamination(s);
+        CReportDlg report(f.Session());
+        report.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+        report.Advice()->setPlainText(QString::fromUtf8(s.advice));
+        EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam()));
+
+        CKnowLedgeDlg viewer;
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        EXPECT_TRUE(AlbumShot(&viewer, "knowledge_viewer", GetParam()));
+    }
+}
+
+TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
+    constexpr int kShownCategory = 3; // sebaceous glands
+    TestDataFolder data(GetParam().index);
+    ModalDriver boxes;
+    shell::InstallShippedPictures(theApp.ProgramFolder);
+    settings::SaveOrganizationName(report::PreparePresetsFile(), ClinicOf(GetParam()).organization);
+    CSetupDlg window;
+    window.show();
+
+    window.ChooseTab(CSetupDlg::IDC_TAB_DETECT);
+    CSetup_DetectDlg* detect = window.DetectPage();
+    detect->ChooseCategory(kShownCategory);
+    detect->List()->selectRow(1);
+    EXPECT_TRUE(detect->Picture()->ShowsPicture());
+    EXPECT_TRUE(AlbumShot(&window, "settings_detect", GetParam(), {detect}));
+
+    const KnowledgeRecord& entry = detect->Entries(kShownCategory)[1];
+    CDetectDetailsDlg editor(CDetectDetailsDlg::kModify, kShownCategory, entry, detect);
+    EXPECT_TRUE(AlbumShot(&editor, "knowledge_entry_editor", GetParam()));
+    editor.reject();
+
+    window.ChooseTab(CSetupDlg::IDC_TAB_HAIROFF);
+    EXPECT_TRUE(AlbumShot(&window, "settings_hairoff", GetParam(), {window.HairOffPage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_REPORT);
+    EXPECT_TRUE(AlbumShot(&window, "settings_report", GetParam(), {window.ReportPage()}));
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AlbumWindows, ::testing::ValuesIn(kAlbumLanguages),
+                         AlbumLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, AlbumExam, ::testing::ValuesIn(kAlbumLanguages),
+                         AlbumLanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, AlbumTools, ::testing::ValuesIn(kAlbumLanguages),
+                         AlbumLanguageName);
