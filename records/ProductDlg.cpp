@@ -7,6 +7,7 @@
 #include "records/RecordWidgets.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
+#include "skin/MyListCtrl.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -39,28 +40,28 @@ constexpr int kMultiHeight = 60;
 
 } // namespace
 
-CProductDlg::CProductDlg(QWidget* parent) : QDialog(parent) {
+CProductDlg::CProductDlg(QWidget* parent) : CSkinnedDialogFrame(parent) {
     SetUpRecordWindow(this, kWidth, kHeight);
 
-    searchText_ = MakeRecordEdit(this, IDC_SEARCH_TEXT, false);
-    byName_ = new QRadioButton(this);
+    searchText_ = MakeRecordEdit(Client(), IDC_SEARCH_TEXT, false);
+    byName_ = new QRadioButton(Client());
     TagControl(byName_, IDC_BY_NAME);
-    byModel_ = new QRadioButton(this);
+    byModel_ = new QRadioButton(Client());
     TagControl(byModel_, IDC_BY_MODEL);
     auto* searchBy = new QButtonGroup(this);
     searchBy->addButton(byName_);
     searchBy->addButton(byModel_);
     byName_->setChecked(true);
-    search_ = MakeRecordButton(this, IDC_SEARCH);
-    all_ = MakeRecordButton(this, IDC_ALL);
-    add_ = MakeRecordButton(this, IDC_ADD);
-    modify_ = MakeRecordButton(this, IDC_MODIFY);
-    delete_ = MakeRecordButton(this, IDC_DELETE);
-    list_ = new QTableWidget(this);
+    search_ = MakeRecordButton(Client(), IDC_SEARCH);
+    all_ = MakeRecordButton(Client(), IDC_ALL);
+    add_ = MakeRecordButton(Client(), IDC_ADD);
+    modify_ = MakeRecordButton(Client(), IDC_MODIFY);
+    delete_ = MakeRecordButton(Client(), IDC_DELETE);
+    list_ = new CMyListCtrl(Client());
     TagControl(list_, IDC_LIST);
-    photo_ = new PhotoFrame(this);
+    photo_ = new PhotoFrame(Client());
     TagControl(photo_, IDC_PHOTO);
-    form_.Build(this, true, {IDC_FUNCTION_LABEL, IDC_COURSE});
+    form_.Build(Client(), true, {IDC_FUNCTION_LABEL, IDC_COURSE});
 
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
@@ -90,6 +91,10 @@ CProductDlg::CProductDlg(QWidget* parent) : QDialog(parent) {
     databasePath_ = EnsureDatabaseFile(DatabaseFile::Products);
     if (db_.Open(databasePath_))
         LoadAllProducts();
+}
+
+QTableWidget* CProductDlg::List() const {
+    return list_;
 }
 
 CProductDlg::~CProductDlg() {
@@ -209,5 +214,5 @@ void CProductDlg::OnDelete() {
 
 void CProductDlg::reject() {
     db_.Close();
-    QDialog::reject();
+    CSkinnedDialogFrame::reject();
 }

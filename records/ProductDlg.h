@@ -4,11 +4,12 @@
 #include "records/ProductForm.h"
 #include "records/ProductRecord.h"
 #include "records/RecordTable.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <string>
 #include <vector>
 
+class CMyListCtrl;
 class PhotoFrame;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +18,7 @@ class QTableWidget;
 
 // The product catalogue: lists, finds (by name or model), adds, changes
 // and deletes products and shows the selected one with its photo.
-class CProductDlg : public QDialog {
+class CProductDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -51,7 +52,7 @@ public:
     void OnDelete();
 
     const std::vector<ProductRecord>& Records() const { return records_; }
-    QTableWidget* List() const { return list_; }
+    QTableWidget* List() const;
     const ProductForm& Form() const { return form_; }
     PhotoFrame* Photo() const { return photo_; }
 
@@ -76,7 +77,7 @@ private:
     QPushButton* add_ = nullptr;
     QPushButton* modify_ = nullptr;
     QPushButton* delete_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    CMyListCtrl* list_ = nullptr;
     PhotoFrame* photo_ = nullptr;
     ProductForm form_;
 };

@@ -1,15 +1,13 @@
 #include "records/ProductListDlg.h"
 
-#include "platform/Paths.h"
 #include "records/PhotoFile.h"
 #include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "shell/Language.h"
+#include "skin/MyListCtrl.h"
 
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QStringList>
 
 namespace {
 
@@ -21,52 +19,21 @@ const std::vector<ControlPlace> kLayout = {
     {CProductListDlg::IDC_OK, 235, 326, 90, 24, "IDS_OK"},
 };
 constexpr int kRowHeight = 90;
-constexpr int kPictureRole = Qt::UserRole + 1;
 
-// Column 0: the product's photo, as large as the cell allows with its
-// proportions kept, centred.
-class PictureCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        const QPixmap picture = index.data(kPictureRole).value<QPixmap>();
-        if (picture.isNull())
-            return;
-        const QRect cell = option.rect.adjusted(4, 4, -4, -4);
-        QSize size = picture.size().scaled(cell.size(), Qt::KeepAspectRatio);
-        QRect target(QPoint(0, 0), size);
-        target.moveCenter(cell.center());
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(target, picture);
-        painter->restore();
-    }
-};
-
-// The picture at `path` shrunk to what a cell can show, or a null pixmap.
-QPixmap CellPicture(const std::string& path) {
-    if (path.empty() || !platform::IsRegularFile(path))
-        return {};
-    QImage image = records::ReadPhotoFile(path);
-    if (image.isNull())
-        return {};
-    constexpr int kLargest = 2 * kRowHeight * 2;
-    if (image.width() > kLargest || image.height() > kLargest)
-        image = image.scaled(kLargest, kLargest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return QPixmap::fromImage(image);
+// Product photos come from the catalogue's files: read behind the header
+// check like every other photo.
+QImage ReadListPicture(const QString& path) {
+    return records::ReadPhotoFile(path.toStdString());
 }
 
 } // namespace
 
 CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
-    : QDialog(parent), destination_(destination) {
+    : CSkinnedDialogFrame(parent), destination_(destination) {
     SetUpRecordWindow(this, kWidth, kHeight);
-    list_ = new QTableWidget(this);
+    list_ = new CMyListCtrl(Client());
     TagControl(list_, IDC_LIST);
-    ok_ = MakeRecordButton(this, IDC_OK);
+    ok_ = MakeRecordButton(Client(), IDC_OK);
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
 
@@ -78,7 +45,7 @@ CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
                      {"IDS_PRODUCT_MODEL", 1.0 / 6},
                      {"IDS_SETUP_PRICE", 1.0 / 6}},
                     kRowHeight, 14, false);
-    list_->setItemDelegateForColumn(0, new PictureCellDelegate(list_));
+    list_->SetPictureReader(ReadListPicture);
     ApplyControlTexts(this, kLayout);
     connect(ok_, &QPushButton::clicked, this, &CProductListDlg::OnChoose);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -88,6 +55,10 @@ CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
 
     if (OpenDatabaseFile(db_, DatabaseFile::Products))
         LoadProducts();
+}
+
+QTableWidget* CProductListDlg::List() const {
+    return list_;
 }
 
 CProductListDlg::~CProductListDlg() {
@@ -108,14 +79,14 @@ void CProductListDlg::LoadProducts() {
     list_->setRowCount(0);
     MakePhotoFolder(ProductPhotoFolder());
 
-    for (size_t i = 0; i < records_.size(); ++i) {
-        const ProductRecord& r = records_[i];
+    QStringList paths;
+    for (const ProductRecord& r : records_) {
         AppendRecordListRow(list_, {r.Type, r.Name, r.Model, r.Price},
                             Qt::AlignLeft | Qt::AlignVCenter);
-        auto* picture = new QTableWidgetItem;
-        picture->setData(kPictureRole, CellPicture(picturePaths_[i]));
-        list_->setItem(static_cast<int>(i), 0, picture);
+        paths << QString::fromStdString(r.Photo);
     }
+    // Column 0 shows each row's photo, as large as the cell allows.
+    list_->SetPicturePaths(paths);
 }
 
 void CProductListDlg::OnChoose() {
@@ -129,5 +100,5 @@ void CProductListDlg::OnChoose() {
 
 void CProductListDlg::reject() {
     db_.Close();
-    QDialog::reject();
+    CSkinnedDialogFrame::reject();
 }

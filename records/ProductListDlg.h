@@ -3,18 +3,19 @@
 #include "records/DbSession.h"
 #include "records/ProductRecord.h"
 #include "records/RecordTable.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <string>
 #include <vector>
 
+class CMyListCtrl;
 class QPushButton;
 class QTableWidget;
 
 // The product picker: all products with their photos; a double-click or
 // OK hands the chosen product to the caller's record and ends with OK.
 // Any other ending leaves the caller's record as it was.
-class CProductListDlg : public QDialog {
+class CProductListDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId { IDC_LIST = 1231, IDC_OK = 1207 };
@@ -27,7 +28,7 @@ public:
 
     const std::vector<ProductRecord>& Records() const { return records_; }
     const std::vector<std::string>& PicturePaths() const { return picturePaths_; }
-    QTableWidget* List() const { return list_; }
+    QTableWidget* List() const;
 
     // Closing from the frame: a cancel.
     void reject() override;
@@ -41,6 +42,6 @@ private:
     std::vector<ProductRecord> records_;
     std::vector<std::string> picturePaths_;
 
-    QTableWidget* list_ = nullptr;
+    CMyListCtrl* list_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

@@ -34,14 +34,14 @@ std::string Trimmed(const QLineEdit* edit) {
 } // namespace
 
 CProduct_DetailsDlg::CProduct_DetailsDlg(int mode, const ProductRecord& record, CProductDlg* owner)
-    : QDialog(owner), mode_(mode), record_(mode == kModify ? record : ProductRecord{}),
+    : CSkinnedDialogFrame(owner), mode_(mode), record_(mode == kModify ? record : ProductRecord{}),
       owner_(owner) {
     SetUpRecordWindow(this, kWidth, kHeight);
-    form_.Build(this, false, {IDC_FUNCTION_LABEL, IDC_COURSE});
-    photo_ = new PhotoFrame(this);
+    form_.Build(Client(), false, {IDC_FUNCTION_LABEL, IDC_COURSE});
+    photo_ = new PhotoFrame(Client());
     TagControl(photo_, IDC_PHOTO);
-    scan_ = MakeRecordButton(this, IDC_SCAN);
-    save_ = MakeRecordButton(this, IDC_SAVE);
+    scan_ = MakeRecordButton(Client(), IDC_SCAN);
+    save_ = MakeRecordButton(Client(), IDC_SAVE);
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
     form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,

@@ -2,8 +2,8 @@
 
 #include "records/ProductForm.h"
 #include "records/ProductRecord.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <string>
 
 class CProductDlg;
@@ -13,7 +13,7 @@ class QPushButton;
 // The form for adding (mode 0) or changing (mode 1) one product. It stores
 // through the catalogue that opened it and closes only when the product
 // was stored; after a failed store everything typed is still there.
-class CProduct_DetailsDlg : public QDialog {
+class CProduct_DetailsDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum Mode { kAdd = 0, kModify = 1 };

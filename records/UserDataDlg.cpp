@@ -10,6 +10,7 @@
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/MyListCtrl.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,24 +42,24 @@ constexpr int kFormTop = 134, kFormStep = 25, kFormHeight = 19;
 } // namespace
 
 CUserDataDlg::CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWidget* parent)
-    : QDialog(parent), currentCustomer_(currentCustomer), chosenFlag_(chosenFlag) {
+    : CSkinnedDialogFrame(parent), currentCustomer_(currentCustomer), chosenFlag_(chosenFlag) {
     SetUpRecordWindow(this, kWidth, kHeight);
 
-    searchLabel_ = MakeRecordLabel(this, IDC_SEARCH_LABEL);
+    searchLabel_ = MakeRecordLabel(Client(), IDC_SEARCH_LABEL);
     searchLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    searchText_ = MakeRecordEdit(this, IDC_SEARCH_TEXT, false);
-    search_ = MakeRecordButton(this, IDC_SEARCH);
-    all_ = MakeRecordButton(this, IDC_ALL);
-    add_ = MakeRecordButton(this, IDC_ADD);
-    modify_ = MakeRecordButton(this, IDC_MODIFY);
-    delete_ = MakeRecordButton(this, IDC_DELETE);
-    start_ = MakeRecordButton(this, IDC_START);
-    list_ = new QTableWidget(this);
+    searchText_ = MakeRecordEdit(Client(), IDC_SEARCH_TEXT, false);
+    search_ = MakeRecordButton(Client(), IDC_SEARCH);
+    all_ = MakeRecordButton(Client(), IDC_ALL);
+    add_ = MakeRecordButton(Client(), IDC_ADD);
+    modify_ = MakeRecordButton(Client(), IDC_MODIFY);
+    delete_ = MakeRecordButton(Client(), IDC_DELETE);
+    start_ = MakeRecordButton(Client(), IDC_START);
+    list_ = new CMyListCtrl(Client());
     TagControl(list_, IDC_LIST);
-    photo_ = new PhotoFrame(this);
+    photo_ = new PhotoFrame(Client());
     TagControl(photo_, IDC_PHOTO);
     photo_->setToolTip(QString());
-    form_.Build(this, true);
+    form_.Build(Client(), true);
 
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
@@ -79,6 +80,10 @@ CUserDataDlg::CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWi
     databasePath_ = EnsureDatabaseFile(DatabaseFile::Customers);
     if (db_.Open(databasePath_))
         LoadAllCustomers();
+}
+
+QTableWidget* CUserDataDlg::List() const {
+    return list_;
 }
 
 CUserDataDlg::~CUserDataDlg() {
@@ -224,5 +229,5 @@ void CUserDataDlg::OnStartExamination() {
 void CUserDataDlg::reject() {
     db_.Close();
     *chosenFlag_ = 0;
-    QDialog::reject();
+    CSkinnedDialogFrame::reject();
 }

@@ -4,11 +4,12 @@
 #include "records/CustomerRecord.h"
 #include "records/DbSession.h"
 #include "records/RecordTable.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <string>
 #include <vector>
 
+class CMyListCtrl;
 class PhotoFrame;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,7 @@ class QTableWidget;
 // and starts an examination for the selected one. Ends with
 // kStartExamination after copying the selected customer into the current
 // customer and setting the chosen flag; closing it is a cancel.
-class CUserDataDlg : public QDialog {
+class CUserDataDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -53,7 +54,7 @@ public:
     void OnStartExamination();
 
     const std::vector<CustomerRecord>& Records() const { return records_; }
-    QTableWidget* List() const { return list_; }
+    QTableWidget* List() const;
     const CustomerForm& Form() const { return form_; }
     PhotoFrame* Photo() const { return photo_; }
 
@@ -81,7 +82,7 @@ private:
     QPushButton* modify_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* start_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    CMyListCtrl* list_ = nullptr;
     PhotoFrame* photo_ = nullptr;
     CustomerForm form_;
 };

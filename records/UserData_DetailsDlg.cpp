@@ -36,14 +36,14 @@ std::string TextOf(const QLineEdit* edit) {
 
 CUserData_DetailsDlg::CUserData_DetailsDlg(int mode, const CustomerRecord& record,
                                            CUserDataDlg* owner)
-    : QDialog(owner), mode_(mode), record_(mode == kModify ? record : CustomerRecord{}),
+    : CSkinnedDialogFrame(owner), mode_(mode), record_(mode == kModify ? record : CustomerRecord{}),
       owner_(owner) {
     SetUpRecordWindow(this, kWidth, kHeight);
-    form_.Build(this, false);
-    photo_ = new PhotoFrame(this);
+    form_.Build(Client(), false);
+    photo_ = new PhotoFrame(Client());
     TagControl(photo_, IDC_PHOTO);
-    scan_ = MakeRecordButton(this, IDC_SCAN);
-    ok_ = MakeRecordButton(this, IDC_OK);
+    scan_ = MakeRecordButton(Client(), IDC_SCAN);
+    ok_ = MakeRecordButton(Client(), IDC_OK);
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
     form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,

@@ -2,8 +2,8 @@
 
 #include "records/CustomerForm.h"
 #include "records/CustomerRecord.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <string>
 
 class CUserDataDlg;
@@ -14,7 +14,7 @@ class QPushButton;
 // stores through the register that opened it and closes only when the
 // customer was stored; after a failed store everything typed is still
 // there.
-class CUserData_DetailsDlg : public QDialog {
+class CUserData_DetailsDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum Mode { kAdd = 0, kModify = 1 };

@@ -15,6 +15,20 @@ namespace {
 // Loaded pictures kept for the rows on screen and some more.
 constexpr int kPictureCacheBytes = 48 * 1024 * 1024;
 
+// The picture file decoded straight at the size that fits `room` where the
+// format allows it.
+QImage ReadFitted(const QString& path, const QSize& room) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize original = reader.size();
+    if (original.isValid())
+        reader.setScaledSize(original.scaled(room, Qt::KeepAspectRatio));
+    QImage picture = reader.read();
+    if (!picture.isNull() && !original.isValid())
+        picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
 } // namespace
 
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableWidget(parent), pictures_(kPictureCacheBytes) {
@@ -180,23 +194,33 @@ QPixmap CMyListCtrl::RowPicture(int row, const QSize& cell) const {
         return *cached;
     if (!QFileInfo(path).isFile())
         return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
     const qreal ratio = devicePixelRatioF();
-    if (original.isValid())
-        reader.setScaledSize(original.scaled(cell * ratio, Qt::KeepAspectRatio));
-    QImage picture = reader.read();
-    if (picture.isNull())
+    QImage picture;
+    if (pictureReader_) {
+        picture = pictureReader_(path);
+        if (!picture.isNull())
+            picture = picture.scaled(cell * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else {
+        picture = ReadFitted(path, cell * ratio);
+    }
+    if (picture.isNull()) {
+        // Remembered, so that a file that will not read is not read again
+        // on every paint.
+        pictures_.insert(key, new QPixmap, 1);
         return {};
-    if (!original.isValid())
-        picture = picture.scaled(cell * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     auto* fitted = new QPixmap(QPixmap::fromImage(picture));
     fitted->setDevicePixelRatio(ratio);
     const QPixmap result = *fitted;
     pictures_.insert(key, fitted,
                      static_cast<int>(std::min<qint64>(INT32_MAX, qint64(picture.sizeInBytes()))));
     return result;
+}
+
+void CMyListCtrl::SetPictureReader(PictureReader reader) {
+    pictureReader_ = std::move(reader);
+    pictures_.clear();
+    viewport()->update();
 }
 
 void CMyListCtrl::SetCheckBoxes(bool on) {

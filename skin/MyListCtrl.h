@@ -23,9 +23,11 @@
 
 #include <QCache>
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QStringList>
 #include <QTableWidget>
+#include <functional>
 #include <map>
 
 class CHeaderCtrlCl;
@@ -84,6 +86,11 @@ public:
     const QStringList& PicturePaths() const { return picturePaths_; }
     // The picture of `row` fitted into `cell` (null when there is none).
     QPixmap RowPicture(int row, const QSize& cell) const;
+    // How the picture files are read: by default Qt's reader on the file;
+    // a window whose pictures come from outside the program gives its own
+    // checked reader (a null image: no picture). Clears the loaded ones.
+    using PictureReader = std::function<QImage(const QString& path)>;
+    void SetPictureReader(PictureReader reader);
 
     // Check boxes in column 0; a click on a box flips its row's state.
     void SetCheckBoxes(bool on);
@@ -106,6 +113,7 @@ private:
     QColor background_{Qt::white};
     std::map<int, QColor> columnColours_;
     QStringList picturePaths_;
+    PictureReader pictureReader_;
     mutable QCache<QString, QPixmap> pictures_; // by path and cell size
     bool checkBoxes_ = false;
 };

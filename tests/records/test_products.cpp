@@ -12,7 +12,9 @@
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/MyListCtrl.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/support/HugePictures.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QImageReader>
@@ -460,9 +462,28 @@ TEST_F(ProductPickerTest, ListsEveryProductWithItsPhoto) {
     EXPECT_EQ(picker.List()->item(0, 2)->text(), "Scalp Serum");
     EXPECT_EQ(picker.PicturePaths(),
               (std::vector<std::string>{photo_, data_.File("PreSetting/product_image/gone.bmp")}));
-    EXPECT_FALSE(picker.List()->item(0, 0)->data(Qt::UserRole + 1).value<QPixmap>().isNull());
-    EXPECT_TRUE(picker.List()->item(1, 0)->data(Qt::UserRole + 1).value<QPixmap>().isNull());
+    auto* list = qobject_cast<CMyListCtrl*>(picker.List());
+    ASSERT_NE(list, nullptr);
+    const QSize cell(list->columnWidth(0), list->rowHeight(0));
+    EXPECT_FALSE(list->RowPicture(0, cell).isNull());
+    EXPECT_TRUE(list->RowPicture(1, cell).isNull());
     EXPECT_EQ(picker.List()->rowHeight(0), 90);
+}
+
+// The photo column reads like every other photo: a file whose header names
+// more pixels than the limit stays empty, the decoder never sees it.
+TEST_F(ProductPickerTest, APhotoAboveThePixelLimitLeavesItsCellEmpty) {
+    const std::string huge = data_.File("PreSetting/product_image/huge.jpg");
+    ASSERT_TRUE(WriteBytes(huge, JpegNamingSize(8200, 8200, true)));
+    InsertProductRow(dbPath_, Stored("3", "Mask", "Clay Mask", "CM-1", huge));
+    CProductListDlg picker(&destination_);
+    picker.show();
+    auto* list = qobject_cast<CMyListCtrl*>(picker.List());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rowCount(), 3);
+    const QSize cell(list->columnWidth(0), list->rowHeight(0));
+    EXPECT_FALSE(list->RowPicture(0, cell).isNull());
+    EXPECT_TRUE(list->RowPicture(2, cell).isNull());
 }
 
 TEST_F(ProductPickerTest, OkWithoutSelectionDoesNothing) {

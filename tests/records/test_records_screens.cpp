@@ -9,6 +9,7 @@
 #include "records/UserDataDlg.h"
 #include "records/UserData_DetailsDlg.h"
 #include "shell/Language.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -29,6 +30,10 @@ namespace {
 std::vector<std::string> LayoutProblems(QWidget* window) {
     std::vector<std::string> problems;
     const auto name = [](const QWidget* w) { return w->objectName().toStdString(); };
+    // A framed window's controls lie on its client area (the frame's own
+    // painter covers the whole window by design).
+    if (auto* framed = qobject_cast<CSkinnedDialogFrame*>(window))
+        window = framed->Client();
     QList<QWidget*> controls;
     for (QObject* child : window->children())
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden())
@@ -165,12 +170,14 @@ TEST(RecordScreens, TraditionalChineseAndKoreanTextsFit) {
         CProduct_DetailsDlg productDetails(CProduct_DetailsDlg::kAdd, {}, &catalogue);
         productDetails.show();
         ExpectTidy(&productDetails, language);
+        SaveScreenshot(&productDetails, QString("records_product_details_") + suffix);
         productDetails.reject();
         catalogue.reject();
         ProductRecord chosen;
         CProductListDlg picker(&chosen);
         picker.show();
         ExpectTidy(&picker, language);
+        SaveScreenshot(&picker, QString("records_product_picker_") + suffix);
         picker.reject();
     }
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,37 @@ TEST_F(SkinListTest, PictureColumnKeepsProportionsAndAMissingFileLeavesItEmpty) 
             for (int x = cell.left(); x <= cell.right(); x += 2)
                 ASSERT_EQ(Rgb(rows, {x, y}), QColor(Qt::white)) << row;
     }
+}
+
+TEST_F(SkinListTest, PicturesGoThroughTheOwnersReaderOncePerCell) {
+    const std::string blue = WritePicture("blue.png", {40, 40}, Qt::blue);
+    const std::string refused = WritePicture("refused.png", {40, 40}, Qt::green);
+    std::vector<QString> asked;
+    list_->SetPictureReader([&](const QString& path) {
+        asked.push_back(path);
+        // The owner's reader decides: this one refuses the second file and
+        // hands over its own picture for the first.
+        if (path.endsWith("refused.png"))
+            return QImage();
+        QImage own(20, 10, QImage::Format_RGB32);
+        own.fill(Qt::magenta);
+        return own;
+    });
+    list_->SetPicturePaths({QString::fromStdString(blue), QString::fromStdString(refused),
+                            QString::fromStdString(data_.File("gone.bmp"))});
+    const QRect room = skin::InsideCellFrame(Cell(0, 0));
+    const QImage rows = Rows();
+    EXPECT_EQ(Rgb(rows, room.center()), QColor(Qt::magenta));
+    EXPECT_EQ(list_->RowPicture(0, room.size()).size(),
+              QSize(20, 10).scaled(room.size(), Qt::KeepAspectRatio));
+    EXPECT_TRUE(list_->RowPicture(1, room.size()).isNull());
+    // A missing file never reaches the reader; what was read (or refused)
+    // once is not read again on the next paint.
+    const size_t reads = asked.size();
+    EXPECT_EQ(reads, 2u);
+    EXPECT_TRUE(list_->RowPicture(2, room.size()).isNull());
+    Rows();
+    EXPECT_EQ(asked.size(), reads);
 }
 
 TEST_F(SkinListTest, ColumnZeroNeverShowsText) {
