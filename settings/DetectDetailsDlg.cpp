@@ -49,20 +49,20 @@ std::string Trimmed(const QString& text) {
 
 CDetectDetailsDlg::CDetectDetailsDlg(int mode, int category, const KnowledgeRecord& record,
                                      CSetup_DetectDlg* page)
-    : QDialog(page), mode_(mode), category_(category),
+    : CSkinnedDialogFrame(page), mode_(mode), category_(category),
       record_(mode == kModify ? record : KnowledgeRecord{}), page_(page) {
     SetUpRecordWindow(this, kWidth, kHeight);
     for (int id : {IDC_TYPE_LABEL, IDC_CONCLUSION_LABEL, IDC_CAUSES_LABEL, IDC_ADVICE_LABEL,
                    IDC_PICTURE_LABEL})
-        MakeRecordLabel(this, id);
-    type_ = MakeRecordEdit(this, IDC_TYPE, false);
-    conclusion_ = MakeKnowledgeTextField(this, IDC_CONCLUSION, false);
-    causes_ = MakeKnowledgeTextField(this, IDC_CAUSES, false);
-    advice_ = MakeKnowledgeTextField(this, IDC_ADVICE, false);
-    picture_ = new PhotoFrame(this);
+        MakeRecordLabel(Client(), id);
+    type_ = MakeRecordEdit(Client(), IDC_TYPE, false);
+    conclusion_ = MakeKnowledgeTextField(Client(), IDC_CONCLUSION, false);
+    causes_ = MakeKnowledgeTextField(Client(), IDC_CAUSES, false);
+    advice_ = MakeKnowledgeTextField(Client(), IDC_ADVICE, false);
+    picture_ = new PhotoFrame(Client());
     TagControl(picture_, IDC_PICTURE);
-    QPushButton* save = MakeRecordButton(this, IDC_SAVE);
-    QPushButton* scan = MakeRecordButton(this, IDC_SCAN);
+    QPushButton* save = MakeRecordButton(Client(), IDC_SAVE);
+    QPushButton* scan = MakeRecordButton(Client(), IDC_SCAN);
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
     ApplyControlTexts(this, kLayout);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/KnowledgeRecord.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <string>
 
 class CSetup_DetectDlg;
@@ -15,7 +15,7 @@ class QPushButton;
 // (mode 1) one entry of a category in the current language. Each box holds
 // no more characters than its column. The page stores the finished entry;
 // the editor closes once it has handed it over (or found its type taken).
-class CDetectDetailsDlg : public QDialog {
+class CDetectDetailsDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum Mode { kAdd = 0, kModify = 1 };

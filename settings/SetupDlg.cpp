@@ -1,12 +1,13 @@
 #include "settings/SetupDlg.h"
 
 #include "records/RecordWidgets.h"
+#include "resources/ResourceTable.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
-#include "settings/TabButton.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
 
 namespace {
 
@@ -25,35 +26,37 @@ constexpr TabPlace kTabs[] = {
     {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", 197},
 };
 constexpr int kTabY = 0, kTabWidth = 94, kTabHeight = 20;
+constexpr int kTabCaptionHeight = 16; // pixels (English a fifth taller)
 
 } // namespace
 
-CSetupDlg::CSetupDlg(QWidget* parent) : QDialog(parent) {
+CSetupDlg::CSetupDlg(QWidget* parent) : CSkinnedDialogFrame(parent) {
     SetUpRecordWindow(this, kWidth, kHeight);
     setWindowTitle(GetLangText("IDS_SETTINGS"));
 
     for (const TabPlace& place : kTabs) {
-        auto* tab = new TabButton(this);
+        auto* tab = new CGdipButton(Client());
         TagControl(tab, place.id);
+        tab->SetPictures(kResTabSkin, kResTabSelectedSkin);
+        tab->setFocusPolicy(Qt::NoFocus);
         PlaceControl(tab, place.x, kTabY, kTabWidth, kTabHeight);
-        tab->setText(GetLangText(place.key));
+        tab->SetCaption(GetLangText(place.key), theApp.LanguageIndex, 0, kTabCaptionHeight,
+                        CGdipButton::Align::Centre);
         const int id = place.id;
-        connect(tab, &TabButton::clicked, this, [this, id] { ChooseTab(id); });
+        connect(tab, &CGdipButton::clicked, this, [this, id] { ChooseTab(id); });
         tabs_[id] = tab;
     }
 
-    hairOffPage_ = new CSetup_HairOffDlg(this);
-    detectPage_ = new CSetup_DetectDlg(this);
-    reportPage_ = new CSetup_ReportDlg(this);
+    hairOffPage_ = new CSetup_HairOffDlg(Client());
+    detectPage_ = new CSetup_DetectDlg(Client());
+    reportPage_ = new CSetup_ReportDlg(Client());
     pages_ = {{IDC_TAB_HAIROFF, hairOffPage_},
               {IDC_TAB_DETECT, detectPage_},
               {IDC_TAB_REPORT, reportPage_}};
-    const QRect client = rect();
+    const QRect client = Client()->rect();
     for (auto& [id, page] : pages_)
         page->setGeometry(client.left(), client.top() + kStripHeight, client.width(),
                           client.height() - kStripHeight);
-    for (auto& [id, tab] : tabs_)
-        tab->setFont(theApp.LabelFont);
     ChooseTab(IDC_TAB_DETECT);
 }
 
@@ -63,15 +66,15 @@ void CSetupDlg::ChooseTab(int tabId) {
     if (!tabs_.count(tabId))
         return;
     for (auto& [id, tab] : tabs_)
-        tab->SetSelected(false);
+        tab->SetToggleState(false);
     for (auto& [id, page] : pages_)
         page->hide();
-    tabs_[tabId]->SetSelected(true);
+    tabs_[tabId]->SetToggleState(true);
     pages_[tabId]->show();
     selectedTab_ = tabId;
 }
 
-TabButton* CSetupDlg::Tab(int tabId) const {
+CGdipButton* CSetupDlg::Tab(int tabId) const {
     auto it = tabs_.find(tabId);
     return it == tabs_.end() ? nullptr : it->second;
 }

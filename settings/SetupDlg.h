@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "skin/SkinnedDialogFrame.h"
+
 #include <map>
 
 class CSetup_DetectDlg;
 class CSetup_HairOffDlg;
 class CSetup_ReportDlg;
-class TabButton;
+class CGdipButton;
 
 // The settings window: a strip of three tabs over three pages (knowledge
 // base, hair-loss presets, report settings). Switching tabs only shows the
-// chosen page; nothing is saved or reloaded.
-class CSetupDlg : public QDialog {
+// chosen page; nothing is saved or reloaded. The chosen tab shows the lit
+// tab picture (the tab button's toggle state, written by the window only).
+class CSetupDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -19,7 +21,7 @@ public:
         IDC_TAB_HAIROFF = 1196,
         IDC_TAB_DETECT = 1197,
     };
-    static constexpr int kStripHeight = 50; // pixels above the pages
+    static constexpr int kStripHeight = 50; // pixels above the pages, in the client area
 
     explicit CSetupDlg(QWidget* parent = nullptr);
     ~CSetupDlg() override;
@@ -27,14 +29,14 @@ public:
     void ChooseTab(int tabId);
     int SelectedTab() const { return selectedTab_; }
 
-    TabButton* Tab(int tabId) const;
+    CGdipButton* Tab(int tabId) const;
     QWidget* Page(int tabId) const;
     CSetup_ReportDlg* ReportPage() const { return reportPage_; }
     CSetup_HairOffDlg* HairOffPage() const { return hairOffPage_; }
     CSetup_DetectDlg* DetectPage() const { return detectPage_; }
 
 private:
-    std::map<int, TabButton*> tabs_;
+    std::map<int, CGdipButton*> tabs_;
     std::map<int, QWidget*> pages_;
     CSetup_ReportDlg* reportPage_ = nullptr;
     CSetup_HairOffDlg* hairOffPage_ = nullptr;

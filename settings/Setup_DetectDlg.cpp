@@ -17,7 +17,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace {
 
@@ -57,7 +56,7 @@ CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
     categories_ = new QComboBox(this);
     TagControl(categories_, IDC_CATEGORY);
     categories_->setView(new QListView(categories_));
-    list_ = new QTableWidget(this);
+    list_ = new CMyListCtrl(this);
     TagControl(list_, IDC_LIST);
     type_ = MakeRecordEdit(this, IDC_TYPE, true);
     conclusion_ = MakeKnowledgeTextField(this, IDC_CONCLUSION, true);

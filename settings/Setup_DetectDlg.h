@@ -3,6 +3,7 @@
 #include "records/DbSession.h"
 #include "records/KnowledgeBase.h"
 #include "records/KnowledgeRecord.h"
+#include "skin/MyListCtrl.h"
 
 #include <QWidget>
 #include <array>
@@ -15,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 
 // The knowledge base page of the settings window: the entries of the
 // current language by category, a read-only preview of the selected one,
@@ -59,7 +59,7 @@ public:
     int CurrentCategory() const { return category_; }
     const std::vector<KnowledgeRecord>& Entries(int category) const;
     const std::string& ShownPicture() const { return shownPicture_; }
-    QTableWidget* List() const { return list_; }
+    CMyListCtrl* List() const { return list_; }
     QComboBox* CategoryList() const { return categories_; }
     QLineEdit* TypeField() const { return type_; }
     QPlainTextEdit* ConclusionField() const { return conclusion_; }
@@ -81,7 +81,7 @@ private:
     std::string shownPicture_;
 
     QComboBox* categories_ = nullptr;
-    QTableWidget* list_ = nullptr;
+    CMyListCtrl* list_ = nullptr;
     QLineEdit* type_ = nullptr;
     QPlainTextEdit* conclusion_ = nullptr;
     QPlainTextEdit* causes_ = nullptr;

@@ -227,8 +227,11 @@ void CGdipButton::paintEvent(QPaintEvent*) {
                 },
                 Qt::QueuedConnection);
         }
+        // A button turned on before its faces exist shows its "on" picture
+        // from the start.
+        const int shown = ToggleState() && alternateId_ != 0 ? alternateId_ : standardId_;
         const qreal ratio = devicePixelRatioF();
-        QPixmap picture = ResourcePixmap(standardId_, size() * ratio);
+        QPixmap picture = ResourcePixmap(shown, size() * ratio);
         picture.setDevicePixelRatio(ratio);
         p.drawPixmap(0, 0, picture);
     }

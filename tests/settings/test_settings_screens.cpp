@@ -63,7 +63,9 @@ TEST_P(SettingsScreens, EveryPageIsTidy) {
 
     CSetupDlg window;
     window.show();
-    ExpectTidy(&window, language.index);
+    // The frame paints over the whole window by design: the controls are
+    // the client area's.
+    ExpectTidy(window.Client(), language.index);
 
     window.ChooseTab(CSetupDlg::IDC_TAB_DETECT);
     CSetup_DetectDlg* detect = window.DetectPage();
@@ -76,7 +78,7 @@ TEST_P(SettingsScreens, EveryPageIsTidy) {
     const KnowledgeRecord& entry = detect->Entries(kShownCategory)[1];
     CDetectDetailsDlg editor(CDetectDetailsDlg::kModify, kShownCategory, entry, detect);
     editor.show();
-    ExpectTidy(&editor, language.index);
+    ExpectTidy(editor.Client(), language.index);
     EXPECT_TRUE(SaveScreenshot(&editor, ShotName("entry_editor", language)));
     editor.reject();
 

@@ -8,9 +8,9 @@
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
-#include "settings/TabButton.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/GdipButton.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -50,17 +50,20 @@ TEST_F(SettingsWindowTest, OpensOnTheKnowledgeBaseTabWithThePagesBelowTheStrip) 
     int previousX = -1;
     for (const Tab& tab : tabs) {
         SCOPED_TRACE(tab.id);
-        TabButton* button = window.Tab(tab.id);
+        CGdipButton* button = window.Tab(tab.id);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), GetLangText(tab.key));
         // The strip shows 1197, 1196, 1195 from left to right.
         EXPECT_GT(button->x(), previousX);
         previousX = button->x();
         EXPECT_LE(button->geometry().bottom(), CSetupDlg::kStripHeight);
-        EXPECT_EQ(button->Selected(), tab.id == CSetupDlg::IDC_TAB_DETECT);
+        EXPECT_EQ(button->ToggleState(), tab.id == CSetupDlg::IDC_TAB_DETECT);
         EXPECT_EQ(tab.page->isVisible(), tab.id == CSetupDlg::IDC_TAB_DETECT);
-        EXPECT_EQ(tab.page->geometry(), QRect(0, CSetupDlg::kStripHeight, window.width(),
-                                              window.height() - CSetupDlg::kStripHeight));
+        // The pages fill the client area, inside the painted frame.
+        const QSize client = window.Client()->size();
+        EXPECT_EQ(tab.page->parentWidget(), window.Client());
+        EXPECT_EQ(tab.page->geometry(), QRect(0, CSetupDlg::kStripHeight, client.width(),
+                                              client.height() - CSetupDlg::kStripHeight));
     }
 }
 
@@ -76,8 +79,8 @@ TEST_F(SettingsWindowTest, ATabShowsExactlyItsPageAndSwitchingSavesAndReloadsNot
     EXPECT_TRUE(window.ReportPage()->isVisible());
     EXPECT_FALSE(window.DetectPage()->isVisible());
     EXPECT_FALSE(window.HairOffPage()->isVisible());
-    EXPECT_TRUE(window.Tab(CSetupDlg::IDC_TAB_REPORT)->Selected());
-    EXPECT_FALSE(window.Tab(CSetupDlg::IDC_TAB_DETECT)->Selected());
+    EXPECT_TRUE(window.Tab(CSetupDlg::IDC_TAB_REPORT)->ToggleState());
+    EXPECT_FALSE(window.Tab(CSetupDlg::IDC_TAB_DETECT)->ToggleState());
 
     Click(window.Tab(CSetupDlg::IDC_TAB_HAIROFF));
     EXPECT_TRUE(window.HairOffPage()->isVisible());

@@ -179,6 +179,34 @@ TEST_F(SkinButtonTest, WithoutToggleModeOnlyTheOwnerChangesTheState) {
     EXPECT_FALSE(plain.ToggleMode());
 }
 
+TEST_F(SkinButtonTest, AButtonOnBeforeItsFacesAreMadeFirstShowsItsAlternatePicture) {
+    // A window may turn a button on while building itself (the chosen tab):
+    // the very first paint, before the faces exist, already shows it on.
+    CGdipButton tab(&parent_);
+    tab.setGeometry(QRect(QPoint(20, 100), kButtonSize));
+    tab.SetPictures(kResTabSkin, kResTabSelectedSkin);
+    tab.SetToggleState(true);
+    tab.show();
+    const QImage first = tab.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(tab.FacesPrepared());
+    const auto picture = [](int id) {
+        return ResourcePixmap(id, kButtonSize).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage on = picture(kResTabSelectedSkin);
+    const QImage off = picture(kResTabSkin);
+    int compared = 0, differ = 0;
+    for (int y = 0; y < on.height(); y += 3)
+        for (int x = 0; x < on.width(); x += 3) {
+            if (qAlpha(on.pixel(x, y)) != 255 || qAlpha(off.pixel(x, y)) != 255)
+                continue;
+            ++compared;
+            differ += (on.pixel(x, y) & 0xffffff) != (off.pixel(x, y) & 0xffffff);
+            ASSERT_EQ(first.pixel(x, y) & 0xffffff, on.pixel(x, y) & 0xffffff) << x << "," << y;
+        }
+    ASSERT_GT(compared, 100);
+    EXPECT_GT(differ, compared / 2) << "the two tab pictures must differ";
+}
+
 TEST_F(SkinButtonTest, ADoubleClickCountsAsTwoPresses) {
     QSignalSpy clicks(button_, &QAbstractButton::clicked);
     const QPointF at(60, 18);
