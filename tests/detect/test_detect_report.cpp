@@ -111,6 +111,7 @@ TEST_F(DetectReportTest, SaveRecordsTheResultAndKeepsPictureAndPage) {
     // The page is the window's client area without its buttons.
     const QImage page(QString::fromStdString(folder + "/report_20240315143005.bmp"));
     EXPECT_EQ(page.size(), report->ClientSize());
+    EXPECT_EQ(page.pixelColor(1, 1), QColor(Qt::white));
     EXPECT_TRUE(Field<QPushButton>(*report, Dlg::IDC_SAVE)->isVisible());
 }
 

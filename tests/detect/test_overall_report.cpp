@@ -114,8 +114,9 @@ TEST_F(OverallReportTest, TwoSavesInOneHourGiveTwoFilesAndTheTipNamesEach) {
     EXPECT_EQ(fixture_.Boxes().Tips()[1],
               GetLangText("IDS_SAVED_TO") + QString::fromStdString(folder + "/" + stem + "-2.bmp"));
     // A page is the window's client area without its two buttons.
-    EXPECT_EQ(QImage(QString::fromStdString(folder + "/" + stem + ".bmp")).size(),
-              report.ClientSize());
+    const QImage page(QString::fromStdString(folder + "/" + stem + ".bmp"));
+    EXPECT_EQ(page.size(), report.ClientSize());
+    EXPECT_EQ(page.pixelColor(1, 1), QColor(Qt::white));
 }
 
 TEST_F(OverallReportTest, PrintFileIsDeletedAlsoWhenThePrintIsCancelled) {
