@@ -13,7 +13,6 @@
 
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QTableWidget>
 
 namespace {
 
@@ -39,30 +38,33 @@ cv::Mat DecodePicture(const std::string& path) {
 
 CDetectDlg::CDetectDlg(int category, std::string picturePath, exam::ExamSession& session,
                        QWidget* parent)
-    : QDialog(parent), category_(category), picturePath_(std::move(picturePath)),
+    : CSkinnedDialogFrame(parent), category_(category), picturePath_(std::move(picturePath)),
       session_(session) {
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, records::KnowledgeTitleKey(category));
 
-    report::MakePageLabel(this, IDC_SYMPTOM_CAPTION, kSymptomCaptionPlace,
+    report::MakePageLabel(Client(), IDC_SYMPTOM_CAPTION, kSymptomCaptionPlace,
                           GetLangText("IDS_REPORT_IMAGE_ZZT"));
-    report::MakePageLabel(this, IDC_CAMERA_CAPTION, kCameraCaptionPlace,
+    report::MakePageLabel(Client(), IDC_CAMERA_CAPTION, kCameraCaptionPlace,
                           GetLangText("IDS_REPORT_IMAGE_JCT"));
-    symptomView_ = new report::PictureView(this);
+    symptomView_ = new report::PictureView(Client());
     TagControl(symptomView_, IDC_SYMPTOM_PICTURE);
     PlaceControl(symptomView_, kSymptomPicturePlace.x(), kSymptomPicturePlace.y(),
                  kSymptomPicturePlace.width(), kSymptomPicturePlace.height());
-    cameraView_ = new report::PictureView(this);
+    cameraView_ = new report::PictureView(Client());
     TagControl(cameraView_, IDC_CAMERA_PICTURE);
     PlaceControl(cameraView_, kCameraPicturePlace.x(), kCameraPicturePlace.y(),
                  kCameraPicturePlace.width(), kCameraPicturePlace.height());
 
-    types_ = new QTableWidget(this);
+    report::ApplyPageFonts(this);
+
+    // After the page fonts: the painted list draws its rows and header in
+    // fonts of its own.
+    types_ = new CMyListCtrl(Client());
     TagControl(types_, IDC_TYPES);
     PlaceControl(types_, kTypesPlace.x(), kTypesPlace.y(), kTypesPlace.width(),
                  kTypesPlace.height());
     SetUpRecordList(types_, {{nullptr, 0.0}, {"IDS_DETECT_TYPE_COLUMN", 1.0}}, kTypeRowHeight,
                     kTypeTextHeight, false);
-    report::ApplyPageFonts(this);
 
     if (!OpenDatabaseFile(db_, DatabaseFile::Knowledge))
         return; // reported; the window can only be closed
@@ -112,5 +114,5 @@ void CDetectDlg::OpenEntry(int row) {
 
 void CDetectDlg::reject() {
     db_.Close();
-    QDialog::reject();
+    CSkinnedDialogFrame::reject();
 }

@@ -7,14 +7,15 @@
 #include "records/DbSession.h"
 #include "records/KnowledgeRecord.h"
 
-#include <QDialog>
+#include "skin/MyListCtrl.h"
+#include "skin/SkinnedDialogFrame.h"
+
 #include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
 
 class QLabel;
-class QTableWidget;
 
 namespace exam {
 class ExamSession;
@@ -23,7 +24,7 @@ namespace report {
 class PictureView;
 }
 
-class CDetectDlg : public QDialog {
+class CDetectDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -42,7 +43,7 @@ public:
 
     int Category() const { return category_; }
     const std::vector<KnowledgeRecord>& Entries() const { return entries_; }
-    QTableWidget* Types() const { return types_; }
+    CMyListCtrl* Types() const { return types_; }
     const cv::Mat& CameraPicture() const { return cameraPicture_; }
     const cv::Mat& SymptomPicture() const { return symptomPicture_; }
 
@@ -64,7 +65,7 @@ private:
     cv::Mat cameraPicture_;
     cv::Mat symptomPicture_;
 
-    QTableWidget* types_ = nullptr;
+    CMyListCtrl* types_ = nullptr;
     report::PictureView* symptomView_ = nullptr;
     report::PictureView* cameraView_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "detect/Detect_ReportDlg.h"
 
+#include "detect/ClientPage.h"
 #include "detect/PageText.h"
 #include "exam/ExamSession.h"
 #include "platform/PictureDecode.h"
@@ -112,38 +113,41 @@ QString Text(const std::string& text) {
 
 CDetect_ReportDlg::CDetect_ReportDlg(exam::ExamSession& session, const KnowledgeRecord& entry,
                                      std::string picturePath, QWidget* parent)
-    : QDialog(parent), session_(session), entry_(entry), picturePath_(std::move(picturePath)),
+    : CSkinnedDialogFrame(parent), session_(session), entry_(entry),
+      picturePath_(std::move(picturePath)),
       page_(
           this, session,
           report::CategoryPage(records::IsKnowledgeCategory(entry.category) ? entry.category : 0)) {
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_REPORT");
+    detect::MakeClientPage(this);
 
     for (const LabelRow& row : kLabels) {
         const QString text = GetLangText(row.key) + (row.caption ? QStringLiteral(":") : QString());
-        report::MakePageLabel(this, row.id, row.place, text,
+        report::MakePageLabel(Client(), row.id, row.place, text,
                               row.caption ? Qt::AlignRight | Qt::AlignVCenter
                                           : Qt::AlignLeft | Qt::AlignVCenter);
     }
-    header_ = std::make_unique<report::PageHeaderControls>(this, session_);
+    header_ = std::make_unique<report::PageHeaderControls>(Client(), session_);
     header_->Place(kHeaderPlaces);
 
-    save_ = report::MakeActionButton(this, IDC_SAVE, {355, 382, 71, 20}, GetLangText("IDS_SAVE"));
+    save_ =
+        report::MakeActionButton(Client(), IDC_SAVE, {355, 382, 71, 20}, GetLangText("IDS_SAVE"));
     print_ =
-        report::MakeActionButton(this, IDC_PRINT, {356, 410, 71, 20}, GetLangText("IDS_PRINT"));
-    choose_ = report::MakeActionButton(this, IDC_CHOOSE_PRODUCT, {584, 222, 69, 18},
+        report::MakeActionButton(Client(), IDC_PRINT, {356, 410, 71, 20}, GetLangText("IDS_PRINT"));
+    choose_ = report::MakeActionButton(Client(), IDC_CHOOSE_PRODUCT, {584, 222, 69, 18},
                                        GetLangText("IDS_REPORT_GET_IMAGE"));
 
-    type_ = LineEdit(this, IDC_TYPE, {81, 45, 299, 17});
+    type_ = LineEdit(Client(), IDC_TYPE, {81, 45, 299, 17});
     // The conclusion takes the room down to the causes: three lines.
-    conclusion_ = TextEdit(this, IDC_CONCLUSION, {81, 68, 299, 40});
-    causes_ = TextEdit(this, IDC_CAUSES, {81, 113, 299, 67});
-    advice_ = TextEdit(this, IDC_ADVICE, {81, 189, 299, 67});
-    productType_ = LineEdit(this, IDC_PRODUCT_TYPE, {454, 76, 94, 17});
-    productName_ = LineEdit(this, IDC_PRODUCT_NAME, {454, 118, 94, 17});
-    productModel_ = LineEdit(this, IDC_PRODUCT_MODEL, {454, 158, 94, 17});
-    productPrice_ = LineEdit(this, IDC_PRODUCT_PRICE, {454, 203, 94, 17});
-    productFunction_ = TextEdit(this, IDC_PRODUCT_FUNCTION, {454, 250, 203, 83});
-    productCourse_ = TextEdit(this, IDC_PRODUCT_COURSE, {454, 346, 203, 83});
+    conclusion_ = TextEdit(Client(), IDC_CONCLUSION, {81, 68, 299, 40});
+    causes_ = TextEdit(Client(), IDC_CAUSES, {81, 113, 299, 67});
+    advice_ = TextEdit(Client(), IDC_ADVICE, {81, 189, 299, 67});
+    productType_ = LineEdit(Client(), IDC_PRODUCT_TYPE, {454, 76, 94, 17});
+    productName_ = LineEdit(Client(), IDC_PRODUCT_NAME, {454, 118, 94, 17});
+    productModel_ = LineEdit(Client(), IDC_PRODUCT_MODEL, {454, 158, 94, 17});
+    productPrice_ = LineEdit(Client(), IDC_PRODUCT_PRICE, {454, 203, 94, 17});
+    productFunction_ = TextEdit(Client(), IDC_PRODUCT_FUNCTION, {454, 250, 203, 83});
+    productCourse_ = TextEdit(Client(), IDC_PRODUCT_COURSE, {454, 346, 203, 83});
 
     type_->setText(Text(entry_.type));
     type_->setCursorPosition(0);
@@ -154,9 +158,9 @@ CDetect_ReportDlg::CDetect_ReportDlg(exam::ExamSession& session, const Knowledge
     detectionPicture_ = DecodePicture(picturePath_);
     symptomPicture_ =
         DecodePicture(records::KnowledgePicturePath(theApp.ProgramFolder, entry_.wentitu));
-    productPhotoView_ = Picture(this, IDC_PRODUCT_PHOTO, {552, 76, 101, 139}, nullptr);
-    Picture(this, IDC_SYMPTOM_PICTURE, {36, 277, 163, 104}, &symptomPicture_);
-    Picture(this, IDC_DETECTION_PICTURE, {220, 277, 163, 104}, &detectionPicture_);
+    productPhotoView_ = Picture(Client(), IDC_PRODUCT_PHOTO, {552, 76, 101, 139}, nullptr);
+    Picture(Client(), IDC_SYMPTOM_PICTURE, {36, 277, 163, 104}, &symptomPicture_);
+    Picture(Client(), IDC_DETECTION_PICTURE, {220, 277, 163, 104}, &detectionPicture_);
     report::ApplyPageFonts(this);
     ApplyTextFonts();
 
@@ -172,7 +176,7 @@ CDetect_ReportDlg::CDetect_ReportDlg(exam::ExamSession& session, const Knowledge
 CDetect_ReportDlg::~CDetect_ReportDlg() = default;
 
 void CDetect_ReportDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    CSkinnedDialogFrame::showEvent(event);
     // The page opens without a text cursor in any of its fields: the save
     // button holds the focus, and shows none.
     save_->setFocus(Qt::OtherFocusReason);

@@ -9,8 +9,8 @@
 #include "records/KnowledgeRecord.h"
 #include "records/ProductRecord.h"
 #include "report/ReportPage.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
@@ -27,7 +27,7 @@ class PageHeaderControls;
 class PictureView;
 } // namespace report
 
-class CDetect_ReportDlg : public QDialog {
+class CDetect_ReportDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {

@@ -1,5 +1,6 @@
 #include "detect/ReportDlg.h"
 
+#include "detect/ClientPage.h"
 #include "detect/OverallReportTexts.h"
 #include "detect/PageText.h"
 #include "exam/ExamSession.h"
@@ -81,11 +82,13 @@ QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::
 } // namespace
 
 CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), page_(this, session, report::PageKind::Overall) {
+    : CSkinnedDialogFrame(parent), session_(session),
+      page_(this, session, report::PageKind::Overall) {
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_REPORT");
+    detect::MakeClientPage(this);
     const ExamFindingsRecord& findings = session_.Findings();
 
-    header_ = std::make_unique<report::PageHeaderControls>(this, session_, kHeaderIds);
+    header_ = std::make_unique<report::PageHeaderControls>(Client(), session_, kHeaderIds);
     header_->Place(kHeaderPlaces);
 
     const struct {
@@ -111,33 +114,35 @@ CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
     for (int i = 0; i < kResultCount; ++i) {
         const ResultPlace& place = kResults[i];
         captions_[static_cast<size_t>(i)] =
-            report::MakePageLabel(this, IDC_HAIR_LOSS_CAPTION + i, place.caption,
+            report::MakePageLabel(Client(), IDC_HAIR_LOSS_CAPTION + i, place.caption,
                                   detect::FindingCaption(results[i].name, *results[i].result));
         cv::Mat& picture = pictures_[static_cast<size_t>(i)];
         if (!results[i].picture->empty())
             picture = platform::ReadColorPicture(*results[i].picture);
-        auto* view = new report::PictureView(this);
+        auto* view = new report::PictureView(Client());
         TagControl(view, IDC_HAIR_LOSS_PICTURE + i);
         PlaceControl(view, place.frame.x(), place.frame.y(), place.frame.width(),
                      place.frame.height());
         view->SetPicture(picture.empty() ? nullptr : &picture);
     }
 
-    report::MakePageLabel(this, IDC_PROBLEMS_LABEL, {490, 39, 133, 17},
+    report::MakePageLabel(Client(), IDC_PROBLEMS_LABEL, {490, 39, 133, 17},
                           GetLangText("IDS_REPORT_PROBLEM"));
-    report::MakePageLabel(this, IDC_ADVICE_LABEL, {490, 159, 133, 17}, GetLangText("IDS_SUGGEST"));
-    report::MakePageLabel(this, IDC_PRODUCTS_LABEL, {486, 278, 133, 17},
+    report::MakePageLabel(Client(), IDC_ADVICE_LABEL, {490, 159, 133, 17},
+                          GetLangText("IDS_SUGGEST"));
+    report::MakePageLabel(Client(), IDC_PRODUCTS_LABEL, {486, 278, 133, 17},
                           GetLangText("IDS_PRODUCT_MANAGE"));
-    problems_ =
-        TextField(this, IDC_PROBLEMS, {488, 58, 162, 88}, detect::ListFieldText(findings.Problems));
-    advice_ = TextField(this, IDC_ADVICE, {488, 179, 162, 88}, std::string());
-    products_ = TextField(this, IDC_PRODUCTS, {488, 300, 162, 88},
+    problems_ = TextField(Client(), IDC_PROBLEMS, {488, 58, 162, 88},
+                          detect::ListFieldText(findings.Problems));
+    advice_ = TextField(Client(), IDC_ADVICE, {488, 179, 162, 88}, std::string());
+    products_ = TextField(Client(), IDC_PRODUCTS, {488, 300, 162, 88},
                           detect::ListFieldText(findings.Products));
 
-    save_ = report::MakeActionButton(this, IDC_SAVE, {449, 403, 69, 18}, GetLangText("IDS_SAVE"));
+    save_ =
+        report::MakeActionButton(Client(), IDC_SAVE, {449, 403, 69, 18}, GetLangText("IDS_SAVE"));
     print_ =
-        report::MakeActionButton(this, IDC_PRINT, {580, 403, 69, 18}, GetLangText("IDS_PRINT"));
-    QLabel* title = report::MakePageLabel(this, IDC_TITLE, {7, 5, 651, 24},
+        report::MakeActionButton(Client(), IDC_PRINT, {580, 403, 69, 18}, GetLangText("IDS_PRINT"));
+    QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 651, 24},
                                           GetLangText("IDS_REPORT"), Qt::AlignCenter);
     report::ApplyPageFonts(this);
     title->setFont(theApp.ReportFont);
@@ -158,7 +163,7 @@ CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
 CReportDlg::~CReportDlg() = default;
 
 void CReportDlg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    CSkinnedDialogFrame::showEvent(event);
     // The page opens without a text cursor in any of its fields: the save
     // button holds the focus, and shows none.
     save_->setFocus(Qt::OtherFocusReason);

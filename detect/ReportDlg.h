@@ -9,8 +9,8 @@
 // page. Nothing in the findings changes.
 
 #include "report/ReportPage.h"
+#include "skin/SkinnedDialogFrame.h"
 
-#include <QDialog>
 #include <array>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -27,7 +27,7 @@ class PageHeaderControls;
 class PictureView;
 } // namespace report
 
-class CReportDlg : public QDialog {
+class CReportDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {

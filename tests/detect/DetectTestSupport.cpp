@@ -7,6 +7,7 @@
 #include "records/RecordFiles.h"
 #include "shell/ShippedPictures.h"
 #include "shell/VelarixApp.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tests/records/RecordsTestSupport.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,10 @@ void DetectFixture::AddProducts() {
 std::vector<std::string> LayoutProblems(QWidget* window) {
     std::vector<std::string> problems;
     const auto name = [](const QWidget* w) { return w->objectName().toStdString(); };
+    // A framed window's controls stand on its client area; the frame's own
+    // painter covers the whole window by design.
+    if (auto* framed = qobject_cast<CSkinnedDialogFrame*>(window))
+        window = framed->Client();
     QList<QWidget*> controls;
     for (QObject* child : window->children())
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden() && !w->isWindow())

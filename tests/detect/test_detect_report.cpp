@@ -108,9 +108,10 @@ TEST_F(DetectReportTest, SaveRecordsTheResultAndKeepsPictureAndPage) {
     EXPECT_EQ(Findings().CategoryPicture[3], folder + "/20240315143005.bmp");
     EXPECT_EQ(Findings().Problems, std::vector<std::string>{"Much fat"});
     EXPECT_TRUE(Findings().Products.empty());
-    // The page is the window without its buttons.
+    // The page is the window's client area without its buttons.
     const QImage page(QString::fromStdString(folder + "/report_20240315143005.bmp"));
-    EXPECT_EQ(page.size(), report->size());
+    EXPECT_EQ(page.size(), report->ClientSize());
+    EXPECT_EQ(page.pixelColor(1, 1), QColor(Qt::white));
     EXPECT_TRUE(Field<QPushButton>(*report, Dlg::IDC_SAVE)->isVisible());
 }
 

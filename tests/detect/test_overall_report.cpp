@@ -113,8 +113,10 @@ TEST_F(OverallReportTest, TwoSavesInOneHourGiveTwoFilesAndTheTipNamesEach) {
               GetLangText("IDS_SAVED_TO") + QString::fromStdString(folder + "/" + stem + ".bmp"));
     EXPECT_EQ(fixture_.Boxes().Tips()[1],
               GetLangText("IDS_SAVED_TO") + QString::fromStdString(folder + "/" + stem + "-2.bmp"));
-    // A page is the window without its two buttons.
-    EXPECT_EQ(QImage(QString::fromStdString(folder + "/" + stem + ".bmp")).size(), report.size());
+    // A page is the window's client area without its two buttons.
+    const QImage page(QString::fromStdString(folder + "/" + stem + ".bmp"));
+    EXPECT_EQ(page.size(), report.ClientSize());
+    EXPECT_EQ(page.pixelColor(1, 1), QColor(Qt::white));
 }
 
 TEST_F(OverallReportTest, PrintFileIsDeletedAlsoWhenThePrintIsCancelled) {
