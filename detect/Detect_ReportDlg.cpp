@@ -1,6 +1,5 @@
 #include "detect/Detect_ReportDlg.h"
 
-#include "detect/ClientPage.h"
 #include "detect/PageText.h"
 #include "exam/ExamSession.h"
 #include "platform/PictureDecode.h"
@@ -119,7 +118,6 @@ CDetect_ReportDlg::CDetect_ReportDlg(exam::ExamSession& session, const Knowledge
           this, session,
           report::CategoryPage(records::IsKnowledgeCategory(entry.category) ? entry.category : 0)) {
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_REPORT");
-    detect::MakeClientPage(this);
 
     for (const LabelRow& row : kLabels) {
         const QString text = GetLangText(row.key) + (row.caption ? QStringLiteral(":") : QString());

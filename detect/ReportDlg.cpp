@@ -1,6 +1,5 @@
 #include "detect/ReportDlg.h"
 
-#include "detect/ClientPage.h"
 #include "detect/OverallReportTexts.h"
 #include "detect/PageText.h"
 #include "exam/ExamSession.h"
@@ -85,7 +84,6 @@ CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
     : CSkinnedDialogFrame(parent), session_(session),
       page_(this, session, report::PageKind::Overall) {
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_REPORT");
-    detect::MakeClientPage(this);
     const ExamFindingsRecord& findings = session_.Findings();
 
     header_ = std::make_unique<report::PageHeaderControls>(Client(), session_, kHeaderIds);

@@ -129,6 +129,13 @@ void SetUpRecordWindow(QDialog* window, int widthDlu, int heightDlu) {
         // The painted frame goes round the client area; window flags would
         // bring the system frame back.
         framed->SetClientSize(shell::DluSize(widthDlu, heightDlu));
+        // The style sheet whitens only the window itself; the client area is
+        // white of its own, so a page rendered from it alone is white too.
+        QWidget* client = framed->Client();
+        QPalette clientPalette = client->palette();
+        clientPalette.setColor(QPalette::Window, Qt::white);
+        client->setPalette(clientPalette);
+        client->setAutoFillBackground(true);
     } else {
         window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::CustomizeWindowHint);
