@@ -14,6 +14,9 @@
 namespace skin {
 
 inline constexpr int kFrameTitleIndent = 8;
+// The middle row of the caption artwork's dark part (rows 1 to 23; its
+// light line is rows 24 and 25): the title's writing is centred on it.
+inline constexpr int kFrameTitleMiddle = 12;
 
 struct FramePieces {
     QRect leftEnd, rightEnd; // 307

@@ -7,6 +7,7 @@
 #include "skin/SkinFonts.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -42,10 +43,7 @@ protected:
         QPainter p(this);
         p.drawPixmap(0, 0, picture_);
         p.drawPixmap(pieces_.closeBox.topLeft(), closeHovered_ ? closeHover_ : closeBox_);
-        p.setFont(frame_->titleFont_);
-        p.setPen(Qt::white);
-        p.drawText(pieces_.title, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   frame_->windowTitle());
+        DrawTitle(p);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -91,6 +89,29 @@ protected:
     void leaveEvent(QEvent*) override { SetCloseHovered(false); }
 
 private:
+    // The title's writing is centred on the dark part of the band, above
+    // its light bottom line, whatever the script: the faces of Chinese and
+    // Korean keep much more room above and below their letters than Latin
+    // ones, so a fixed baseline would put them on that line.
+    void DrawTitle(QPainter& p) const {
+        const QRect& room = pieces_.title;
+        if (room.isEmpty())
+            return;
+        const QFontMetrics metrics(frame_->titleFont_);
+        const QString text =
+            metrics.elidedText(frame_->windowTitle(), Qt::ElideRight, room.width());
+        if (text.isEmpty())
+            return;
+        const QRect ink = metrics.tightBoundingRect(text);
+        const int baseline = skin::kFrameTitleMiddle - (ink.top() + ink.bottom()) / 2;
+        p.save();
+        p.setClipRect(QRect(room.left(), 0, room.width(), pieces_.band.height()));
+        p.setFont(frame_->titleFont_);
+        p.setPen(Qt::white);
+        p.drawText(QPoint(room.left(), baseline), text);
+        p.restore();
+    }
+
     void SetCloseHovered(bool on) {
         if (closeHovered_ == on)
             return;

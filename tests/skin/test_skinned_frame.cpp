@@ -1,6 +1,7 @@
 // The painted window frame: its size, the close box, moving by the caption.
 #include "skin/FrameLayout.h"
 #include "skin/SkinColours.h"
+#include "skin/SkinFonts.h"
 #include "skin/SkinnedDialogFrame.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/support/TestDataFolder.h"
@@ -68,6 +69,34 @@ TEST_F(SkinFrameTest, ThePaintedFrame) {
         for (int x = 0; x < 120; ++x)
             white += Rgb(shot, {x, y}).lightness() > 230;
     EXPECT_GT(white, 20);
+}
+
+// Chinese and Korean faces keep far more room above and below their
+// letters than Latin ones: in every script the writing must sit on the dark
+// band, clear of its light bottom line (rows 24 and 25).
+TEST_F(SkinFrameTest, TheTitleSitsOnTheDarkBandInEveryScript) {
+    const struct {
+        int language;
+        const char* title;
+    } titles[] = {
+        {0, "毛发密度检测"}, {1, "毛髮密度檢測"}, {2, "Hair density"}, {3, "모발 밀도 검사"}};
+    ShowFrame();
+    for (const auto& t : titles) {
+        frame_->setWindowTitle(QString::fromUtf8(t.title));
+        frame_->SetTitleFont(skin::FontForLanguage(t.language, 16));
+        const QImage shot = Grab(frame_);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < skin::LayOutFrame(frame_->size()).band.height(); ++y)
+            for (int x = 0; x < 200; ++x)
+                if (Rgb(shot, {x, y}).lightness() > 200 && Rgb(shot, {x, y}).saturation() < 60) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << t.title;
+        EXPECT_GE(top, 2) << t.title;
+        EXPECT_LE(bottom, 22) << t.title;
+        EXPECT_NEAR((top + bottom) / 2.0, skin::kFrameTitleMiddle, 2.0) << t.title;
+    }
 }
 
 TEST_F(SkinFrameTest, TheCloseBoxLightsUpUnderTheMouse) {
