@@ -4,15 +4,20 @@
 #include "report/BmpPage.h"
 #include "skin/SkinnedDialogFrame.h"
 
+#include <QRegion>
 #include <QWidget>
 
 namespace report {
 
 QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden) {
-    // A painted frame is not part of the page.
-    if (auto* framed = qobject_cast<CSkinnedDialogFrame*>(window))
-        window = framed->Client();
-    if (!window || window->size().isEmpty())
+    if (!window)
+        return {};
+    // A painted frame is not part of the page: the page is the client area
+    // as the window shows it, on the window's own background (the client
+    // alone would bring its default grey).
+    auto* framed = qobject_cast<CSkinnedDialogFrame*>(window);
+    const QRect area = framed ? framed->ClientRect() : window->rect();
+    if (area.isEmpty())
         return {};
     std::vector<QWidget*> shownAgain;
     for (QWidget* w : hidden)
@@ -24,9 +29,9 @@ QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden) {
     QWidget* focused = window->focusWidget();
     if (focused)
         focused->clearFocus();
-    QImage page(window->size(), QImage::Format_RGB32);
+    QImage page(area.size(), QImage::Format_RGB32);
     page.fill(Qt::white);
-    window->render(&page);
+    window->render(&page, QPoint(), QRegion(area));
     for (QWidget* w : shownAgain)
         w->show();
     if (focused && focused->isVisible())

@@ -13,8 +13,9 @@ namespace tools {
 class FrameMapping {
 public:
     FrameMapping() = default;
-    // `frame`: where the picture is drawn, in the window's coordinates (the
-    // same coordinates the mouse events give); `picture`: its size in pixels.
+    // `frame`: where the picture is drawn, in the coordinates of the window's
+    // client area (those its mouse handlers read); `picture`: its size in
+    // pixels.
     FrameMapping(const QRect& frame, QSize picture);
 
     // A picture is loaded and the frame has a size.

@@ -7,6 +7,7 @@
 #include "report/PictureView.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
+#include "tools/ClientArea.h"
 #include "tools/MarkDrawing.h"
 #include "tools/ToolPage.h"
 
@@ -62,13 +63,13 @@ QString Text(const std::string& utf8) {
 } // namespace
 
 CHairDensity::CHairDensity(exam::ExamSession& session, QWidget* parent)
-    : QDialog(parent), session_(session),
+    : CSkinnedDialogFrame(parent), session_(session),
       picture_(tools::LoadToolPicture(session.SelectedPicture())),
       count_(picture_.empty() ? QSize() : QSize(picture_.cols, picture_.rows)),
       page_(this, session, report::PageKind::HairDensity) {
     report::SetUpReportWindow(this, kWidth, kHeight, "IDS_MAIN_TFMD");
 
-    header_ = std::make_unique<report::PageHeaderControls>(this, session_);
+    header_ = std::make_unique<report::PageHeaderControls>(Client(), session_);
     header_->Place({.nameLabel = {149, 11, 40, 14},
                     .name = {191, 11, 110, 14},
                     .sexLabel = {305, 11, 40, 14},
@@ -81,40 +82,42 @@ CHairDensity::CHairDensity(exam::ExamSession& session, QWidget* parent)
                     .date = {491, 384, 73, 17}});
 
     const QString t = GetLangText("IDS_TFMD_MAONANG_NUMS");
-    report::MakePageGroup(this, IDC_MULTIPLE_GROUP, {7, 39, 123, 33},
+    report::MakePageGroup(Client(), IDC_MULTIPLE_GROUP, {7, 39, 123, 33},
                           GetLangText("IDS_TFMD_MULTIPLE"));
-    magnification_ = tools::MakeMagnificationCombo(this, IDC_MULTIPLE, {27, 53, 82, 14});
-    report::MakePageGroup(this, IDC_MARK_GROUP, {7, 80, 122, 61}, GetLangText("IDS_TFMD_MARKTYPE"));
-    markRoots_ = report::MakePageRadio(this, IDC_MARK_HAIR, {25, 97, 100, 14},
+    magnification_ = tools::MakeMagnificationCombo(Client(), IDC_MULTIPLE, {27, 53, 82, 14});
+    report::MakePageGroup(Client(), IDC_MARK_GROUP, {7, 80, 122, 61},
+                          GetLangText("IDS_TFMD_MARKTYPE"));
+    markRoots_ = report::MakePageRadio(Client(), IDC_MARK_HAIR, {25, 97, 100, 14},
                                        GetLangText("IDS_TFMD_MARK_HAIR"));
-    markVellus_ = report::MakePageRadio(this, IDC_MARK_HAOMAO, {25, 119, 100, 14},
+    markVellus_ = report::MakePageRadio(Client(), IDC_MARK_HAOMAO, {25, 119, 100, 14},
                                         GetLangText("IDS_TFMD_MARK_HAOMAO"));
     markRoots_->setChecked(true);
 
-    report::MakePageGroup(this, IDC_RESULT_GROUP, {7, 148, 133, 276}, GetLangText("IDS_RESULT"));
+    report::MakePageGroup(Client(), IDC_RESULT_GROUP, {7, 148, 133, 276},
+                          GetLangText("IDS_RESULT"));
     int y = kResultTop;
     for (const ResultRow& row : kResultRows) {
         const QString caption = row.key ? GetLangText(row.key) : t + QStringLiteral("(/mm2)");
-        MakePageLabel(this, row.labelId, {kResultX, y, kResultFieldWidth + 10, 12}, caption);
-        fields_[row.fieldId] =
-            report::MakeResultField(this, row.fieldId, {kResultX, y + 14, kResultFieldWidth, 14});
+        MakePageLabel(Client(), row.labelId, {kResultX, y, kResultFieldWidth + 10, 12}, caption);
+        fields_[row.fieldId] = report::MakeResultField(Client(), row.fieldId,
+                                                       {kResultX, y + 14, kResultFieldWidth, 14});
         y += kResultStep;
     }
     const auto rules = tools::DensityLegendRules(t.toStdString());
     for (int i = 0; i < 4; ++i) {
         const int top = kLegendTop + i * kLegendStep;
-        MakePageLabel(this, kLegendNameIds[i], {kResultX, top, kResultFieldWidth + 10, 12},
+        MakePageLabel(Client(), kLegendNameIds[i], {kResultX, top, kResultFieldWidth + 10, 12},
                       GetLangText(kLegendKeys[i]));
-        QLabel* rule = MakePageLabel(this, kLegendRuleIds[i], {kResultX + 8, top + 11, 112, 11},
+        QLabel* rule = MakePageLabel(Client(), kLegendRuleIds[i], {kResultX + 8, top + 11, 112, 11},
                                      Text(rules[i]));
         report::UseDialogFont(rule);
     }
 
-    frame_ = report::MakePictureFrame(this, IDC_FRAME, {149, 42, 398, 304});
+    frame_ = report::MakePictureFrame(Client(), IDC_FRAME, {149, 42, 398, 304});
     if (!picture_.empty())
         frame_->SetPicture(&picture_);
 
-    report::MakePageGroup(this, IDC_ANALYSIS_GROUP, {558, 39, 93, 204},
+    report::MakePageGroup(Client(), IDC_ANALYSIS_GROUP, {558, 39, 93, 204},
                           GetLangText("IDS_ANALYSIS_RESULT"));
     const QString analysisCaptions[] = {GetLangText("IDS_TFMD_NEED_HAIRS"),
                                         GetLangText("IDS_TFMD_HAIROFF_AREA") +
@@ -122,20 +125,21 @@ CHairDensity::CHairDensity(exam::ExamSession& session, QWidget* parent)
                                         GetLangText("IDS_TFMD_OPERATE_HAIRS")};
     for (int i = 0; i < 3; ++i) {
         const int top = kAnalysisTop + i * kAnalysisStep;
-        MakePageLabel(this, kAnalysisRows[i].labelId, {565, top, 82, 12}, analysisCaptions[i]);
+        MakePageLabel(Client(), kAnalysisRows[i].labelId, {565, top, 82, 12}, analysisCaptions[i]);
         fields_[kAnalysisRows[i].fieldId] =
-            report::MakeResultField(this, kAnalysisRows[i].fieldId, {567, top + 13, 75, 15});
+            report::MakeResultField(Client(), kAnalysisRows[i].fieldId, {567, top + 13, 75, 15});
     }
 
-    save_ = report::MakeActionButton(this, IDC_SAVE, {574, 290, 67, 22}, GetLangText("IDS_SAVE"));
+    save_ =
+        report::MakeActionButton(Client(), IDC_SAVE, {574, 290, 67, 22}, GetLangText("IDS_SAVE"));
     print_ =
-        report::MakeActionButton(this, IDC_PRINT, {574, 330, 67, 22}, GetLangText("IDS_PRINT"));
+        report::MakeActionButton(Client(), IDC_PRINT, {574, 330, 67, 22}, GetLangText("IDS_PRINT"));
     page_.SetActionButtons({save_, print_});
     report::ApplyPageFonts(this);
     magnification_->setFocus(); // not the organization field: nothing is typed here first
 
     mapping_ =
-        tools::FrameMapping(frame_->ClientRectIn(this),
+        tools::FrameMapping(frame_->ClientRectIn(Client()),
                             count_.HasPicture() ? QSize(picture_.cols, picture_.rows) : QSize());
     ShowArea();
 
@@ -176,14 +180,14 @@ void CHairDensity::OnMagnificationChanged(int index) {
     ShowArea();
 }
 
-bool CHairDensity::MarkAt(QPoint windowPoint) {
-    if (!count_.HasPicture() || !mapping_.Contains(windowPoint))
+bool CHairDensity::MarkAt(QPoint clientPoint) {
+    if (!count_.HasPicture() || !mapping_.Contains(clientPoint))
         return false;
     const tools::DensityMark mark =
         markVellus_->isChecked() ? tools::DensityMark::Vellus : tools::DensityMark::Root;
     if (!count_.AddMark(mark))
         return false;
-    tools::DrawDensityMark(picture_, mapping_.ToPicture(windowPoint), mark);
+    tools::DrawDensityMark(picture_, mapping_.ToPicture(clientPoint), mark);
     ShowResults();
     frame_->update();
     return true;
@@ -191,8 +195,8 @@ bool CHairDensity::MarkAt(QPoint windowPoint) {
 
 void CHairDensity::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        MarkAt(event->position().toPoint());
-    QDialog::mouseReleaseEvent(event);
+        MarkAt(tools::ClientPoint(*this, *event));
+    CSkinnedDialogFrame::mouseReleaseEvent(event);
 }
 
 void CHairDensity::OnSave() {

@@ -6,10 +6,10 @@
 // is saved with the results into the findings and can be printed.
 
 #include "report/ReportPage.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tools/FrameMapping.h"
 #include "tools/HairDensity.h"
 
-#include <QDialog>
 #include <map>
 #include <memory>
 #include <opencv2/core.hpp>
@@ -27,7 +27,7 @@ class PageHeaderControls;
 class PictureView;
 } // namespace report
 
-class CHairDensity : public QDialog {
+class CHairDensity : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -55,9 +55,9 @@ public:
     explicit CHairDensity(exam::ExamSession& session, QWidget* parent = nullptr);
     ~CHairDensity() override;
 
-    // A left click released at a window point: counts and draws one hair of
+    // A left click released at a client point: counts and draws one hair of
     // the checked kind when the point lies on the picture. False otherwise.
-    bool MarkAt(QPoint windowPoint);
+    bool MarkAt(QPoint clientPoint);
     void OnMagnificationChanged(int index);
     void OnSave();
     void OnPrint();

@@ -9,6 +9,7 @@
 #include "shell/Fonts.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "tools/ClientArea.h"
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
@@ -74,12 +75,12 @@ QString Text(const std::string& utf8) {
 } // namespace
 
 CHairDiameter::CHairDiameter(exam::ExamSession& session, QWidget* parent)
-    : QDialog(parent), session_(session),
+    : CSkinnedDialogFrame(parent), session_(session),
       pictures_(tools::LoadToolPicture(session.SelectedPicture())),
       page_(this, session, report::PageKind::HairDiameter) {
     report::SetUpReportWindow(this, kWidth, kHeight, "IDS_MAIN_ZJCL");
 
-    header_ = std::make_unique<report::PageHeaderControls>(this, session_);
+    header_ = std::make_unique<report::PageHeaderControls>(Client(), session_);
     header_->Place({.nameLabel = {105, 11, 40, 14},
                     .name = {147, 11, 110, 14},
                     .sexLabel = {261, 11, 40, 14},
@@ -91,45 +92,47 @@ CHairDiameter::CHairDiameter(exam::ExamSession& session, QWidget* parent)
                     .dateLabel = {426, 353, 58, 14},
                     .date = {486, 352, 73, 17}});
 
-    report::MakePageGroup(this, IDC_MULTIPLE_GROUP, {7, 31, 90, 48},
+    report::MakePageGroup(Client(), IDC_MULTIPLE_GROUP, {7, 31, 90, 48},
                           GetLangText("IDS_TFMD_MULTIPLE"));
-    magnification_ = tools::MakeMagnificationCombo(this, IDC_MULTIPLE, {17, 50, 71, 14});
-    report::MakePageGroup(this, IDC_KIND_GROUP, {8, 92, 91, 74}, GetLangText("IDS_ZJCL_CAL_TYPE"));
-    diameterMode_ = report::MakePageRadio(this, IDC_CAL_DIAMETER, {14, 109, 82, 14},
+    magnification_ = tools::MakeMagnificationCombo(Client(), IDC_MULTIPLE, {17, 50, 71, 14});
+    report::MakePageGroup(Client(), IDC_KIND_GROUP, {8, 92, 91, 74},
+                          GetLangText("IDS_ZJCL_CAL_TYPE"));
+    diameterMode_ = report::MakePageRadio(Client(), IDC_CAL_DIAMETER, {14, 109, 82, 14},
                                           GetLangText("IDS_ZJCL_CAL_DIAMETER"));
-    lengthMode_ = report::MakePageRadio(this, IDC_CAL_LENGTH, {15, 134, 82, 14},
+    lengthMode_ = report::MakePageRadio(Client(), IDC_CAL_LENGTH, {15, 134, 82, 14},
                                         GetLangText("IDS_ZJCL_CAL_LENGTH"));
     diameterMode_->setChecked(true);
 
-    save_ = report::MakeActionButton(this, IDC_SAVE, {9, 233, 86, 20}, GetLangText("IDS_SAVE"));
-    print_ = report::MakeActionButton(this, IDC_PRINT, {9, 276, 86, 20}, GetLangText("IDS_PRINT"));
+    save_ = report::MakeActionButton(Client(), IDC_SAVE, {9, 233, 86, 20}, GetLangText("IDS_SAVE"));
+    print_ =
+        report::MakeActionButton(Client(), IDC_PRINT, {9, 276, 86, 20}, GetLangText("IDS_PRINT"));
     page_.SetActionButtons({save_, print_});
 
-    frame_ = report::MakePictureFrame(this, IDC_FRAME, {105, 34, 386, 283});
+    frame_ = report::MakePictureFrame(Client(), IDC_FRAME, {105, 34, 386, 283});
     if (!pictures_.Empty())
         frame_->SetPicture(&pictures_.Working());
 
-    report::MakePageGroup(this, IDC_RESULT_GROUP, {500, 34, 152, 306},
+    report::MakePageGroup(Client(), IDC_RESULT_GROUP, {500, 34, 152, 306},
                           GetLangText("IDS_ZJCL_CAL_RESULT"));
     std::vector<QLabel*> legend;
     for (const ResultBlock& b : kBlocks) {
-        MakePageLabel(this, b.averageLabelId, {kResultX, b.top, 138, 12},
+        MakePageLabel(Client(), b.averageLabelId, {kResultX, b.top, 138, 12},
                       GetLangText(b.averageKey));
         fields_[b.averageId] = report::MakeResultField(
-            this, b.averageId, {kResultX, b.top + 14, kResultFieldWidth, 14});
-        MakePageLabel(this, b.unitId, {kResultX + kResultFieldWidth + 4, b.top + 14, 24, 14},
+            Client(), b.averageId, {kResultX, b.top + 14, kResultFieldWidth, 14});
+        MakePageLabel(Client(), b.unitId, {kResultX + kResultFieldWidth + 4, b.top + 14, 24, 14},
                       QStringLiteral("mm"));
-        MakePageLabel(this, b.ratingLabelId, {kResultX, b.top + 33, 138, 12},
+        MakePageLabel(Client(), b.ratingLabelId, {kResultX, b.top + 33, 138, 12},
                       GetLangText(b.ratingCaptionKey));
         fields_[b.ratingId] = report::MakeResultField(
-            this, b.ratingId, {kResultX, b.top + 47, kResultFieldWidth, 14});
+            Client(), b.ratingId, {kResultX, b.top + 47, kResultFieldWidth, 14});
         const auto rules = tools::MeasureLegendRules(GetLangTextUtf8(b.nameKey));
         for (int band = 0; band < 4; ++band) {
             const int y = b.top + kLegendTop + band * kLegendStep;
             const auto key = tools::MeasureRatingKey(b.kind, static_cast<tools::MeasureBand>(band));
-            legend.push_back(MakePageLabel(this, b.legendIds[band][0],
+            legend.push_back(MakePageLabel(Client(), b.legendIds[band][0],
                                            {kResultX, y, kLegendNameWidth, 12}, GetLangText(key)));
-            legend.push_back(MakePageLabel(this, b.legendIds[band][1],
+            legend.push_back(MakePageLabel(Client(), b.legendIds[band][1],
                                            {kLegendRuleX, y, kLegendRuleRight - kLegendRuleX, 12},
                                            Text(rules[band]), Qt::AlignRight | Qt::AlignVCenter));
         }
@@ -142,7 +145,7 @@ CHairDiameter::CHairDiameter(exam::ExamSession& session, QWidget* parent)
     magnification_->setFocus();
 
     if (!pictures_.Empty()) {
-        mapping_ = tools::FrameMapping(frame_->ClientRectIn(this),
+        mapping_ = tools::FrameMapping(frame_->ClientRectIn(Client()),
                                        QSize(pictures_.Working().cols, pictures_.Working().rows));
         measures_ = tools::HairMeasureSession(mapping_);
     }
@@ -161,20 +164,20 @@ QLineEdit* CHairDiameter::Field(int id) const {
     return it == fields_.end() ? nullptr : it->second;
 }
 
-bool CHairDiameter::PressAt(QPoint windowPoint) {
-    return measures_.Press(windowPoint);
+bool CHairDiameter::PressAt(QPoint clientPoint) {
+    return measures_.Press(clientPoint);
 }
 
-bool CHairDiameter::MoveTo(QPoint windowPoint) {
+bool CHairDiameter::MoveTo(QPoint clientPoint) {
     if (!measures_.Dragging())
         return false;
     // The kind and the magnification selected now, at every move.
-    pictures_.ShowDrag(measures_.Move(windowPoint, tools::SelectedMagnification(magnification_)));
+    pictures_.ShowDrag(measures_.Move(clientPoint, tools::SelectedMagnification(magnification_)));
     frame_->update();
     return true;
 }
 
-bool CHairDiameter::ReleaseAt(QPoint windowPoint) {
+bool CHairDiameter::ReleaseAt(QPoint clientPoint) {
     if (!measures_.Dragging())
         return false;
     const std::optional<tools::DragMeasurement> measured = measures_.Release();
@@ -199,19 +202,19 @@ void CHairDiameter::ShowResults(MeasureKind kind) {
 
 void CHairDiameter::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        PressAt(event->position().toPoint());
-    QDialog::mousePressEvent(event);
+        PressAt(tools::ClientPoint(*this, *event));
+    CSkinnedDialogFrame::mousePressEvent(event);
 }
 
 void CHairDiameter::mouseMoveEvent(QMouseEvent* event) {
-    MoveTo(event->position().toPoint());
-    QDialog::mouseMoveEvent(event);
+    MoveTo(tools::ClientPoint(*this, *event));
+    CSkinnedDialogFrame::mouseMoveEvent(event);
 }
 
 void CHairDiameter::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        ReleaseAt(event->position().toPoint());
-    QDialog::mouseReleaseEvent(event);
+        ReleaseAt(tools::ClientPoint(*this, *event));
+    CSkinnedDialogFrame::mouseReleaseEvent(event);
 }
 
 void CHairDiameter::OnSave() {

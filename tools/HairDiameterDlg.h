@@ -7,11 +7,11 @@
 // printed.
 
 #include "report/ReportPage.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tools/FrameMapping.h"
 #include "tools/HairMeasure.h"
 #include "tools/MarkDrawing.h"
 
-#include <QDialog>
 #include <map>
 #include <memory>
 
@@ -28,7 +28,7 @@ class PageHeaderControls;
 class PictureView;
 } // namespace report
 
-class CHairDiameter : public QDialog {
+class CHairDiameter : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -51,12 +51,12 @@ public:
     explicit CHairDiameter(exam::ExamSession& session, QWidget* parent = nullptr);
     ~CHairDiameter() override;
 
-    // The drag, in window points: a press on the picture starts it, each
+    // The drag, in client points: a press on the picture starts it, each
     // move redraws it, the release adds its measurement (a press and release
     // without a move adds none). Each returns whether it did something.
-    bool PressAt(QPoint windowPoint);
-    bool MoveTo(QPoint windowPoint);
-    bool ReleaseAt(QPoint windowPoint);
+    bool PressAt(QPoint clientPoint);
+    bool MoveTo(QPoint clientPoint);
+    bool ReleaseAt(QPoint clientPoint);
     void OnSave();
     void OnPrint();
 

@@ -10,6 +10,7 @@
 #include "shell/DialogUnits.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "tools/ClientArea.h"
 #include "tools/ToolPage.h"
 
 #include <QLabel>
@@ -33,13 +34,13 @@ QString Text(const std::string& utf8) {
 } // namespace
 
 CHairOffDlg::CHairOffDlg(exam::ExamSession& session, QWidget* parent)
-    : QDialog(parent), session_(session),
+    : CSkinnedDialogFrame(parent), session_(session),
       picture_(tools::LoadToolPicture(session.SelectedPicture())),
       page_(this, session, report::PageKind::HairLoss) {
     report::SetUpReportWindow(this, kWidth, kHeight, "IDC_MAIN_TFLX");
 
     // The header prepares the presets file (from its template when missing).
-    header_ = std::make_unique<report::PageHeaderControls>(this, session_);
+    header_ = std::make_unique<report::PageHeaderControls>(Client(), session_);
     header_->Place({.nameLabel = {146, 11, 40, 14},
                     .name = {188, 11, 110, 14},
                     .sexLabel = {302, 11, 40, 14},
@@ -58,34 +59,37 @@ CHairOffDlg::CHairOffDlg(exam::ExamSession& session, QWidget* parent)
         const QRect caption = tools::HairLossCaptionRectDlu(type.number);
         // Captions a little wider than their pictures, so that none is cut.
         report::UseDialogFont(
-            MakePageLabel(this, type.captionControlId, caption.adjusted(-6, 0, 6, 0),
+            MakePageLabel(Client(), type.captionControlId, caption.adjusted(-6, 0, 6, 0),
                           GetLangText(type.captionKey), Qt::AlignHCenter | Qt::AlignTop));
     }
 
-    frame_ = report::MakePictureFrame(this, IDC_FRAME, {146, 39, 347, 271});
+    frame_ = report::MakePictureFrame(Client(), IDC_FRAME, {146, 39, 347, 271});
     if (!picture_.empty())
         frame_->SetPicture(&picture_);
 
-    MakePageLabel(this, 1115, {kLabelX, 37, kLabelWidth, 13}, GetLangText("IDC_MAIN_TFLX"));
-    type_ = report::MakeResultField(this, IDC_TYPE, {kFieldX, 51, kFieldWidth, 19});
-    MakePageLabel(this, 1117, {kLabelX, 85, kLabelWidth, 13}, GetLangText("IDS_TFLX_HAIRS_NUMS"));
-    hairs_ = report::MakeResultField(this, IDC_HAIRS, {kFieldX, 99, kFieldWidth, 19});
-    MakePageLabel(this, 1124, {kLabelX, 129, 80, 19}, GetLangText("IDS_SETUP_PRICE"));
-    price_ = report::MakeResultField(this, IDC_PRICE, {596, 129, 70, 19});
-    MakePageLabel(this, 1119, {kLabelX, 165, kLabelWidth, 13}, GetLangText("IDS_RESON"));
-    causes_ = report::MakeResultText(this, IDC_CAUSES, {kFieldX, 179, kFieldWidth, 101});
-    MakePageLabel(this, 1121, {kLabelX, 299, kLabelWidth, 13}, GetLangText("IDS_SUGGEST"));
-    advice_ = report::MakeResultText(this, IDC_ADVICE, {kFieldX, 313, kFieldWidth, 107});
+    MakePageLabel(Client(), 1115, {kLabelX, 37, kLabelWidth, 13}, GetLangText("IDC_MAIN_TFLX"));
+    type_ = report::MakeResultField(Client(), IDC_TYPE, {kFieldX, 51, kFieldWidth, 19});
+    MakePageLabel(Client(), 1117, {kLabelX, 85, kLabelWidth, 13},
+                  GetLangText("IDS_TFLX_HAIRS_NUMS"));
+    hairs_ = report::MakeResultField(Client(), IDC_HAIRS, {kFieldX, 99, kFieldWidth, 19});
+    MakePageLabel(Client(), 1124, {kLabelX, 129, 80, 19}, GetLangText("IDS_SETUP_PRICE"));
+    price_ = report::MakeResultField(Client(), IDC_PRICE, {596, 129, 70, 19});
+    MakePageLabel(Client(), 1119, {kLabelX, 165, kLabelWidth, 13}, GetLangText("IDS_RESON"));
+    causes_ = report::MakeResultText(Client(), IDC_CAUSES, {kFieldX, 179, kFieldWidth, 101});
+    MakePageLabel(Client(), 1121, {kLabelX, 299, kLabelWidth, 13}, GetLangText("IDS_SUGGEST"));
+    advice_ = report::MakeResultText(Client(), IDC_ADVICE, {kFieldX, 313, kFieldWidth, 107});
     // Long texts in small boxes: the dialog font shows more of them.
     report::UseDialogFont(causes_);
     report::UseDialogFont(advice_);
 
-    save_ = report::MakeActionButton(this, IDC_SAVE, {234, 402, 82, 19}, GetLangText("IDS_SAVE"));
+    save_ =
+        report::MakeActionButton(Client(), IDC_SAVE, {234, 402, 82, 19}, GetLangText("IDS_SAVE"));
     print_ =
-        report::MakeActionButton(this, IDC_PRINT, {356, 402, 82, 19}, GetLangText("IDS_PRINT"));
+        report::MakeActionButton(Client(), IDC_PRINT, {356, 402, 82, 19}, GetLangText("IDS_PRINT"));
     page_.SetActionButtons({save_, print_});
     report::ApplyPageFonts(this);
     save_->setFocus();
+    tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 
     connect(save_, &QPushButton::clicked, this, &CHairOffDlg::OnSave);
     connect(print_, &QPushButton::clicked, this, &CHairOffDlg::OnPrint);
@@ -114,8 +118,8 @@ QLineEdit* CHairOffDlg::Field(int id) const {
     }
 }
 
-bool CHairOffDlg::ChooseAt(QPoint windowPoint) {
-    const int number = tools::HairLossTypeAt(windowPoint, patternRects_);
+bool CHairOffDlg::ChooseAt(QPoint clientPoint) {
+    const int number = tools::HairLossTypeAt(clientPoint, patternRects_);
     const tools::HairLossType* type = tools::HairLossTypeOf(number);
     if (!type)
         return false;
@@ -129,13 +133,11 @@ bool CHairOffDlg::ChooseAt(QPoint windowPoint) {
     price_->setText(Text(tools::FormatInt(preset.price)));
     causes_->setPlainText(Text(preset.causes));
     advice_->setPlainText(Text(preset.advice));
-    update();
+    Client()->update();
     return true;
 }
 
-void CHairOffDlg::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
-    QPainter painter(this);
+void CHairOffDlg::PaintClient(QPainter& painter) {
     for (const tools::HairLossType& type : tools::HairLossTypes()) {
         const QRect& rect = patternRects_[type.number - 1];
         QPixmap& pattern = patterns_[type.number - 1];
@@ -155,8 +157,8 @@ void CHairOffDlg::paintEvent(QPaintEvent* event) {
 
 void CHairOffDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        ChooseAt(event->position().toPoint());
-    QDialog::mousePressEvent(event);
+        ChooseAt(tools::ClientPoint(*this, *event));
+    CSkinnedDialogFrame::mousePressEvent(event);
 }
 
 void CHairOffDlg::OnSave() {

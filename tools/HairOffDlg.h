@@ -7,9 +7,9 @@
 // the findings and can be printed.
 
 #include "report/ReportPage.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tools/HairLoss.h"
 
-#include <QDialog>
 #include <QPixmap>
 #include <array>
 #include <memory>
@@ -17,6 +17,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -28,7 +29,7 @@ class PageHeaderControls;
 class PictureView;
 } // namespace report
 
-class CHairOffDlg : public QDialog {
+class CHairOffDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId {
@@ -47,15 +48,15 @@ public:
     explicit CHairOffDlg(exam::ExamSession& session, QWidget* parent = nullptr);
     ~CHairOffDlg() override;
 
-    // A left press at a window point: chooses the pattern under it and shows
+    // A left press at a client point: chooses the pattern under it and shows
     // its values. A press beside every pattern changes nothing (false).
-    bool ChooseAt(QPoint windowPoint);
+    bool ChooseAt(QPoint clientPoint);
     void OnSave();
     void OnPrint();
 
     // 0 for none, else 1..12.
     int SelectedType() const { return selected_; }
-    // Where pattern `number` (1..12) stands, in window pixels.
+    // Where pattern `number` (1..12) stands, in client pixels.
     QRect PatternRect(int number) const;
     const cv::Mat& Picture() const { return picture_; }
     const std::string& PresetsPath() const;
@@ -66,10 +67,12 @@ public:
     report::ReportPage& Page() { return page_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The patterns and the outline of the chosen one, on the client.
+    void PaintClient(QPainter& painter);
+
     exam::ExamSession& session_;
     cv::Mat picture_;
     int selected_ = 0;

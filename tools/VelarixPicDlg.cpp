@@ -9,6 +9,7 @@
 #include "shell/DialogUnits.h"
 #include "shell/FileDialogs.h"
 #include "shell/Language.h"
+#include "tools/ClientArea.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,14 +23,14 @@ constexpr int kWidth = 501, kHeight = 361;
 } // namespace
 
 CVelarixPicDlg::CVelarixPicDlg(exam::ExamSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), cache_(2 * tools::kComparisonSlotCount),
+    : CSkinnedDialogFrame(parent), session_(session), cache_(2 * tools::kComparisonSlotCount),
       page_(this, session, report::PageKind::Comparison) {
     report::SetUpReportWindow(this, kWidth, kHeight, "IDS_MAIN_SGDB");
     // The background picture is the ground; the page is what it shows.
     setAutoFillBackground(false);
 
     header_ = std::make_unique<report::PageHeaderControls>(
-        this, session_,
+        Client(), session_,
         report::PageHeaderIds{.nameLabel = 1101,
                               .name = 1106,
                               .sexLabel = 1107,
@@ -54,22 +55,26 @@ CVelarixPicDlg::CVelarixPicDlg(exam::ExamSession& session, QWidget* parent)
     for (const tools::ComparisonSlot& slot : tools::ComparisonSlots()) {
         const QRect& dlu = slot.frameDlu;
         frames_[slot.slot] = shell::DluRect(dlu.x(), dlu.y(), dlu.width(), dlu.height());
-        QLabel* hint = report::MakePageLabel(
-            this, slot.hintControlId, dlu, GetLangText("IDS_COMPARE_DOUBLECLICK"), Qt::AlignCenter);
+        QLabel* hint =
+            report::MakePageLabel(Client(), slot.hintControlId, dlu,
+                                  GetLangText("IDS_COMPARE_DOUBLECLICK"), Qt::AlignCenter);
         hint->setWordWrap(true);
         // A double click on the hint is a double click on its frame.
         hint->setAttribute(Qt::WA_TransparentForMouseEvents);
         hints_[slot.slot] = hint;
     }
 
-    snap_ = report::MakeActionButton(this, IDC_SNAP, {58, 309, 87, 20}, GetLangText("IDS_SNAP"));
-    save_ = report::MakeActionButton(this, IDC_SAVE, {187, 309, 87, 20}, GetLangText("IDS_SAVE"));
+    snap_ =
+        report::MakeActionButton(Client(), IDC_SNAP, {58, 309, 87, 20}, GetLangText("IDS_SNAP"));
+    save_ =
+        report::MakeActionButton(Client(), IDC_SAVE, {187, 309, 87, 20}, GetLangText("IDS_SAVE"));
     print_ =
-        report::MakeActionButton(this, IDC_PRINT, {316, 309, 87, 20}, GetLangText("IDS_PRINT"));
+        report::MakeActionButton(Client(), IDC_PRINT, {316, 309, 87, 20}, GetLangText("IDS_PRINT"));
     // This page shows its buttons, as the window does: none are left out.
     page_.SetSavedTip(report::SavedTip::PathInParentheses);
     report::ApplyPageFonts(this);
     snap_->setFocus();
+    tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 
     connect(snap_, &QPushButton::clicked, this, &CVelarixPicDlg::OnSnap);
     connect(save_, &QPushButton::clicked, this, &CVelarixPicDlg::OnSave);
@@ -92,11 +97,11 @@ void CVelarixPicDlg::ShowSlots() {
         shown_[slot] = paths_[slot].empty() ? cv::Mat() : cache_.Get(paths_[slot]);
         hints_[slot]->setVisible(shown_[slot].empty());
     }
-    update();
+    Client()->update();
 }
 
-int CVelarixPicDlg::SlotAt(QPoint windowPoint) const {
-    return tools::ComparisonSlotAt(windowPoint, frames_);
+int CVelarixPicDlg::SlotAt(QPoint clientPoint) const {
+    return tools::ComparisonSlotAt(clientPoint, frames_);
 }
 
 bool CVelarixPicDlg::ChooseFor(int slot) {
@@ -113,14 +118,13 @@ bool CVelarixPicDlg::ChooseFor(int slot) {
 
 void CVelarixPicDlg::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        ChooseFor(SlotAt(event->position().toPoint()));
-    QDialog::mouseDoubleClickEvent(event);
+        ChooseFor(SlotAt(tools::ClientPoint(*this, *event)));
+    CSkinnedDialogFrame::mouseDoubleClickEvent(event);
 }
 
-void CVelarixPicDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (background_.size() != size())
-        background_ = ResourcePixmap(kResCompareBackground, size());
+void CVelarixPicDlg::PaintClient(QPainter& painter) {
+    if (background_.size() != Client()->size())
+        background_ = ResourcePixmap(kResCompareBackground, Client()->size());
     painter.drawPixmap(0, 0, background_);
     // Files that changed since they were shown are decoded again; the
     // others come from the cache.

@@ -3,20 +3,21 @@
 // side by side, two rows of two, the newest top left. A double click on a
 // picture replaces it by a chosen file; the snapshot button takes a new
 // snapshot through the examination window, after which the pictures are
-// refilled from the folder. The whole window, buttons included, is the
+// refilled from the folder. The whole client area, buttons included, is the
 // page that is saved and printed.
 
 #include "report/ReportPage.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tools/Comparison.h"
 #include "tools/PictureCache.h"
 
-#include <QDialog>
 #include <QPixmap>
 #include <array>
 #include <memory>
 #include <opencv2/core.hpp>
 
 class QLabel;
+class QPainter;
 class QPushButton;
 
 namespace exam {
@@ -26,7 +27,7 @@ namespace report {
 class PageHeaderControls;
 }
 
-class CVelarixPicDlg : public QDialog {
+class CVelarixPicDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
     enum ControlId { IDC_PRINT = 1103, IDC_SAVE = 1104, IDC_SNAP = 1105 };
@@ -47,9 +48,9 @@ public:
     void OnPrint();
 
     const tools::ComparisonPaths& Paths() const { return paths_; }
-    // The slot whose frame holds the window point, or -1.
-    int SlotAt(QPoint windowPoint) const;
-    // Where slot 0..3 is drawn, in window pixels.
+    // The slot whose frame holds the client point, or -1.
+    int SlotAt(QPoint clientPoint) const;
+    // Where slot 0..3 is drawn, in client pixels.
     QRect FrameRect(int slot) const { return frames_[slot]; }
     QLabel* Hint(int slot) const { return hints_[slot]; }
     const tools::PictureCache& Cache() const { return cache_; }
@@ -57,10 +58,12 @@ public:
     report::ReportPage& Page() { return page_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The background and the four pictures, on the client.
+    void PaintClient(QPainter& painter);
+
     // Decodes what changed (the cache keeps the rest) and shows a slot's
     // hint exactly while it has no picture.
     void ShowSlots();
@@ -71,7 +74,7 @@ private:
     std::array<cv::Mat, tools::kComparisonSlotCount> shown_;
     std::array<QRect, tools::kComparisonSlotCount> frames_;
     std::array<QLabel*, tools::kComparisonSlotCount> hints_{};
-    QPixmap background_; // drawn once at the window's size
+    QPixmap background_; // drawn once at the client's size
     report::ReportPage page_;
     std::unique_ptr<report::PageHeaderControls> header_;
     QPushButton* snap_ = nullptr;

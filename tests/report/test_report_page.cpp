@@ -12,6 +12,7 @@
 #include "report/ReportPage.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "skin/SkinnedDialogFrame.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -130,6 +131,28 @@ TEST_F(ReportPageTest, AWindowOutsideTheScreenOrCoveredStillGivesItsWholePage) {
     const QImage page = page_->Render();
     EXPECT_EQ(PixelAt(page, {20, 20}), 0xFF0000u);
     EXPECT_EQ(PixelAt(page, {165, 125}), 0xFF0000u);
+}
+
+TEST_F(ReportPageTest, AFramedWindowsPageIsItsClientAreaOnTheWindowsBackground) {
+    // White as the result windows make it: by style sheet, which reaches the
+    // window but not its plain client widget.
+    CSkinnedDialogFrame framed;
+    framed.SetClientSize({320, 200});
+    framed.setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    cv::Mat picture(60, 80, CV_8UC3, cv::Scalar(0, 0, 255));
+    auto* view = new PictureView(framed.Client());
+    view->setGeometry(10, 10, 160, 120);
+    view->SetPicture(&picture);
+    auto* save = new QPushButton(QStringLiteral("Save"), framed.Client());
+    save->setGeometry(200, 20, 100, 30);
+    framed.show();
+    const QImage page = RenderReportPage(&framed, {save});
+    ASSERT_EQ(page.size(), QSize(320, 200));
+    EXPECT_EQ(PixelAt(page, {90, 70}), 0xFF0000u) << "the picture is not at its client place";
+    EXPECT_EQ(PixelAt(page, {250, 35}), 0xFFFFFFu) << "the save button is on the page";
+    EXPECT_EQ(PixelAt(page, {250, 150}), 0xFFFFFFu) << "not the window's background";
+    EXPECT_EQ(PixelAt(page, {2, 2}), 0xFFFFFFu) << "the frame is on the page";
+    EXPECT_TRUE(save->isVisible());
 }
 
 TEST_F(ReportPageTest, CaptureWritesAThirtyTwoBitBottomUpBmpOfTheClientArea) {

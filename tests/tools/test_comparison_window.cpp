@@ -91,14 +91,14 @@ TEST_F(ComparisonWindowTest, DoubleClickingTheTopLeftFrameReplacesThatSlotUntilT
                                             cv::Mat(50, 50, CV_8UC3, cv::Scalar(1, 2, 3)));
     auto w = Open();
     shell::QueueFileDialogAnswers({chosen, std::nullopt});
-    QTest::mouseDClick(w.get(), Qt::LeftButton, {}, w->FrameRect(3).center());
+    QTest::mouseDClick(w->Client(), Qt::LeftButton, {}, w->FrameRect(3).center());
     EXPECT_EQ(w->Paths(), (tools::ComparisonPaths{shots[0], shots[1], shots[2], chosen}));
     ASSERT_EQ(shell::AnsweredFileDialogFilters().size(), 1u);
     EXPECT_EQ(shell::AnsweredFileDialogFilters()[0], "image files (*.jpg; *.bmp) |*.jpg; *.bmp||");
     EXPECT_EQ(shell::AnsweredFileDialogFolders()[0], Customer());
     // A cancelled dialog changes nothing; a click beside the frames opens none.
     EXPECT_FALSE(w->ChooseFor(w->SlotAt(w->FrameRect(0).center())));
-    QTest::mouseDClick(w.get(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseDClick(w->Client(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(shell::AnsweredFileDialogFilters().size(), 2u);
     EXPECT_EQ(w->Paths()[3], chosen);
 
@@ -141,8 +141,8 @@ TEST_F(ComparisonWindowTest, TwoSavesInOneSecondGiveTwoFilesAndThePageShowsTheBu
               GetLangText("IDS_SAVE_SUCCESS") + "(" + QString::fromStdString(pages[0]) + ")");
 
     const QImage page(QString::fromStdString(pages[1]));
-    ASSERT_EQ(page.size(), w->size());
-    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(page.size(), w->Client()->size());
+    const QImage shown = w->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     auto* snap = w->findChild<QPushButton*>("idc1105");
     ASSERT_TRUE(snap);
     EXPECT_EQ(page.pixel(snap->geometry().center()), shown.pixel(snap->geometry().center()));

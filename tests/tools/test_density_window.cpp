@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
@@ -99,6 +100,18 @@ TEST_F(DensityWindowTest, EachClickLeavesItsDotOnThePicturePixelUnderIt) {
     EXPECT_EQ(w->Count().Roots() + w->Count().Vellus(), 2);
 }
 
+TEST_F(DensityWindowTest, AMouseClickOnThePictureInsideThePaintedFrameMarksThePixelUnderIt) {
+    const QSize frame = CHairDensity(*session_).Mapping().Frame().size();
+    auto w = Open({2 * frame.width(), 2 * frame.height()});
+    auto* view = w->findChild<QWidget*>("idc1123");
+    ASSERT_TRUE(view);
+    // The click reaches the window through the picture frame and the client.
+    const QPoint clientPoint = w->Mapping().Frame().topLeft() + QPoint(100, 80);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->mapFrom(w->Client(), clientPoint));
+    EXPECT_EQ(w->Count().Roots(), 1);
+    EXPECT_EQ(w->Picture().at<cv::Vec3b>(160, 200 + 4), cv::Vec3b(0, 0, 255));
+}
+
 TEST_F(DensityWindowTest, MagnificationSwitchChangesTheDensityOnlyAtTheNextClick) {
     auto w = Open();
     ASSERT_NO_FATAL_FAILURE(Mark(*w, 10, 0));
@@ -179,7 +192,7 @@ TEST_F(DensityWindowTest, SavedPageIsTheWindowWithoutItsButtons) {
             page = p;
     ASSERT_FALSE(page.empty());
     const QImage saved(QString::fromStdString(page));
-    EXPECT_EQ(saved.size(), w->size());
+    EXPECT_EQ(saved.size(), w->Client()->size());
     auto* save = w->findChild<QPushButton*>("idc1153");
     ASSERT_TRUE(save);
     EXPECT_EQ(saved.pixel(save->geometry().center()) & 0xFFFFFF, 0xFFFFFFu);

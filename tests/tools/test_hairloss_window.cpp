@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <unistd.h>
@@ -83,16 +84,24 @@ TEST_F(HairLossWindowTest, AGapChangesNothingAndAnotherPatternMovesTheOutline) {
     EXPECT_FALSE(w->ChooseAt(betweenRows));
     EXPECT_EQ(w->SelectedType(), 3);
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_HAIRS), "2000");
-    QImage shot = w->grab().toImage();
+    QImage shot = w->Client()->grab().toImage();
     EXPECT_TRUE(IsOutlineGreen(shot.pixel(w->PatternRect(3).topLeft() + QPoint(0, 20))));
 
     ASSERT_TRUE(w->ChooseAt(w->PatternRect(10).center()));
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_TYPE), GetLangText("IDS_WOMAN2"));
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_HAIRS), "5000");
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_PRICE), "100000");
-    shot = w->grab().toImage();
+    shot = w->Client()->grab().toImage();
     EXPECT_FALSE(IsOutlineGreen(shot.pixel(w->PatternRect(3).topLeft() + QPoint(0, 20))));
     EXPECT_TRUE(IsOutlineGreen(shot.pixel(w->PatternRect(10).topLeft() + QPoint(0, 20))));
+}
+
+TEST_F(HairLossWindowTest, AMousePressInsideThePaintedFrameChoosesThePatternUnderIt) {
+    auto w = Open();
+    QTest::mousePress(w->Client(), Qt::LeftButton, {}, w->PatternRect(7).center());
+    EXPECT_EQ(w->SelectedType(), 7);
+    const QImage shot = w->Client()->grab().toImage();
+    EXPECT_TRUE(IsOutlineGreen(shot.pixel(w->PatternRect(7).topLeft() + QPoint(0, 20))));
 }
 
 TEST_F(HairLossWindowTest, SavingTypeNineStoresItsNameAndTheHairsNeeded) {

@@ -107,7 +107,7 @@ TEST_P(ToolScreenshots, SavedDensityPage) {
             page = p;
     ASSERT_FALSE(page.empty());
     const QImage saved(QString::fromStdString(page));
-    ASSERT_EQ(saved.size(), w.size());
+    ASSERT_EQ(saved.size(), w.Client()->size());
     const QString folder = qEnvironmentVariable("MIRENDO_SCREENSHOT_DIR");
     if (!folder.isEmpty())
         saved.save(QDir(folder).filePath(Name("report_page_density") + ".png"));
