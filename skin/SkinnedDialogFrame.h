@@ -17,8 +17,8 @@
 //       ...
 //
 // The client area shows the window's own background (its palette or style
-// sheet); a page that is captured for a report is Client()'s picture
-// (Client()->grab()), without the frame. The frame is painted by a child
+// sheet); a page that is captured for a report is what the client area
+// shows, without the frame. The frame is painted by a child
 // of its own above the client, so a window that paints in its own
 // paintEvent cannot paint over it.
 
