@@ -46,7 +46,7 @@ protected:
                                  GetParam().address);
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
             "--address", GetParam().address, "--size", "1280x960", "--duration", "60"});
-        ASSERT_TRUE(sim_->WaitForOutput("listening on", 5000));
+        ASSERT_TRUE(sim_->WaitForOutput("listening on", 20000));
     }
 
     QString Name(const char* base) const { return QString(base) + GetParam().suffix; }

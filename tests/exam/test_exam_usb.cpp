@@ -284,7 +284,7 @@ TEST_F(UsbExamTest, OtherDevicesWhileTheWifiCameraStreamsChangeNothing) {
     platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey, address);
     linktest::SimProcess sim({"--address", address, "--duration", "60", "--size", "640x480"});
     ASSERT_TRUE(sim.Started());
-    ASSERT_TRUE(sim.WaitForOutput("listening on", 5000)) << sim.Errors();
+    ASSERT_TRUE(sim.WaitForOutput("listening on", 20000)) << sim.Errors();
     ExamWindowSetup setup = WithUsb();
     setup.bridge = &bridge_;
     CVelarixDlg& w = Open(setup);

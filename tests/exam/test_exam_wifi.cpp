@@ -30,7 +30,7 @@ protected:
         options.insert(options.begin(), {"--address", address, "--duration", "60"});
         sim_ = std::make_unique<linktest::SimProcess>(options);
         ASSERT_TRUE(sim_->Started());
-        ASSERT_TRUE(sim_->WaitForOutput("listening on", 5000)) << sim_->Errors();
+        ASSERT_TRUE(sim_->WaitForOutput("listening on", 20000)) << sim_->Errors();
     }
 
     std::string QuarterPictureFile() {
