@@ -27,6 +27,7 @@ constexpr QRect kCameraCaptionPlace(427, 46, 193, 16);
 
 constexpr int kTypeRowHeight = 30;
 constexpr int kTypeTextHeight = 14;
+constexpr int kTypeSmallestTextHeight = 10;
 
 cv::Mat DecodePicture(const std::string& path) {
     if (path.empty())
@@ -110,6 +111,13 @@ void CDetectDlg::OpenEntry(int row) {
     }
     CDetect_ReportDlg report(session_, entry, picturePath_, this);
     report.exec();
+}
+
+void CDetectDlg::showEvent(QShowEvent* event) {
+    CSkinnedDialogFrame::showEvent(event);
+    // Shown, the list's column has its width: every symptom's name shows
+    // whole, smaller where the language's names are long.
+    FitRecordListText(types_, 1, kTypeTextHeight, kTypeSmallestTextHeight);
 }
 
 void CDetectDlg::reject() {

@@ -54,6 +54,9 @@ public:
     // Closing from the frame.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void OnSelectionChanged();
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -51,9 +52,10 @@ struct LabelRow {
 
 const LabelRow kLabels[] = {
     {IDC_TYPE_LABEL, {4, 45, 74, 16}, "IDS_ZZ_TYPE", true},
-    {IDC_CONCLUSION_LABEL, {4, 75, 74, 16}, "IDS_SETUP_CONCLUSION", true},
+    // Each text's caption stands level with the text's first line.
+    {IDC_CONCLUSION_LABEL, {4, 67, 74, 16}, "IDS_SETUP_CONCLUSION", true},
     {IDC_CAUSES_LABEL, {4, 115, 74, 16}, "IDS_RESON", true},
-    {IDC_ADVICE_LABEL, {4, 197, 74, 16}, "IDS_SUGGEST", true},
+    {IDC_ADVICE_LABEL, {4, 191, 74, 16}, "IDS_SUGGEST", true},
     {IDC_PRODUCTS_HEADING, {454, 49, 94, 16}, "IDS_PRODUCT_MANAGE", false},
     {IDC_PRODUCT_TYPE_LABEL, {384, 76, 60, 16}, "IDS_PRODUCT_TYPE", true},
     {IDC_PRODUCT_NAME_LABEL, {384, 118, 60, 16}, "IDS_PRODUCT_NAME", true},
@@ -128,16 +130,19 @@ CDetect_ReportDlg::CDetect_ReportDlg(exam::ExamSession& session, const Knowledge
     header_ = std::make_unique<report::PageHeaderControls>(Client(), session_);
     header_->Place(kHeaderPlaces);
 
+    // Clear of the date picker and the pictures, the print button level
+    // with the date.
     save_ =
-        report::MakeActionButton(Client(), IDC_SAVE, {355, 382, 71, 20}, GetLangText("IDS_SAVE"));
+        report::MakeActionButton(Client(), IDC_SAVE, {362, 386, 71, 18}, GetLangText("IDS_SAVE"));
     print_ =
-        report::MakeActionButton(Client(), IDC_PRINT, {356, 410, 71, 20}, GetLangText("IDS_PRINT"));
+        report::MakeActionButton(Client(), IDC_PRINT, {362, 409, 71, 18}, GetLangText("IDS_PRINT"));
     choose_ = report::MakeActionButton(Client(), IDC_CHOOSE_PRODUCT, {584, 222, 69, 18},
                                        GetLangText("IDS_REPORT_GET_IMAGE"));
 
     type_ = LineEdit(Client(), IDC_TYPE, {81, 45, 299, 17});
-    // The conclusion takes the room down to the causes: three lines.
-    conclusion_ = TextEdit(Client(), IDC_CONCLUSION, {81, 68, 299, 40});
+    // The conclusion takes the room down to the causes: three whole lines
+    // of the text font.
+    conclusion_ = TextEdit(Client(), IDC_CONCLUSION, {81, 65, 299, 45});
     causes_ = TextEdit(Client(), IDC_CAUSES, {81, 113, 299, 67});
     advice_ = TextEdit(Client(), IDC_ADVICE, {81, 189, 299, 67});
     productType_ = LineEdit(Client(), IDC_PRODUCT_TYPE, {454, 76, 94, 17});
@@ -184,6 +189,14 @@ void CDetect_ReportDlg::ApplyTextFonts() {
     const QFont text = detect::PageTextFont();
     for (QPlainTextEdit* edit : {conclusion_, causes_, advice_, productFunction_, productCourse_})
         detect::FitTextBlock(edit, text);
+    // The symptom and its three texts read as one: in the page's text font
+    // (not the labels' larger one), all in the size the fullest needed.
+    QFont symptomText = conclusion_->font();
+    for (QPlainTextEdit* edit : {causes_, advice_})
+        symptomText.setPixelSize(std::min(symptomText.pixelSize(), edit->font().pixelSize()));
+    for (QPlainTextEdit* edit : {conclusion_, causes_, advice_})
+        edit->setFont(symptomText);
+    detect::FitFieldText(type_, symptomText);
     detect::FitFieldText(header_->Organization(), text);
     detect::SetFontWithin(header_->Date(), text);
     choose_->setFont(text);

@@ -45,6 +45,10 @@ CKnowLedgeDlg::CKnowLedgeDlg(QWidget* parent) : QDialog(parent) {
                       "the program carries no knowledge document " + std::to_string(documentId_));
     // An empty text (no document for the language) shows an empty viewer.
     detect::ShowRtf(*text_, rtf);
+    // A reader, not an editor: the keys still move and select, but no
+    // blinking cursor stands before the title (set after the text, whose
+    // read-only set-up resets the cursor).
+    text_->setCursorWidth(0);
     // Room around the text, as on a printed page.
     text_->document()->setDocumentMargin(kTextMargin);
 }

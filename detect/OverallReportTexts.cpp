@@ -2,8 +2,22 @@
 
 namespace detect {
 
+namespace {
+
+// A Chinese name takes the full-width colon, which carries its own room;
+// every other script takes ":" and a space before the result.
+QString CaptionSeparator(const QString& name) {
+    if (!name.isEmpty() && name.back().script() == QChar::Script_Han)
+        return QStringLiteral("\uFF1A");
+    return QStringLiteral(": ");
+}
+
+} // namespace
+
 QString FindingCaption(const QString& name, const std::string& result) {
-    return name + QStringLiteral(":") + QString::fromStdString(result);
+    const QString caption = name + CaptionSeparator(name);
+    // Nothing recorded: the caption alone, without a space after it.
+    return result.empty() ? caption.trimmed() : caption + QString::fromStdString(result);
 }
 
 std::string ListFieldText(const std::vector<std::string>& items) {

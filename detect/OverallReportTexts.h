@@ -7,8 +7,9 @@
 
 namespace detect {
 
-// A result caption: the item's name, ":" and its result ("Density:" when
-// nothing was recorded).
+// A result caption: the item's name, ": " and its result ("Density:" when
+// nothing was recorded); a Chinese name takes the full-width colon and no
+// space ("头发密度：").
 QString FindingCaption(const QString& name, const std::string& result);
 
 // A list field: every item in order, each followed by ";" and a line break

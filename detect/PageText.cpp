@@ -8,14 +8,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 
 namespace detect {
 
 namespace {
 
-constexpr int kLabelSlack = 2;    // pixels a label's text may use beyond its advance
-constexpr int kFieldPadding = 16; // the field's frame and inner padding
+constexpr int kLabelSlack = 2;     // pixels a label's text may use beyond its advance
+constexpr int kLineEditMargin = 2; // what a line edit keeps inside its contents, each side
 
 // The largest size from `font`'s down to the smallest at which `text` is at
 // most `width` wide and the line at most `height` high.
@@ -28,6 +29,23 @@ QFont Fitted(QFont font, const QString& text, int width, int height) {
             (fm.horizontalAdvance(text) <= width && fm.height() <= height))
             return font;
     }
+}
+
+// The width a one-line field leaves its text: less its frame, the style
+// sheet's padding, its text margins and its own inner margin, as the field
+// lays the text out (plus the pixel the text's cursor takes at the end).
+int FieldTextRoom(QLineEdit* field) {
+    field->ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                       &option, field)
+                                         : 0;
+    const QRect contents =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * kLineEditMargin - 1;
 }
 
 } // namespace
@@ -88,7 +106,7 @@ void SetFontWithin(QWidget* control, const QFont& font) {
 }
 
 void FitFieldText(QLineEdit* field, const QFont& font) {
-    field->setFont(Fitted(font, field->text(), field->width() - kFieldPadding, field->height()));
+    field->setFont(Fitted(font, field->text(), FieldTextRoom(field), field->height()));
     field->setCursorPosition(0);
 }
 

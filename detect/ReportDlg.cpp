@@ -151,6 +151,20 @@ CReportDlg::CReportDlg(exam::ExamSession& session, QWidget* parent)
     detect::SetFontWithin(header_->Date(), text);
     for (QLabel* label : findChildren<QLabel*>())
         detect::FitLabelText(label);
+    // The nine captions read as one row of headings: all in the size the
+    // longest of them fits in.
+    int captionPixels = 0;
+    for (QLabel* caption : captions_) {
+        const int pixels = caption->font().pixelSize();
+        if (pixels > 0 && (captionPixels == 0 || pixels < captionPixels))
+            captionPixels = pixels;
+    }
+    for (QLabel* caption : captions_) {
+        QFont font = caption->font();
+        if (captionPixels > 0)
+            font.setPixelSize(captionPixels);
+        caption->setFont(font);
+    }
 
     page_.SetActionButtons({save_, print_});
     page_.SetSavedTip(report::SavedTip::SavedTo);

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <utility>
 
 namespace {
 QPlainTextEdit* MakeMultiLineEdit(QWidget* parent, int id) {
@@ -78,6 +80,15 @@ void ProductForm::Place(int labelX, int labelWidth, int editX, int editWidth, in
     PlaceControl(function, editX, functionTop, editWidth, multiHeight);
     PlaceControl(courseLabel, labelX, courseTop, labelWidth, height);
     PlaceControl(course, editX, courseTop, editWidth, multiHeight);
+    // A multi-line field's label stands level with the field's first line,
+    // in every script's font: its text starts as far down as the field's.
+    for (auto [label, field] :
+         {std::pair{functionLabel, function}, std::pair{courseLabel, course}}) {
+        field->ensurePolished();
+        const int top = field->frameWidth() + static_cast<int>(field->document()->documentMargin());
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setContentsMargins(0, top, 0, 0);
+    }
 }
 
 void ProductForm::Show(const ProductRecord& record) {

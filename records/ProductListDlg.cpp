@@ -4,6 +4,7 @@
 #include "records/RecordFiles.h"
 #include "records/RecordWidgets.h"
 #include "shell/Language.h"
+#include "skin/ListRowDelegate.h"
 #include "skin/MyListCtrl.h"
 
 #include <QPushButton>
@@ -19,6 +20,7 @@ const std::vector<ControlPlace> kLayout = {
     {CProductListDlg::IDC_OK, 235, 326, 90, 24, "IDS_OK"},
 };
 constexpr int kRowHeight = 90;
+constexpr int kTextPadding = 8; // pixels between a cell's frame and its text
 
 // Product photos come from the catalogue's files: read behind the header
 // check like every other photo.
@@ -46,6 +48,8 @@ CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
                      {"IDS_SETUP_PRICE", 1.0 / 6}},
                     kRowHeight, 14, false);
     list_->SetPictureReader(ReadListPicture);
+    // Its texts are left-aligned: a little room from the cell's frame.
+    skin::SetCellTextPadding(list_, kTextPadding);
     ApplyControlTexts(this, kLayout);
     connect(ok_, &QPushButton::clicked, this, &CProductListDlg::OnChoose);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {

@@ -8,11 +8,14 @@
 #include "shell/VelarixApp.h"
 #include "skin/GdipButton.h"
 #include "skin/HeaderCtrlCl.h"
+#include "skin/ListRowDelegate.h"
 #include "skin/MyListCtrl.h"
+#include "skin/SkinFonts.h"
 #include "skin/SkinnedDialogFrame.h"
 
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -250,6 +253,29 @@ void SetUpRecordList(QTableWidget* list, const std::vector<RecordListColumn>& co
 
     auto* keeper = new ColumnShares(list, shares);
     keeper->Apply();
+}
+
+void FitRecordListText(QTableWidget* list, int column, int textHeight, int smallestHeight) {
+    auto* painted = qobject_cast<CMyListCtrl*>(list);
+    if (!painted || column < 0 || column >= list->columnCount())
+        return;
+    // What the painted cell leaves its text: inside the cell's frame, less
+    // the text's padding on each side.
+    const int room = skin::InsideCellFrame(QRect(0, 0, list->columnWidth(column), 1)).width() -
+                     2 * skin::CellTextPadding(painted);
+    if (room <= 0)
+        return;
+    int height = textHeight;
+    for (; height > smallestHeight; --height) {
+        const QFontMetrics fm(skin::SizedLanguageFont(painted->Language(), height));
+        bool fits = true;
+        for (int row = 0; row < list->rowCount() && fits; ++row)
+            if (const QTableWidgetItem* item = list->item(row, column))
+                fits = fm.horizontalAdvance(item->text()) <= room;
+        if (fits)
+            break;
+    }
+    painted->SetTextSize(height);
 }
 
 void AppendRecordListRow(QTableWidget* list, const std::vector<std::string>& texts,

@@ -66,6 +66,12 @@ struct RecordListColumn {
 void SetUpRecordList(QTableWidget* list, const std::vector<RecordListColumn>& columns,
                      int rowHeight, int textHeight, bool multiSelect);
 
+// Sets a painted list's cell text, from `textHeight` down a pixel at a
+// time to `smallestHeight`, to the largest size at which every text of
+// `column` shows whole in the column's present width. Call once the list
+// has its width (shown) and its rows.
+void FitRecordListText(QTableWidget* list, int column, int textHeight, int smallestHeight);
+
 // Appends one row of texts (column 0 stays the placeholder).
 void AppendRecordListRow(QTableWidget* list, const std::vector<std::string>& texts,
                          Qt::Alignment alignment);

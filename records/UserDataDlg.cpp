@@ -24,7 +24,7 @@ namespace {
 constexpr int kWidth = 667;
 constexpr int kHeight = 396;
 const std::vector<ControlPlace> kLayout = {
-    {CUserDataDlg::IDC_SEARCH_LABEL, 12, 12, 38, 19, "IDS_MEMBER_NAME"},
+    {CUserDataDlg::IDC_SEARCH_LABEL, 10, 12, 38, 19, "IDS_MEMBER_NAME"},
     {CUserDataDlg::IDC_SEARCH_TEXT, 52, 12, 134, 19},
     {CUserDataDlg::IDC_SEARCH, 194, 11, 62, 21, "IDS_SEACH"},
     {CUserDataDlg::IDC_ALL, 262, 11, 62, 21, "IDS_ALL"},
@@ -45,8 +45,9 @@ CUserDataDlg::CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWi
     : CSkinnedDialogFrame(parent), currentCustomer_(currentCustomer), chosenFlag_(chosenFlag) {
     SetUpRecordWindow(this, kWidth, kHeight);
 
+    // Right-aligned next to its field, as the form's labels are: a short
+    // name (Korean, Chinese) left-aligned would stand far from it.
     searchLabel_ = MakeRecordLabel(Client(), IDC_SEARCH_LABEL);
-    searchLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     searchText_ = MakeRecordEdit(Client(), IDC_SEARCH_TEXT, false);
     search_ = MakeRecordButton(Client(), IDC_SEARCH);
     all_ = MakeRecordButton(Client(), IDC_ALL);

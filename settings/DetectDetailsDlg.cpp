@@ -26,16 +26,19 @@ namespace {
 // than the classic 65 units, so "Browse…" shows whole in the label font.
 constexpr int kWidth = 471;
 constexpr int kHeight = 418;
+// Every label stands level with the top of its field, a few units short of
+// it; the conclusion holds three lines of the label font, the causes and
+// the advice four (made whole lines once the fonts are set).
 const std::vector<ControlPlace> kLayout = {
-    {CDetectDetailsDlg::IDC_TYPE_LABEL, 24, 19, 81, 19, "IDS_ZZ_TYPE"},
-    {CDetectDetailsDlg::IDC_CONCLUSION_LABEL, 24, 46, 81, 19, "IDS_SETUP_CONCLUSION"},
-    {CDetectDetailsDlg::IDC_CAUSES_LABEL, 24, 117, 81, 19, "IDS_RESON"},
-    {CDetectDetailsDlg::IDC_ADVICE_LABEL, 24, 212, 81, 19, "IDS_SUGGEST"},
-    {CDetectDetailsDlg::IDC_PICTURE_LABEL, 24, 307, 81, 19, "IDS_SETUP_PROBLEM_IMAGE"},
+    {CDetectDetailsDlg::IDC_TYPE_LABEL, 20, 19, 82, 19, "IDS_ZZ_TYPE"},
+    {CDetectDetailsDlg::IDC_CONCLUSION_LABEL, 20, 46, 82, 19, "IDS_SETUP_CONCLUSION"},
+    {CDetectDetailsDlg::IDC_CAUSES_LABEL, 20, 111, 82, 19, "IDS_RESON"},
+    {CDetectDetailsDlg::IDC_ADVICE_LABEL, 20, 195, 82, 19, "IDS_SUGGEST"},
+    {CDetectDetailsDlg::IDC_PICTURE_LABEL, 20, 290, 82, 19, "IDS_SETUP_PROBLEM_IMAGE"},
     {CDetectDetailsDlg::IDC_TYPE, 108, 19, 210, 19},
-    {CDetectDetailsDlg::IDC_CONCLUSION, 108, 46, 290, 47},
-    {CDetectDetailsDlg::IDC_CAUSES, 108, 105, 291, 80},
-    {CDetectDetailsDlg::IDC_ADVICE, 108, 195, 291, 80},
+    {CDetectDetailsDlg::IDC_CONCLUSION, 108, 46, 290, 60},
+    {CDetectDetailsDlg::IDC_CAUSES, 108, 111, 291, 78},
+    {CDetectDetailsDlg::IDC_ADVICE, 108, 195, 291, 78},
     {CDetectDetailsDlg::IDC_PICTURE, 108, 290, 217, 94},
     {CDetectDetailsDlg::IDC_SAVE, 205, 392, 65, 18, "IDS_SAVE"},
     {CDetectDetailsDlg::IDC_SCAN, 334, 366, 80, 18, "IDS_SETUP_SCAN"},
@@ -65,6 +68,8 @@ CDetectDetailsDlg::CDetectDetailsDlg(int mode, int category, const KnowledgeReco
     QPushButton* scan = MakeRecordButton(Client(), IDC_SCAN);
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
+    for (QPlainTextEdit* field : {conclusion_, causes_, advice_})
+        FitToWholeLines(field);
     ApplyControlTexts(this, kLayout);
     setWindowTitle(GetLangText(mode_ == kModify ? "IDS_MODEFY" : "IDS_ADD"));
 

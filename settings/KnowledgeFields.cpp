@@ -2,7 +2,10 @@
 
 #include "records/RecordWidgets.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <algorithm>
 
 QPlainTextEdit* MakeKnowledgeTextField(QWidget* parent, int id, bool readOnly) {
     auto* field = new QPlainTextEdit(parent);
@@ -12,4 +15,17 @@ QPlainTextEdit* MakeKnowledgeTextField(QWidget* parent, int id, bool readOnly) {
     if (readOnly)
         field->setFocusPolicy(Qt::ClickFocus);
     return field;
+}
+
+void FitToWholeLines(QPlainTextEdit* field) {
+    field->ensurePolished();
+    // Around the lines: the frame (with the style's padding) and the
+    // document's margin, each at top and foot.
+    const int around =
+        2 * field->frameWidth() + 2 * static_cast<int>(field->document()->documentMargin());
+    const int line = QFontMetrics(field->font()).lineSpacing();
+    const int lines = (field->height() - around) / std::max(line, 1);
+    if (lines < 1)
+        return;
+    field->resize(field->width(), lines * line + around);
 }

@@ -25,18 +25,21 @@ const std::vector<ControlPlace> kLayout = {
     {CSetup_DetectDlg::IDC_ADD, 32, 10, 74, 23, "IDS_ADD"},
     {CSetup_DetectDlg::IDC_MODIFY, 108, 10, 74, 23, "IDS_MODEFY"},
     {CSetup_DetectDlg::IDC_DELETE, 184, 10, 74, 23, "IDS_DELETE"},
-    {CSetup_DetectDlg::IDC_CATEGORY_LABEL, 32, 42, 71, 21, "IDS_ZZ_TYPE"},
+    // Each label ends a few units short of its field.
+    {CSetup_DetectDlg::IDC_CATEGORY_LABEL, 32, 42, 68, 21, "IDS_ZZ_TYPE"},
     {CSetup_DetectDlg::IDC_CATEGORY, 105, 43, 138, 19},
     {CSetup_DetectDlg::IDC_LIST, 32, 72, 211, 301},
-    {CSetup_DetectDlg::IDC_TYPE_LABEL, 345, 8, 71, 19, "IDS_ZZ_TYPE"},
-    {CSetup_DetectDlg::IDC_CONCLUSION_LABEL, 345, 41, 71, 19, "IDS_SETUP_CONCLUSION"},
-    {CSetup_DetectDlg::IDC_CAUSES_LABEL, 345, 101, 71, 19, "IDS_RESON"},
-    {CSetup_DetectDlg::IDC_ADVICE_LABEL, 345, 186, 71, 19, "IDS_SUGGEST"},
-    {CSetup_DetectDlg::IDC_PICTURE_LABEL, 345, 275, 71, 19, "IDS_SETUP_PROBLEM_IMAGE"},
+    {CSetup_DetectDlg::IDC_TYPE_LABEL, 340, 8, 72, 19, "IDS_ZZ_TYPE"},
+    {CSetup_DetectDlg::IDC_CONCLUSION_LABEL, 340, 36, 72, 19, "IDS_SETUP_CONCLUSION"},
+    {CSetup_DetectDlg::IDC_CAUSES_LABEL, 340, 101, 72, 19, "IDS_RESON"},
+    {CSetup_DetectDlg::IDC_ADVICE_LABEL, 340, 186, 72, 19, "IDS_SUGGEST"},
+    {CSetup_DetectDlg::IDC_PICTURE_LABEL, 340, 275, 72, 19, "IDS_SETUP_PROBLEM_IMAGE"},
     {CSetup_DetectDlg::IDC_TYPE, 418, 8, 257, 19},
-    {CSetup_DetectDlg::IDC_CONCLUSION, 418, 41, 257, 46},
-    {CSetup_DetectDlg::IDC_CAUSES, 418, 101, 257, 70},
-    {CSetup_DetectDlg::IDC_ADVICE, 418, 186, 257, 74},
+    // Three lines of conclusion, four of causes and advice, in the label
+    // font (made whole lines once the fonts are set).
+    {CSetup_DetectDlg::IDC_CONCLUSION, 418, 36, 257, 60},
+    {CSetup_DetectDlg::IDC_CAUSES, 418, 101, 257, 78},
+    {CSetup_DetectDlg::IDC_ADVICE, 418, 186, 257, 78},
     {CSetup_DetectDlg::IDC_PICTURE, 418, 275, 229, 137},
 };
 constexpr int kRowHeight = 30, kRowTextHeight = 16;
@@ -67,6 +70,8 @@ CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
 
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
+    for (QPlainTextEdit* field : {conclusion_, causes_, advice_})
+        FitToWholeLines(field);
     ApplyControlTexts(this, kLayout);
     for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
         categories_->addItem(GetLangText(records::KnowledgeTitleKey(category)));

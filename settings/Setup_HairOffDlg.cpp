@@ -4,6 +4,7 @@
 #include "report/PresetsFile.h"
 #include "report/ReportPage.h"
 #include "resources/ResourceTable.h"
+#include "settings/KnowledgeFields.h"
 #include "settings/PresetsFile.h"
 #include "settings/SettingsPage.h"
 #include "shell/Boxes.h"
@@ -169,6 +170,8 @@ CSetup_HairOffDlg::CSetup_HairOffDlg(QWidget* parent) : QWidget(parent) {
     for (const Row& row : rows_) {
         for (QWidget* field : FieldsOf(row))
             field->setFont(fieldFont);
+        FitToWholeLines(row.causes);
+        FitToWholeLines(row.advice);
         ShrinkToFit(row.caption);
     }
     for (QLabel* header : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace skin {
 
@@ -15,6 +16,22 @@ QRect CheckBoxRect(const QRect& cell) {
 
 QRect InsideCellFrame(const QRect& cell) {
     return cell.adjusted(2, 2, -1, -1);
+}
+
+namespace {
+
+const char* const kPaddingProperty = "skinCellTextPadding";
+
+} // namespace
+
+void SetCellTextPadding(CMyListCtrl* list, int pixels) {
+    list->setProperty(kPaddingProperty, std::max(pixels, 0));
+    list->viewport()->update();
+}
+
+int CellTextPadding(const CMyListCtrl* list) {
+    const QVariant own = list->property(kPaddingProperty);
+    return own.isValid() ? own.toInt() : kCellTextPadding;
 }
 
 namespace {
@@ -83,7 +100,8 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const Qt::Alignment horizontal = own.isValid()
                                          ? Qt::Alignment(own.toInt()) & Qt::AlignHorizontal_Mask
                                          : list_->TextAlignment();
-    const QRect text = InsideCellFrame(cell).adjusted(3, 0, -3, 0);
+    const int padding = CellTextPadding(list_);
+    const QRect text = InsideCellFrame(cell).adjusted(padding, 0, -padding, 0);
     painter->setFont(list_->font());
     painter->setPen(list_->CellTextColour(index.row(), index.column()));
     const QString shown = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),

@@ -17,6 +17,13 @@ QRect CheckBoxRect(const QRect& cell);
 // left, 1 at the bottom and right: 3 between two cells).
 QRect InsideCellFrame(const QRect& cell);
 
+// The pixels between a cell's frame and its text on either side: 3 unless
+// the list is given its own (a list of left-aligned texts reads better a
+// little further in from the frame).
+inline constexpr int kCellTextPadding = 3;
+void SetCellTextPadding(CMyListCtrl* list, int pixels);
+int CellTextPadding(const CMyListCtrl* list);
+
 class ListRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -33,8 +33,6 @@ constexpr KnownProblems kKnownProblems[] = {
     {"tool_hairloss", nullptr},
     // The header's labels lower than the English font.
     {"tool_comparison", "en"},
-    // The product's name one pixel wider than its box.
-    {"category_report", "en"},
     // The live picture reaches under the title bar.
     {"exam_fullscreen", nullptr},
 };

@@ -87,6 +87,14 @@ TEST_F(DetectReportTest, ShowsTheEntryTheCustomerAndBothPictures) {
     EXPECT_FALSE(Field<QPlainTextEdit>(*report, Dlg::IDC_ADVICE)->isReadOnly());
 }
 
+TEST_F(DetectReportTest, SymptomAndConclusionShareTheTextFont) {
+    auto report = Open(0, 4);
+    const QFont type = Field<QLineEdit>(*report, Dlg::IDC_TYPE)->font();
+    const QFont conclusion = Field<QPlainTextEdit>(*report, Dlg::IDC_CONCLUSION)->font();
+    EXPECT_EQ(type.family(), conclusion.family());
+    EXPECT_EQ(type.pixelSize(), conclusion.pixelSize());
+}
+
 TEST_F(DetectReportTest, WithoutAChosenCustomerTheHeaderSaysCustomer) {
     DetectFixture walkIn(2, false);
     Dlg report(walkIn.Session(), walkIn.Entries(1)[0], walkIn.Snapshot());

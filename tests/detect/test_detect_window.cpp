@@ -6,8 +6,11 @@
 #include "detect/Detect_ReportDlg.h"
 #include "shell/Language.h"
 #include "shell/LoadingDlg.h"
+#include "skin/ListRowDelegate.h"
+#include "skin/MyListCtrl.h"
 #include "tests/detect/DetectTestSupport.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
@@ -129,4 +132,23 @@ TEST_F(DetectWindowTest, UndecodablePictureUnderExaminationLeavesItsFrameWhite) 
     CDetectDlg window(0, fixture_.Data().File("broken.bmp"), fixture_.Session());
     EXPECT_TRUE(window.CameraPicture().empty());
     EXPECT_EQ(window.Types()->rowCount(), 6);
+}
+
+TEST(DetectWindowTexts, EveryTypeShowsWholeInTheListInEachLanguage) {
+    for (int language : {0, 1, 2, 3}) {
+        SCOPED_TRACE(language);
+        DetectFixture fixture(language);
+        for (int category = 0; category < 5; ++category) {
+            CDetectDlg window(category, fixture.Snapshot(), fixture.Session());
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            CMyListCtrl* list = window.Types();
+            const int room = skin::InsideCellFrame(QRect(0, 0, list->columnWidth(1), 1)).width() -
+                             2 * skin::CellTextPadding(list);
+            const QFontMetrics fm(list->font());
+            for (int row = 0; row < list->rowCount(); ++row)
+                EXPECT_LE(fm.horizontalAdvance(list->item(row, 1)->text()), room)
+                    << category << ": " << list->item(row, 1)->text().toStdString();
+        }
+    }
 }

@@ -112,6 +112,7 @@ TEST(KnowledgeViewer, TextIsReadOnlySelectableAndScrollsFromTheStart) {
     EXPECT_EQ(text->verticalScrollBar()->value(), 0);
     EXPECT_GT(text->verticalScrollBar()->maximum(), text->height()); // well over a screen
     EXPECT_FALSE(text->textInteractionFlags() & Qt::TextEditable);
+    EXPECT_EQ(text->cursorWidth(), 0); // no text cursor shows
 
     const QString before = text->toPlainText();
     QTest::keyClicks(text, "typed over");

@@ -71,11 +71,11 @@ TEST_F(OverallReportTest, CaptionsAndPicturesShowWhatWasRecorded) {
     SaveDetection(3, 2);
 
     CReportDlg report(fixture_.Session());
-    EXPECT_EQ(report.Caption(0)->text(), GetLangText("IDC_MAIN_TFLX") + ":Type 3");
-    EXPECT_EQ(report.Caption(2)->text(), GetLangText("IDS_MAIN_ZJCL") + ":0.07 mm");
+    EXPECT_EQ(report.Caption(0)->text(), GetLangText("IDC_MAIN_TFLX") + ": Type 3");
+    EXPECT_EQ(report.Caption(2)->text(), GetLangText("IDS_MAIN_ZJCL") + ": 0.07 mm");
     EXPECT_EQ(report.Caption(4)->text(),
-              GetLangText("IDS_MAIN_MNJC") + ":Obvious follicle blockage");
-    EXPECT_EQ(report.Caption(7)->text(), GetLangText("IDS_MAIN_PZXDX") + ":Much fat");
+              GetLangText("IDS_MAIN_MNJC") + ": Obvious follicle blockage");
+    EXPECT_EQ(report.Caption(7)->text(), GetLangText("IDS_MAIN_PZXDX") + ": Much fat");
     EXPECT_EQ(report.Caption(8)->text(), GetLangText("IDS_MAIN_GMXTP") + ":");
     EXPECT_FALSE(report.Picture(3).empty());
     EXPECT_TRUE(report.Picture(1).empty()); // its file is gone: a white frame
@@ -142,6 +142,25 @@ TEST_F(OverallReportTest, PrintFileIsDeletedAlsoWhenThePrintIsCancelled) {
     }
     EXPECT_EQ(FileNames(folder), std::vector<std::string>{platform::FileNameOf(stale)});
     EXPECT_GT(platform::FileSize(pdf).value_or(0), 1000u);
+}
+
+TEST(OverallReportTexts, CaptionSeparatesNameAndResultInEachScript) {
+    const struct {
+        QString name;
+        std::string result;
+        QString caption;
+    } cases[] = {
+        {QStringLiteral("Hair Loss"), "Type 3", QStringLiteral("Hair Loss: Type 3")},
+        {QStringLiteral("Density"), "", QStringLiteral("Density:")},
+        {QStringLiteral("\uD0C8\uBAA8 \uC720\uD615"), "Type 3",
+         QStringLiteral("\uD0C8\uBAA8 \uC720\uD615: Type 3")},
+        {QStringLiteral("\u8131\u53D1\u7C7B\u578B"), "Type 3",
+         QStringLiteral("\u8131\u53D1\u7C7B\u578B\uFF1AType 3")},
+        {QStringLiteral("\u8131\u53D1\u7C7B\u578B"), "",
+         QStringLiteral("\u8131\u53D1\u7C7B\u578B\uFF1A")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detect::FindingCaption(c.name, c.result), c.caption) << c.name.toStdString();
 }
 
 TEST_F(OverallReportTest, AnotherCustomersExaminationStartsEmpty) {

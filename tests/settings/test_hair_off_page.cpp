@@ -16,11 +16,13 @@
 #include "tools/HairLoss.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -196,4 +198,16 @@ TEST_F(HairOffPageTest, AFileThatCannotBeWrittenIsReported) {
     ASSERT_TRUE(platform::MakeDirectory(Presets()));
     page->OnSave();
     EXPECT_EQ(boxes_.Tips(), std::vector<QString>{report::SaveFailedTip(Presets())});
+}
+
+TEST_F(HairOffPageTest, CausesAndAdviceBoxesHoldWholeLines) {
+    CSetup_HairOffDlg* page = Open();
+    for (const report::HairLossType& type : report::HairLossTypes())
+        for (QPlainTextEdit* box : {page->Causes(type.number), page->Advice(type.number)}) {
+            const int around =
+                2 * box->frameWidth() + 2 * static_cast<int>(box->document()->documentMargin());
+            const int line = QFontMetrics(box->font()).lineSpacing();
+            EXPECT_GE(box->height() - around, line) << type.section;
+            EXPECT_EQ((box->height() - around) % line, 0) << type.section;
+        }
 }

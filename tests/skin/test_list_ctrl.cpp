@@ -239,3 +239,30 @@ TEST_F(SkinListTest, ItIsATableWidgetWithTheSkinnedScrollbar) {
 }
 
 } // namespace
+
+namespace {
+
+// The leftmost column of `area` holding a dark (text) pixel; -1 if none.
+int LeftmostDark(const QImage& image, const QRect& area) {
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (QColor(image.pixel(x, y)).lightness() < 100)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(SkinListTest, LeftAlignedTextKeepsTheListsOwnPaddingFromTheFrame) {
+    EXPECT_EQ(skin::CellTextPadding(list_), skin::kCellTextPadding);
+    const QRect cell = skin::InsideCellFrame(Cell(0, 1));
+    const int standard = LeftmostDark(Rows(), cell);
+    ASSERT_GE(standard, cell.left() + skin::kCellTextPadding);
+
+    skin::SetCellTextPadding(list_, skin::kCellTextPadding + 6);
+    EXPECT_EQ(skin::CellTextPadding(list_), skin::kCellTextPadding + 6);
+    EXPECT_EQ(LeftmostDark(Rows(), cell), standard + 6);
+    // Other lists keep the standard padding.
+    CMyListCtrl other;
+    EXPECT_EQ(skin::CellTextPadding(&other), skin::kCellTextPadding);
+}
