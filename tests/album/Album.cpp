@@ -35,8 +35,6 @@ constexpr KnownProblems kKnownProblems[] = {
     {"tool_comparison", "en"},
     // The product's name one pixel wider than its box.
     {"category_report", "en"},
-    // The live picture reaches under the title bar.
-    {"exam_fullscreen", nullptr},
 };
 
 bool HasKnownProblems(const char* window, const AlbumLanguage& language) {
