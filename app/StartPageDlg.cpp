@@ -1,5 +1,7 @@
 #include "app/StartPageDlg.h"
 
+#include "app/LanguageList.h"
+
 #include "exam/VelarixDlg.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -16,7 +18,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -73,15 +74,9 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
     title_->setPalette(titlePalette);
     title_->setAttribute(Qt::WA_TranslucentBackground);
 
-    languageList_ = new QComboBox(this);
+    languageList_ = new CLanguageList(this);
     languageList_->setObjectName("languageList");
     languageList_->setGeometry(kWidth - 196, 20, 176, 34);
-    languageList_->setView(new QListView(languageList_));
-    languageList_->setStyleSheet(
-        "QComboBox { background: white; color: #17324d; border: 1px solid #8fc9f2;"
-        " border-radius: 6px; padding: 2px 10px; }"
-        "QComboBox QAbstractItemView { background: white; color: #17324d;"
-        " selection-background-color: #d4ebfb; selection-color: #0d2c48; }");
 
     const int x = 560, width = 360, height = 64, gap = 18;
     int y = 178;

@@ -1,3 +1,4 @@
+#include "app/LanguageList.h"
 #include "app/StartPageDlg.h"
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
@@ -88,4 +89,29 @@ TEST(StartPage, IsTheCurrentStartPageWhileItLives) {
         EXPECT_EQ(CurrentStartPage, &page);
     }
     EXPECT_EQ(CurrentStartPage, nullptr);
+}
+
+// The language list fits the dark page: dark box, light writing, and its
+// arrow inside a button of its own, clear of the box's right edge.
+TEST(StartPage, LanguageListInThePagesLook) {
+    TestDataFolder data(2);
+    ModalDriver boxes;
+    CStartPageDlg page;
+    page.show();
+    auto* list = dynamic_cast<CLanguageList*>(page.LanguageList());
+    ASSERT_NE(list, nullptr);
+    const QImage picture = page.grab(list->geometry()).toImage();
+    const QRect arrow = list->ArrowButtonRect();
+    // The box left of the text's end and below it is dark.
+    EXPECT_LT(picture.pixelColor(arrow.left() - 6, picture.height() - 4).lightness(), 90);
+    int arrowLeft = picture.width(), arrowRight = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = arrow.left() + 2; x < picture.width() - 2; ++x) // inside the edges
+            if (picture.pixelColor(x, y).lightness() > 150 && y > 3 && y < picture.height() - 4) {
+                arrowLeft = std::min(arrowLeft, x);
+                arrowRight = std::max(arrowRight, x);
+            }
+    ASSERT_GE(arrowRight, 0) << "no arrow drawn";
+    EXPECT_LE(arrowRight, picture.width() - 6);
+    EXPECT_GE(arrowLeft, arrow.left() + 4);
 }
