@@ -107,7 +107,7 @@ inline constexpr ExamButtonRow kExamButtons[] = {
      kNeedsCamera},
     {IDC_SNAP, "IDS_SNAP", kResSnapButton, 0, ButtonPlace::Bottom, 1, 0.40, kNeedsCamera},
     {IDC_PLAY_STOP, "IDS_MAIN_PLAY_STOP", kResPlayButton, kResPauseButton, ButtonPlace::Bottom, 2,
-     0.40, kNoRule},
+     0.33, kNoRule},
     {IDC_FULLSCREEN, "IDS_FULLSCREEN", kResFullScreenButton, 0, ButtonPlace::Bottom, 3, 0.40,
      kNeedsCamera},
     {IDC_SCALE, "IDS_MAIN_SCALE", kResScaleOffButton, kResScaleOnButton, ButtonPlace::Bottom, 4,

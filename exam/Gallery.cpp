@@ -10,6 +10,7 @@
 #include <QPainter>
 
 namespace {
+const QColor kGalleryBackground(187, 211, 238);
 constexpr int kLabelPixelHeight = 12;
 constexpr int kItemPadding = 10;
 } // namespace
@@ -30,21 +31,12 @@ CExamGallery::CExamGallery(QWidget* parent) : QListWidget(parent) {
     QFont labelFont = font();
     labelFont.setPixelSize(kLabelPixelHeight);
     setFont(labelFont);
-    // The strip belongs to the dark window: a translucent navy band with
-    // light captions and a slim scroll bar of its own (no border: the
-    // thumbnails take their size from the whole strip).
-    setStyleSheet(QStringLiteral(
-        "QListWidget { background: rgba(6, 24, 46, 190); color: rgb(214, 232, 250);"
-        " border: none; border-radius: 4px; }"
-        "QListWidget::item { border-radius: 3px; }"
-        "QListWidget::item:hover { background: rgba(82, 186, 255, 40); }"
-        "QListWidget::item:selected { background: rgba(82, 186, 255, 90); color: white; }"
-        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0 2px 2px 2px; }"
-        "QScrollBar::handle:horizontal { background: rgba(140, 190, 240, 150);"
-        " border-radius: 3px; min-width: 24px; }"
-        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal"
-        " { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QListWidget { background: rgb(%1, %2, %3); color: #10263d; }"
+                                 "QListWidget::item:selected { background: rgba(40, 120, 200, 90);"
+                                 " color: #0b1f33; }")
+                      .arg(kGalleryBackground.red())
+                      .arg(kGalleryBackground.green())
+                      .arg(kGalleryBackground.blue()));
 }
 
 void CExamGallery::FixThumbnailSize() {
