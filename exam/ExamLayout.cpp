@@ -48,9 +48,9 @@ ExamLayout ComputeExamLayout(QSize workArea, QSize panelSize, QSize magnifierSiz
     const int panelLeft = L + (P - panelSize.width()) / 2;
     const int panelTop = top + (bottom - top - panelSize.height()) / 2;
     l.panel = QRect(panelLeft, panelTop, panelSize.width(), panelSize.height());
+    const int panelRight = panelLeft + panelSize.width();
     const int panelBottom = panelTop + panelSize.height();
-    const int retryLeft = panelLeft + (panelSize.width() - kRetryWidth) / 2;
-    l.retry = QRect(retryLeft, panelBottom, kRetryWidth, kRetryHeight);
+    l.retry = Edges(panelRight - kRetryWidth, panelBottom, panelRight, panelBottom + kRetryHeight);
 
     l.connecting =
         QRect(L + (P - kConnectingWidth) / 2, top + (bottom - top - kConnectingHeight) / 2,
@@ -82,7 +82,7 @@ ExamLayout ComputeExamLayout(QSize workArea, QSize panelSize, QSize magnifierSiz
 
 FullScreenLayout ComputeFullScreenLayout(QSize client, QSize magnifierSize) {
     const int W = client.width(), H = client.height();
-    const int A = H - kFullScreenTopBand - 2 * kFullScreenMargin;
+    const int A = H - kFullScreenTopBand;
     int width, height;
     if (static_cast<double>(A) / W > 0.75) {
         width = W;
@@ -92,8 +92,8 @@ FullScreenLayout ComputeFullScreenLayout(QSize client, QSize magnifierSize) {
         width = Scaled(1.3, A);
     }
     FullScreenLayout f;
-    const int top = kFullScreenTopBand + kFullScreenMargin + (A - height) / 2;
-    f.live = QRect((W - width) / 2, top, width, height);
+    f.live = QRect((W - width) / 2, (H - height - kFullScreenTopBand) / 2 + kFullScreenTopBand,
+                   width, height);
     f.magnifier = MagnifierIn(f.live, magnifierSize);
     const int choiceRight = W - kTitleButtonSize - 8;
     const int choiceLeft = std::min(f.live.x(), choiceRight);

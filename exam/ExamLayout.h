@@ -17,11 +17,8 @@ inline constexpr int kConnectingWidth = 400;
 inline constexpr int kConnectingHeight = 300;
 inline constexpr int kRetryWidth = 98;
 inline constexpr int kRetryHeight = 36;
-// Full screen keeps the title bar at the top for the close button, and
-// this much room between the picture and the bar and the screen's bottom
-// edge so that neither the picture nor its magnifier touches them.
-inline constexpr int kFullScreenTopBand = kTitleBarHeight;
-inline constexpr int kFullScreenMargin = 8;
+// Full screen keeps this band at the top for the close button.
+inline constexpr int kFullScreenTopBand = 40;
 // The frame drawn around the live area reaches this far beyond it.
 inline constexpr int kLiveFrameGrowX = 14;
 inline constexpr int kLiveFrameGrowY = 12;
@@ -38,7 +35,7 @@ struct ExamLayout {
     QRect window;     // the work area, at (0, 0)
     QRect live;       // 4:3
     QRect panel;      // connect-failure panel, its own size, centred in the live area
-    QRect retry;      // below the panel, centred under it
+    QRect retry;      // below the panel's right edge
     QRect connecting; // the searching animation
     QRect titleBar;   // the bar and the title text
     QRect back;

@@ -294,11 +294,6 @@ void CVelarixDlg::ApplyLayout() {
     PlaceLightChoice(layout_.lightChoice);
 
     background_ = ResourcePixmap(kResExamBackground, size());
-    fullScreenBackground_ =
-        background_.isNull()
-            ? QPixmap()
-            : background_.copy(0, 0, width(), layout_.live.y() + layout_.live.height())
-                  .scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect bezel = layout_.live.adjusted(-exam::kLiveFrameGrowX, -exam::kLiveFrameGrowY,
                                               exam::kLiveFrameGrowX, exam::kLiveFrameGrowY);
     bezel_ = ResourcePixmap(kResLiveFrame, bezel.size());
@@ -817,9 +812,8 @@ bool CVelarixDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CVelarixDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QPixmap& background = fullScreen_ ? fullScreenBackground_ : background_;
-    if (!background.isNull())
-        p.drawPixmap(0, 0, background);
+    if (!background_.isNull())
+        p.drawPixmap(0, 0, background_);
     else
         p.fillRect(rect(), QColor(10, 26, 46));
     if (!fullScreen_) {

@@ -206,9 +206,6 @@ private:
     QMenu* magnificationMenu_ = nullptr;
     QSoundEffect* shutter_ = nullptr;
     QPixmap background_, bezel_;
-    // Full screen has no bottom row: the background without its bottom
-    // band, stretched over the whole window.
-    QPixmap fullScreenBackground_;
 
     bool dragging_ = false;
     QPoint dragCursorStart_, dragWindowStart_;
