@@ -51,6 +51,12 @@ PageHeaderControls::PageHeaderControls(QWidget* page, const exam::ExamSession& s
     organization_ = MakeRecordEdit(page, ids.organization, false);
     organization_->setText(QString::fromStdString(ReadOrganizationName(presetsPath_)));
     organization_->setCursorPosition(0);
+    // A name set while the operator is not typing shows from its start, not
+    // scrolled to its end.
+    QObject::connect(organization_, &QLineEdit::textChanged, organization_, [this] {
+        if (!organization_->hasFocus())
+            organization_->setCursorPosition(0);
+    });
 
     dateLabel_ = Label(page, ids.dateLabel, Caption("IDS_DATE"), Qt::AlignRight);
     date_ = new QDateEdit(QDate::currentDate(), page);
@@ -66,7 +72,12 @@ void PageHeaderControls::Place(const PageHeaderPlaces& places) {
     Put(sex_, places.sex);
     Put(ageLabel_, places.ageLabel);
     Put(age_, places.age);
-    Put(organizationLabel_, places.organizationLabel);
+    // The caption stands on its field's line, whatever row the table gives.
+    QRect organizationLabel = places.organizationLabel;
+    if (!organizationLabel.isNull() && !places.organization.isNull())
+        organizationLabel.setRect(organizationLabel.x(), places.organization.y(),
+                                  organizationLabel.width(), places.organization.height());
+    Put(organizationLabel_, organizationLabel);
     Put(organization_, places.organization);
     Put(dateLabel_, places.dateLabel);
     Put(date_, places.date);

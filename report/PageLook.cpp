@@ -8,12 +8,18 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace report {
 
@@ -39,6 +45,18 @@ constexpr const char* kPageStyle =
     "QDateEdit::drop-down { width: 18px; }"
     "QPushButton:focus { outline: none; }";
 
+// Below this a page's text is no longer comfortable to read.
+constexpr int kSmallestPageFont = 12;
+
+// The height one line of text has in a label or one-line field; 0 for
+// other controls. A field's border takes a pixel above and below.
+int LineBoxHeight(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w))
+        return w->height() - 2;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label && !label->wordWrap() && label->pixmap().isNull() ? w->height() : 0;
+}
+
 void Place(QWidget* control, int id, const QRect& dlu) {
     TagControl(control, id);
     PlaceControl(control, dlu.x(), dlu.y(), dlu.width(), dlu.height());
@@ -60,16 +78,39 @@ void UseDialogFont(QWidget* control) {
     control->setProperty("pageDialogFont", true);
 }
 
-void ApplyPageFonts(QWidget* window) {
-    const QFont dialogFont = PageDialogFont();
+QFont FittedLabelFont(int boxHeight) {
+    QFont font = theApp.LabelFont;
+    for (int size = font.pixelSize(); size > kSmallestPageFont; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= boxHeight)
+            return font;
+    }
+    font.setPixelSize(kSmallestPageFont);
+    return font;
+}
+
+void ApplyPageFonts(QWidget* window, PageFontSize size) {
+    std::vector<std::pair<QWidget*, bool>> controls; // with "takes the dialog font"
+    int lowestBox = std::numeric_limits<int>::max();
     for (QWidget* w : window->findChildren<QWidget*>()) {
         bool small = w->property("pageDialogFont").toBool() || qobject_cast<QGroupBox*>(w) ||
                      qobject_cast<QRadioButton*>(w);
         // A drop-down list or date picker with everything it holds or opens.
         for (QWidget* p = w; p && p != window && !small; p = p->parentWidget())
             small = qobject_cast<QComboBox*>(p) || qobject_cast<QDateEdit*>(p);
-        w->setFont(small ? dialogFont : theApp.LabelFont);
+        if (const int line = LineBoxHeight(w); !small && line > 0)
+            lowestBox = std::min(lowestBox, line);
+        controls.emplace_back(w, small);
     }
+    QFont labelFont = theApp.LabelFont;
+    QFont dialogFont = PageDialogFont();
+    if (size == PageFontSize::FitBoxes && lowestBox != std::numeric_limits<int>::max()) {
+        labelFont = FittedLabelFont(lowestBox);
+        if (dialogFont.pixelSize() > labelFont.pixelSize())
+            dialogFont.setPixelSize(labelFont.pixelSize());
+    }
+    for (const auto& [w, small] : controls)
+        w->setFont(small ? dialogFont : labelFont);
 }
 
 QLabel* MakePageLabel(QWidget* parent, int id, const QRect& dlu, const QString& text,

@@ -40,8 +40,17 @@ void SetUpReportWindow(QDialog* window, int widthDlu, int heightDlu, const char*
 // fields, the header and the buttons get the label font; group titles,
 // radios, drop-down lists and the controls marked with UseDialogFont get
 // the smaller dialog font, as the window's own font is.
-void ApplyPageFonts(QWidget* window);
+//
+// PageFontSize::FitBoxes is for pages laid out for the dialog font: the
+// label font becomes as large as still fits the lowest one-line label or
+// field on the page, so one font fits every box; the dialog font is never
+// larger than it.
+enum class PageFontSize { Label, FitBoxes };
+void ApplyPageFonts(QWidget* window, PageFontSize size = PageFontSize::Label);
 void UseDialogFont(QWidget* control);
+// The label font of the current language, at most as tall as a line that
+// fits `boxHeight` pixels.
+QFont FittedLabelFont(int boxHeight);
 // The dialog font of the current language.
 QFont PageDialogFont();
 

@@ -43,7 +43,8 @@ constexpr int kLegendNameIds[] = {1140, 1141, 1142, 1143};
 constexpr int kLegendRuleIds[] = {1144, 1145, 1146, 1147};
 constexpr const char* kLegendKeys[] = {"IDS_TFMD_VERYLOW", "IDS_TFMD_LOW", "IDS_TFMD_NORMAL",
                                        "IDS_TFMD_HIGH"};
-constexpr int kLegendTop = 322, kLegendStep = 25;
+// A band's name and its rule are a line each, the rule below the name.
+constexpr int kLegendTop = 320, kLegendStep = 24, kLegendNameHeight = 12, kLegendRuleHeight = 11;
 
 // The analysis group: caption above its field.
 struct AnalysisRow {
@@ -106,10 +107,12 @@ CHairDensity::CHairDensity(exam::ExamSession& session, QWidget* parent)
     const auto rules = tools::DensityLegendRules(t.toStdString());
     for (int i = 0; i < 4; ++i) {
         const int top = kLegendTop + i * kLegendStep;
-        MakePageLabel(Client(), kLegendNameIds[i], {kResultX, top, kResultFieldWidth + 10, 12},
+        MakePageLabel(Client(), kLegendNameIds[i],
+                      {kResultX, top, kResultFieldWidth + 10, kLegendNameHeight},
                       GetLangText(kLegendKeys[i]));
-        QLabel* rule = MakePageLabel(Client(), kLegendRuleIds[i], {kResultX + 8, top + 11, 112, 11},
-                                     Text(rules[i]));
+        QLabel* rule = MakePageLabel(
+            Client(), kLegendRuleIds[i],
+            {kResultX + 8, top + kLegendNameHeight, 112, kLegendRuleHeight}, Text(rules[i]));
         report::UseDialogFont(rule);
     }
 
@@ -135,7 +138,7 @@ CHairDensity::CHairDensity(exam::ExamSession& session, QWidget* parent)
     print_ =
         report::MakeActionButton(Client(), IDC_PRINT, {574, 330, 67, 22}, GetLangText("IDS_PRINT"));
     page_.SetActionButtons({save_, print_});
-    report::ApplyPageFonts(this);
+    report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
     magnification_->setFocus(); // not the organization field: nothing is typed here first
 
     mapping_ =

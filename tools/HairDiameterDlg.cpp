@@ -66,7 +66,7 @@ constexpr int kResultX = 508, kResultFieldWidth = 110;
 // Names from the left, rules to the right edge: long names and long rules
 // never meet on one line.
 constexpr int kLegendNameWidth = 56, kLegendRuleX = 552, kLegendRuleRight = 648;
-constexpr int kLegendTop = 67, kLegendStep = 13; // below the block's top
+constexpr int kLegendTop = 67, kLegendStep = 14; // below the block's top
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -137,7 +137,7 @@ CHairDiameter::CHairDiameter(exam::ExamSession& session, QWidget* parent)
                                            Text(rules[band]), Qt::AlignRight | Qt::AlignVCenter));
         }
     }
-    report::ApplyPageFonts(this);
+    report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
     // The legends are a line each: band and rule side by side.
     const QFont legendFont = LanguageFont(theApp.LanguageIndex, 13);
     for (QLabel* label : legend)

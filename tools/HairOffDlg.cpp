@@ -20,12 +20,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 using report::MakePageLabel;
 
 constexpr int kWidth = 676, kHeight = 438;
 constexpr int kLabelX = 512, kLabelWidth = 150, kFieldX = 519, kFieldWidth = 147;
+constexpr int kFirstResultTop = 37, kResultStep = 44, kResultFieldHeight = 17;
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -67,15 +70,21 @@ CHairOffDlg::CHairOffDlg(exam::ExamSession& session, QWidget* parent)
     if (!picture_.empty())
         frame_->SetPicture(&picture_);
 
-    MakePageLabel(Client(), 1115, {kLabelX, 37, kLabelWidth, 13}, GetLangText("IDC_MAIN_TFLX"));
-    type_ = report::MakeResultField(Client(), IDC_TYPE, {kFieldX, 51, kFieldWidth, 19});
-    MakePageLabel(Client(), 1117, {kLabelX, 85, kLabelWidth, 13},
-                  GetLangText("IDS_TFLX_HAIRS_NUMS"));
-    hairs_ = report::MakeResultField(Client(), IDC_HAIRS, {kFieldX, 99, kFieldWidth, 19});
-    MakePageLabel(Client(), 1124, {kLabelX, 129, 80, 19}, GetLangText("IDS_SETUP_PRICE"));
-    price_ = report::MakeResultField(Client(), IDC_PRICE, {596, 129, 70, 19});
-    MakePageLabel(Client(), 1119, {kLabelX, 165, kLabelWidth, 13}, GetLangText("IDS_RESON"));
-    causes_ = report::MakeResultText(Client(), IDC_CAUSES, {kFieldX, 179, kFieldWidth, 101});
+    // Type, hairs and price: each caption above its field, the fields one
+    // width.
+    const std::pair<int, const char*> captions[] = {
+        {1115, "IDC_MAIN_TFLX"}, {1117, "IDS_TFLX_HAIRS_NUMS"}, {1124, "IDS_SETUP_PRICE"}};
+    QLineEdit** fields[] = {&type_, &hairs_, &price_};
+    const int fieldIds[] = {IDC_TYPE, IDC_HAIRS, IDC_PRICE};
+    for (int i = 0; i < 3; ++i) {
+        const int top = kFirstResultTop + i * kResultStep;
+        MakePageLabel(Client(), captions[i].first, {kLabelX, top, kLabelWidth, 13},
+                      GetLangText(captions[i].second));
+        *fields[i] = report::MakeResultField(Client(), fieldIds[i],
+                                             {kFieldX, top + 14, kFieldWidth, kResultFieldHeight});
+    }
+    MakePageLabel(Client(), 1119, {kLabelX, 167, kLabelWidth, 13}, GetLangText("IDS_RESON"));
+    causes_ = report::MakeResultText(Client(), IDC_CAUSES, {kFieldX, 181, kFieldWidth, 99});
     MakePageLabel(Client(), 1121, {kLabelX, 299, kLabelWidth, 13}, GetLangText("IDS_SUGGEST"));
     advice_ = report::MakeResultText(Client(), IDC_ADVICE, {kFieldX, 313, kFieldWidth, 107});
     // Long texts in small boxes: the dialog font shows more of them.
@@ -87,7 +96,7 @@ CHairOffDlg::CHairOffDlg(exam::ExamSession& session, QWidget* parent)
     print_ =
         report::MakeActionButton(Client(), IDC_PRINT, {356, 402, 82, 19}, GetLangText("IDS_PRINT"));
     page_.SetActionButtons({save_, print_});
-    report::ApplyPageFonts(this);
+    report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
     save_->setFocus();
     tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 

@@ -72,7 +72,7 @@ CVelarixPicDlg::CVelarixPicDlg(exam::ExamSession& session, QWidget* parent)
         report::MakeActionButton(Client(), IDC_PRINT, {316, 309, 87, 20}, GetLangText("IDS_PRINT"));
     // This page shows its buttons, as the window does: none are left out.
     page_.SetSavedTip(report::SavedTip::PathInParentheses);
-    report::ApplyPageFonts(this);
+    report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
     snap_->setFocus();
     tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 

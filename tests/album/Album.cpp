@@ -26,13 +26,6 @@ struct KnownProblems {
     const char* language; // nullptr: every language
 };
 constexpr KnownProblems kKnownProblems[] = {
-    // Labels lower than their font, value rows overlapping their range
-    // texts; in English also the clinic's name cut.
-    {"tool_density", nullptr},
-    {"tool_diameter", nullptr},
-    {"tool_hairloss", nullptr},
-    // The header's labels lower than the English font.
-    {"tool_comparison", "en"},
     // The live picture reaches under the title bar.
     {"exam_fullscreen", nullptr},
 };

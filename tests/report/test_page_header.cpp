@@ -5,6 +5,7 @@
 #include "exam/ExamSession.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
+#include "records/RecordWidgets.h"
 #include "report/PageHeaderControls.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/TestDataFolder.h"
@@ -61,4 +62,23 @@ TEST_F(DataFolderTest, OrganizationNameComesFromThePresetsFileAndIsEditable) {
     header.Organization()->setText("Another");
     EXPECT_EQ(platform::ReadIniString(presets, "Organization", "Name", "", 1000),
               "Lotus Hair Clinic");
+}
+
+TEST_F(DataFolderTest, OrganizationNameSetLaterShowsFromItsStart) {
+    exam::ExamSession session({}, false, theApp);
+    QWidget page;
+    PageHeaderControls header(&page, session);
+    header.Organization()->setText("Clearwater Trichology Clinic");
+    EXPECT_EQ(header.Organization()->cursorPosition(), 0);
+}
+
+TEST_F(DataFolderTest, OrganizationCaptionStandsOnItsFieldsLine) {
+    exam::ExamSession session({}, false, theApp);
+    QWidget page;
+    PageHeaderControls header(&page, session);
+    header.Place({.organizationLabel = {179, 384, 80, 14}, .organization = {261, 386, 159, 14}});
+    const QWidget* caption = FindControlById(&page, PageHeaderIds{}.organizationLabel);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->y(), header.Organization()->y());
+    EXPECT_EQ(caption->height(), header.Organization()->height());
 }
