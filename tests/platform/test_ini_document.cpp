@@ -101,10 +101,10 @@ TEST(IniDocument, LineBreaksInAValueCannotInjectKeys) {
         const char* value;
         const char* readsBack;
     } cases[] = {
-        {"MJP\nwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
-        {"MJP\r\nwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
-        {"MJP\rwifi_address=10.9.9.9", "MJP wifi_address=10.9.9.9"},
-        {"MJP\n[camera]\nwifi_address=10.9.9.9", "MJP [camera] wifi_address=10.9.9.9"},
+        {"MJP\nwifi_address=127.0.99.9", "MJP wifi_address=127.0.99.9"},
+        {"MJP\r\nwifi_address=127.0.99.9", "MJP wifi_address=127.0.99.9"},
+        {"MJP\rwifi_address=127.0.99.9", "MJP wifi_address=127.0.99.9"},
+        {"MJP\n[camera]\nwifi_address=127.0.99.9", "MJP [camera] wifi_address=127.0.99.9"},
         {"two\n\nbreaks", "two  breaks"},
     };
     for (const Case& c : cases) {
@@ -136,7 +136,7 @@ TEST(IniDocument, NamesThatCannotStandInTheFileAreRefused) {
     };
     for (const auto& [section, key] : refused) {
         SCOPED_TRACE(std::string(section) + " / " + key);
-        EXPECT_FALSE(doc.Set(section, key, "10.9.9.9"));
+        EXPECT_FALSE(doc.Set(section, key, "127.0.99.9"));
         EXPECT_EQ(doc.Serialize(), before);
     }
     EXPECT_TRUE(doc.Set("[odd", "k k", "v"));
