@@ -6,10 +6,10 @@
 #include "records/RecordColumns.h"
 #include "records/RecordFiles.h"
 #include "records/RecordStore.h"
-#include "records/SqliteBackend.h"
 #include "shell/Language.h"
 
 #include <chrono>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
@@ -77,34 +77,42 @@ template <typename Record>
 int AddWhenEmpty(records::DatabaseFile file, records::TableSpec table,
                  std::span<const records::RecordColumn<Record>> columns,
                  std::span<const Record> samples) {
-    records::SqliteBackend backend(std::move(table));
-    const std::string path = records::EnsureDatabaseFile(file);
-    if (!backend.Open(path).Ok())
+    // The store the program uses: the server Setup.ini names, or the file.
+    const std::unique_ptr<records::RecordBackend> backend =
+        records::MakeRecordBackend(file, std::move(table));
+    if (!backend->Open().Ok())
         return 0; // logged by the store
-    const records::StoreValue<std::size_t> count = backend.Count({});
+    const records::StoreValue<std::size_t> count = backend->Count({});
     if (!count.Ok() || count.value != 0) {
-        backend.Close();
+        backend->Close();
         return 0;
     }
-    records::RecordStore<Record> store(backend, columns);
+    records::RecordStore<Record> store(*backend, columns);
     int added = 0;
     std::string previous;
     for (Record record : samples) {
         // Numbers go by the millisecond: each sample waits for one of its
         // own (a record's files are told apart by it).
-        record.Number = backend.NewRecordNumber();
-        for (int tries = 0; record.Number == previous && tries < kNumberTries; ++tries) {
+        for (int tries = 0; tries < kNumberTries; ++tries) {
+            records::StoreValue<std::string> number = backend->NewRecordNumber();
+            if (!number.Ok())
+                break;
+            record.Number = std::move(number.value);
+            if (record.Number != previous)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            record.Number = backend.NewRecordNumber();
         }
+        if (record.Number.empty() || record.Number == previous)
+            continue;
         previous = record.Number;
         if (store.Add(record).Ok())
             ++added;
     }
-    backend.Close();
+    backend->Close();
     if (added != static_cast<int>(samples.size()))
         platform::Log(platform::LogLevel::Error, "records",
-                      "not every sample record could be added to " + path);
+                      "not every sample record could be added to the store of " +
+                          backend->Spec().table);
     return added;
 }
 

@@ -5,6 +5,9 @@
 #include "app/StartPageDlg.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "records/RecordCopy.h"
+#include "records/RecordFiles.h"
+#include "records/ServerAddress.h"
 #include "records/SqliteFile.h"
 #include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
@@ -23,16 +26,44 @@
 
 namespace {
 
-std::optional<std::string> DataDirOption(int argc, char** argv) {
-    constexpr std::string_view kOption = "--data-dir";
+std::optional<std::string> OptionValue(int argc, char** argv, std::string_view option) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == kOption && i + 1 < argc)
+        if (arg == option && i + 1 < argc)
             return std::string(argv[i + 1]);
-        if (arg.substr(0, kOption.size() + 1) == "--data-dir=")
-            return std::string(arg.substr(kOption.size() + 1));
+        if (arg.size() > option.size() && arg.substr(0, option.size()) == option &&
+            arg[option.size()] == '=')
+            return std::string(arg.substr(option.size() + 1));
     }
     return std::nullopt;
+}
+
+std::optional<std::string> DataDirOption(int argc, char** argv) {
+    return OptionValue(argc, argv, "--data-dir");
+}
+
+// --copy-records-to ADDRESS: the data folder's records copied to the
+// server, what was copied printed; no window. Safe to run again.
+int CopyRecordsTo(const std::string& address, const std::string& folder) {
+    if (records::HasPassword(address)) {
+        std::fprintf(stderr, "mirendo: the address holds a password; put it in the password "
+                             "file (~/.pgpass) instead\n");
+        return 2;
+    }
+    records::StoreSettings settings = records::LoadStoreSettings(theApp.SetupIniPath());
+    settings.server = address;
+    const records::StoreValue<records::CopyReport> copied =
+        records::CopyRecordsToServer(folder, records::ProgramServerOptions(settings));
+    std::fputs(records::DescribeCopy(copied.value).c_str(), stdout);
+    if (!copied.Ok()) {
+        std::fprintf(stderr, "mirendo: the copy to %s stopped: %s\n",
+                     records::ScrubbedServerAddress(address).c_str(),
+                     records::ScrubbedText(copied.outcome.message).c_str());
+        return 1;
+    }
+    std::printf("mirendo: records of %s copied to %s\n", folder.c_str(),
+                records::ScrubbedServerAddress(address).c_str());
+    return 0;
 }
 
 bool HasOption(int argc, char** argv, std::string_view option) {
@@ -131,6 +162,15 @@ int InitInstance(int argc, char** argv) {
     shell::InstallShippedPictures(theApp.ProgramFolder);
     // A fresh data folder starts in the locale's language and keeps it.
     KeepFirstStartLanguage();
+    // Before any window opens the customer database: brought up to today's
+    // schema, or left as it is with a tip.
+    if (const records::UpgradeOutcome customers = records::PrepareCustomerDatabase();
+        !customers.Usable() && !selfCheck)
+        records::ShowUpgradeFailure(customers);
+    if (const std::optional<std::string> target = OptionValue(argc, argv, "--copy-records-to"))
+        return CopyRecordsTo(*target, folder);
+    // With a database server, pictures and pages go to the shared folder.
+    records::UseStoreFolders(records::CurrentStoreSettings());
 
     {
         CStartPageDlg startPage;

@@ -9,8 +9,12 @@
 // thread.
 
 #include "capture/CameraSource.h"
+#include "capture/JpegDecoder.h"
 
 #include <opencv2/core.hpp>
+
+#include <cstddef>
+#include <cstdint>
 
 class FrameTarget {
 public:
@@ -24,6 +28,24 @@ public:
     // source that decodes into the same buffer every time so decodes
     // straight into FrameBuffer.
     virtual void HandOverFrame(cv::Mat& picture, long tag = -1) { FrameSink(picture, tag); }
+
+    // A picture as the camera sent it: `length` bytes of JPEG at `data`,
+    // valid only during the call; `halfTurn`: the picture is to be turned a
+    // half turn (the HTTP camera's sensor is mounted upside down). The
+    // target decodes it itself, at the size it shows the picture, and the
+    // full picture only when one is asked for. Decoded also when the target
+    // drops the picture unseen (a frozen picture); Invalid or TooLarge when
+    // it cannot be decoded, for the source to count and log. The default
+    // decodes the full picture on this thread and hands it over.
+    virtual capture::JpegDecodeResult JpegFrame(const uint8_t* data, std::size_t length,
+                                                long tag = -1, bool halfTurn = false);
+
+    // A YUYV frame (`height` rows of `width` pixels, `stride` bytes apart),
+    // valid only during the call. False when it cannot be converted (an odd
+    // or empty size). The default converts the full picture on this thread
+    // (capture/usb/YuyvToBgr.h) and hands it over.
+    virtual bool YuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                           long tag = -1);
 
     // A network camera's first picture of a connection (the Wi-Fi camera's
     // first since `NetCameraActive` was cleared, the HTTP camera's first

@@ -87,8 +87,12 @@ void HttpCameraSource::StartStreaming() {
             hooks.frameSink = handOver_;
         else
             hooks.frameSink = [this](cv::Mat& picture) { frameSink_(picture); };
-        if (target_)
+        if (target_) {
             hooks.firstPicture = [this] { target_->NetworkCameraDelivers(); };
+            hooks.jpegSink = [this](const uint8_t* data, std::size_t length, bool halfTurn) {
+                return target_->JpegFrame(data, length, -1, halfTurn);
+            };
+        }
         if (httpcam::MjpegCapture(url, *st, hooks) == httpcam::CaptureEnd::Lost)
             // Dropped when this capture was stopped or replaced meanwhile.
             PostToUi(this, st, [this] { emit streamLost(); });

@@ -38,14 +38,29 @@ public:
     // Asks a newly opened stream for the bytes of its pictures.
     void Opened(cv::VideoCapture& stream) { raw_ = stream.set(cv::CAP_PROP_FORMAT, -1); }
 
+    // Whether `read` holds a picture's JPEG bytes rather than its pixels.
+    bool IsJpeg(const cv::Mat& read) const {
+        return raw_ && read.type() == CV_8UC1 && read.rows == 1;
+    }
+
+    // The JPEG bytes of `read` checked (the header, its size) before they
+    // are handed on; false to drop the picture.
+    bool Check(const cv::Mat& read) {
+        cv::Size size;
+        return Counted(decoder_.ReadSize(read.ptr<uint8_t>(), read.total(), size));
+    }
+
     // The picture of what `read` returned, in `decoded`; false to drop it.
     bool Decode(const cv::Mat& read, cv::Mat& decoded) {
-        if (!raw_ || read.type() != CV_8UC1 || read.rows != 1) {
+        if (!IsJpeg(read)) {
             decoded = read;
             return true;
         }
-        const capture::JpegDecodeResult result =
-            decoder_.Decode(read.ptr<uint8_t>(), read.total(), decoded);
+        return Counted(decoder_.Decode(read.ptr<uint8_t>(), read.total(), decoded));
+    }
+
+    // True for a decoded picture; counts (and logs the first of) the others.
+    bool Counted(capture::JpegDecodeResult result) {
         if (result == capture::JpegDecodeResult::Decoded)
             return true;
         if (undecodable_++ == 0)
@@ -101,13 +116,29 @@ ReadEnd ReadStream(cv::VideoCapture& stream, const std::string& url, WorkerState
         }
         retry = kReadRetryFirst;
         failingSince.reset();
-        if (!pictures.Decode(read, decoded))
-            continue;
-
         // The camera's sensor is mounted upside down: a half turn puts
         // the picture the right way up.
+        const bool halfTurn = NetCameraActive.load() == 1;
+        if (hooks.jpegSink && pictures.IsJpeg(read)) {
+            // The bytes go to the target, which decodes them at the size it
+            // shows them.
+            if (!pictures.Check(read))
+                continue;
+            if (!delivered) {
+                delivered = true;
+                if (hooks.firstPicture)
+                    hooks.firstPicture();
+            }
+            if (!pictures.Counted(hooks.jpegSink(read.ptr<uint8_t>(), read.total(), halfTurn)))
+                continue;
+            if (NoCameraActive())
+                return ReadEnd::NoCamera;
+            continue;
+        }
+        if (!pictures.Decode(read, decoded))
+            continue;
         capture::MakeWritable(picture, decoded.size());
-        if (NetCameraActive.load() == 1)
+        if (halfTurn)
             cv::flip(decoded, picture, -1);
         else
             decoded.copyTo(picture);

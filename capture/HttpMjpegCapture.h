@@ -2,6 +2,7 @@
 // MjpegCapture: reads the camera's MJPEG stream and hands every picture,
 // turned the right way up, to the frame sink.
 
+#include "capture/JpegDecoder.h"
 #include "capture/SyncHandOver.h"
 
 #include <opencv2/core.hpp>
@@ -18,6 +19,11 @@ struct MjpegCaptureHooks {
     // Runs on the capture thread for every picture; may take its pixels
     // and leave another buffer (FrameTarget::HandOverFrame).
     std::function<void(cv::Mat&)> frameSink;
+    // When set, takes each picture's JPEG bytes instead (valid only during
+    // the call; FrameTarget::JpegFrame), with whether it is to be turned a
+    // half turn; frameSink then gets only pictures the video library
+    // decoded itself.
+    std::function<capture::JpegDecodeResult(const uint8_t*, std::size_t, bool)> jpegSink;
     // Runs on the capture thread before the first picture of each opening
     // of the stream reaches frameSink (may be empty).
     std::function<void()> firstPicture;

@@ -32,6 +32,17 @@ static_assert(platform::kMaxCameraPictureSide == 4096 &&
 
 enum class JpegDecodeResult { Decoded, Invalid, TooLarge };
 
+// One of TurboJPEG's decoding scales, num / denom: the picture comes out
+// that much smaller for a fraction of the work, scaled in the DCT domain.
+struct DecodeScale {
+    int num = 1;
+    int denom = 1;
+    bool operator==(const DecodeScale&) const = default;
+};
+// The size of a `size` picture decoded at `scale` (each side rounded up,
+// as TurboJPEG does).
+cv::Size ScaledSize(cv::Size size, DecodeScale scale);
+
 class JpegDecoder {
 public:
     JpegDecoder();
@@ -47,6 +58,18 @@ public:
     // accepted.
     JpegDecodeResult Decode(const uint8_t* data, std::size_t length, cv::Mat& bgr);
 
+    // Reads the header alone: the picture's size, when the header reads and
+    // the size is accepted (Decoded).
+    JpegDecodeResult ReadSize(const uint8_t* data, std::size_t length, cv::Size& size);
+
+    // Decodes at `scale` into `bgrx` (8-bit, 4 channels: blue, green, red,
+    // 255 — QImage's RGB32), for the screen: with TurboJPEG's fast integer
+    // DCT and fast upsampling, which a picture on the screen does not show
+    // and a saved picture never gets. `bgrx` keeps its buffer when nobody
+    // else holds it and the size fits.
+    JpegDecodeResult DecodeForScreen(const uint8_t* data, std::size_t length, DecodeScale scale,
+                                     cv::Mat& bgrx);
+
     bool Usable() const { return handle_ != nullptr; }
 
     // Pictures decoded by OpenCV because TurboJPEG refused them.
@@ -54,13 +77,15 @@ public:
 
 private:
     void Renew();
+    // The header's size, or why not.
+    JpegDecodeResult Header(const uint8_t* data, std::size_t length, int& width, int& height);
 
     void* handle_ = nullptr;
     long fallbacks_ = 0;
 };
 
-// Gives `picture` an 8-bit 3-channel buffer of `size` that nobody else
-// holds, keeping the one it has when it fits.
-void MakeWritable(cv::Mat& picture, cv::Size size);
+// Gives `picture` an 8-bit buffer of `size` and `type` (3 channels unless
+// told) that nobody else holds, keeping the one it has when it fits.
+void MakeWritable(cv::Mat& picture, cv::Size size, int type = CV_8UC3);
 
 } // namespace capture

@@ -121,6 +121,16 @@ void UsbCameraSource::UsbFrameHandOver(cv::Mat& picture) {
     target_.HandOverFrame(picture);
 }
 
+capture::JpegDecodeResult UsbCameraSource::UsbJpegFrame(const uint8_t* data, std::size_t length,
+                                                        capture::JpegDecoder&, cv::Mat&) {
+    return target_.JpegFrame(data, length);
+}
+
+bool UsbCameraSource::UsbYuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                                   cv::Mat&) {
+    return target_.YuyvFrame(yuyv, stride, width, height);
+}
+
 void UsbCameraSource::UsbCaptureEnded(UsbCaptureEnd why) {
     // The capture thread, which must not wait: the rest happens on this
     // object's thread, unless the capture was closed meanwhile.

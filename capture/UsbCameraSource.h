@@ -86,6 +86,11 @@ signals:
 private:
     void UsbFrameArrived(const cv::Mat& picture) override;
     void UsbFrameHandOver(cv::Mat& picture) override;
+    capture::JpegDecodeResult UsbJpegFrame(const uint8_t* data, std::size_t length,
+                                           capture::JpegDecoder& decoder,
+                                           cv::Mat& picture) override;
+    bool UsbYuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                      cv::Mat& picture) override;
     void UsbCaptureEnded(UsbCaptureEnd why) override;
     void OpenButton();
     void DropButton(bool later);

@@ -36,15 +36,24 @@ void SetWifiFrameTarget(FrameTarget* newTarget) {
 void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned char) {
     if (!data || length <= 0)
         return;
-    // StreamKit's delivery thread keeps its decoder and its picture buffer:
-    // the bytes (StreamKit's, valid only during the call) are decoded in
-    // place into the buffer, which then becomes FrameBuffer, and the window
-    // hands back an older one for the next picture.
-    thread_local capture::JpegDecoder decoder;
-    thread_local cv::Mat picture;
-    switch (decoder.Decode(data, static_cast<std::size_t>(length), picture)) {
+    // StreamKit's bytes are valid only during the call: the target decodes
+    // them on this thread, at the size it shows them. The header is read
+    // first, so that only a picture is announced as the camera's first.
+    thread_local capture::JpegDecoder header;
+    const auto size = static_cast<std::size_t>(length);
+    cv::Size pictureSize;
+    capture::JpegDecodeResult result = header.ReadSize(data, size, pictureSize);
+    if (result == capture::JpegDecodeResult::Decoded) {
+        std::lock_guard lock(targetMutex);
+        if (!target)
+            return;
+        if (NetCameraActive.exchange(1) == 0)
+            target->NetworkCameraDelivers();
+        result = target->JpegFrame(data, size, frameNumber);
+    }
+    switch (result) {
     case capture::JpegDecodeResult::Decoded:
-        break;
+        return;
     case capture::JpegDecodeResult::TooLarge:
         DropUndecodable(frameNumber, std::string("it has ") + capture::kCameraPictureLimitText);
         return;
@@ -52,12 +61,6 @@ void FrameCallback(unsigned char* data, int length, long frameNumber, unsigned c
         DropUndecodable(frameNumber, "no picture");
         return;
     }
-    std::lock_guard lock(targetMutex);
-    if (!target)
-        return;
-    if (NetCameraActive.exchange(1) == 0)
-        target->NetworkCameraDelivers();
-    target->HandOverFrame(picture, frameNumber);
 }
 
 void MessageCallback(int code, int, long) {

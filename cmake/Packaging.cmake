@@ -1,7 +1,8 @@
 # Debian packages of the installed program (`make package`, cpack -G DEB):
 #   mirendo       the program, its camera libraries in its private folder
 #                 /usr/lib/<multiarch>/mirendo, the desktop entry, the icons,
-#                 the AppStream metainfo and the man page
+#                 the AppStream metainfo, mirendo-analyze (the picture
+#                 analyses for scripts) and the man pages
 #   mirendo-demo  the two camera simulators and `mirendo-demo`, which runs the
 #                 program against one of them on the loopback address, with
 #                 its menu entry
@@ -55,6 +56,9 @@ foreach(package mirendo mirendo-demo)
   _mirendo_gzip(${_pkg_src}/man/${package}.1 ${_pkg_out}/${package}.1.gz)
   install(FILES ${_pkg_out}/${package}.1.gz DESTINATION share/man/man1 COMPONENT ${component})
 endforeach()
+# mirendo-analyze, the picture analyses for scripts, comes with the program.
+_mirendo_gzip(${_pkg_src}/man/mirendo-analyze.1 ${_pkg_out}/mirendo-analyze.1.gz)
+install(FILES ${_pkg_out}/mirendo-analyze.1.gz DESTINATION share/man/man1 COMPONENT mirendo)
 foreach(simulator mirendo-wifi-camsim mirendo-http-camsim)
   _mirendo_gzip(${_pkg_src}/man/${simulator}.1 ${_pkg_out}/${simulator}.1.gz)
   install(FILES ${_pkg_out}/${simulator}.1.gz DESTINATION share/man/man1 COMPONENT demo)

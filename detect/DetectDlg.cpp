@@ -4,6 +4,7 @@
 #include "platform/PictureDecode.h"
 #include "records/KnowledgeBase.h"
 #include "records/RecordFiles.h"
+#include "records/StoreTips.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "shell/DialogKit.h"
@@ -13,6 +14,7 @@
 
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -40,7 +42,7 @@ cv::Mat DecodePicture(const std::string& path) {
 CDetectDlg::CDetectDlg(int category, std::string picturePath, session::ExamSession& session,
                        QWidget* parent)
     : CSkinnedDialogFrame(parent), category_(category), picturePath_(std::move(picturePath)),
-      session_(session) {
+      session_(session), knowledge_(records::ProgramKnowledge(theApp.LanguageIndex)) {
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, records::KnowledgeTitleKey(category));
 
     report::MakePageLabel(Client(), IDC_SYMPTOM_CAPTION, kSymptomCaptionPlace,
@@ -67,13 +69,16 @@ CDetectDlg::CDetectDlg(int category, std::string picturePath, session::ExamSessi
     SetUpRecordList(types_, {{nullptr, 0.0}, {"IDS_DETECT_TYPE_COLUMN", 1.0}}, kTypeRowHeight,
                     kTypeTextHeight, false);
 
-    if (!records::OpenDatabaseFile(db_, records::DatabaseFile::Knowledge))
-        return; // reported; the window can only be closed
-    entries_ = records::LoadKnowledge(db_, category_, theApp.LanguageIndex);
-    for (const records::KnowledgeRecord& entry : entries_)
-        AppendRecordListRow(types_, {entry.type}, Qt::AlignCenter);
-    types_->clearSelection();
-    types_->setCurrentItem(nullptr);
+    if (const records::StoreOutcome opened = knowledge_.Open(); !opened.Ok()) {
+        records::ShowStoreFailure(opened);
+        return; // the window can only be closed
+    }
+    ShowEntries();
+    if (records::RecordBackend* table = knowledge_.Table(category_))
+        table->Watch([this](const records::TableChange& change) {
+            if (change.remote)
+                ShowEntries();
+        });
 
     cameraPicture_ = DecodePicture(picturePath_);
     cameraView_->SetPicture(cameraPicture_.empty() ? nullptr : &cameraPicture_);
@@ -85,7 +90,24 @@ CDetectDlg::CDetectDlg(int category, std::string picturePath, session::ExamSessi
 }
 
 CDetectDlg::~CDetectDlg() {
-    db_.Close();
+    knowledge_.Close();
+}
+
+void CDetectDlg::ShowEntries() {
+    const records::StoreValue<std::vector<records::KnowledgeRecord>> loaded =
+        knowledge_.Load(category_);
+    if (!loaded.Ok()) {
+        records::ShowStoreFailure(loaded.outcome);
+        return;
+    }
+    entries_ = loaded.value;
+    const QSignalBlocker quiet(types_);
+    types_->clearContents();
+    types_->setRowCount(0);
+    for (const records::KnowledgeRecord& entry : entries_)
+        AppendRecordListRow(types_, {entry.type}, Qt::AlignCenter);
+    types_->clearSelection();
+    types_->setCurrentItem(nullptr);
 }
 
 void CDetectDlg::OnSelectionChanged() {
@@ -121,6 +143,6 @@ void CDetectDlg::showEvent(QShowEvent* event) {
 }
 
 void CDetectDlg::reject() {
-    db_.Close();
+    knowledge_.Close();
     CSkinnedDialogFrame::reject();
 }

@@ -4,7 +4,7 @@
 // the problem picture of the selected type; selecting a type opens the
 // single-category report for it after the loading box.
 
-#include "records/DbSession.h"
+#include "records/KnowledgeBase.h"
 #include "records/KnowledgeRecord.h"
 
 #include "skin/MyListCtrl.h"
@@ -63,7 +63,11 @@ private:
     int category_;
     std::string picturePath_;
     session::ExamSession& session_;
-    DbSession db_;
+    // Fills the list from the knowledge base (again, when another station
+    // changed the category).
+    void ShowEntries();
+
+    records::KnowledgeStore knowledge_;
     std::vector<records::KnowledgeRecord> entries_;
     cv::Mat cameraPicture_;
     cv::Mat symptomPicture_;

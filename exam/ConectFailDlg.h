@@ -1,9 +1,12 @@
 #pragma once
 // The connect-failure panel (ConnectFailPanel): a black panel in the live
-// area with a picture and the text "no camera found", shown with the retry
-// button when no network camera answers.
+// area with a picture, the text "no camera found" and which cameras were
+// looked for where, shown with the retry button when no camera answers.
+
+#include "exam/CameraSet.h"
 
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 
@@ -17,8 +20,15 @@ public:
 
     QLabel* Picture() const { return picture_; } // 1100
     QLabel* Text() const { return text_; }       // 1101
+    QLabel* Tried() const { return tried_; }     // the cameras looked for
 
-    // Re-reads the text in the current language.
+    // Names the cameras looked for ("Tried: Wi-Fi camera at 127.0.0.1 ·
+    // HTTP camera at ..."), in the current language from now on.
+    void ShowTried(std::vector<exam::TriedCamera> tried);
+    // The text of those names in the current language.
+    static QString TriedText(const std::vector<exam::TriedCamera>& tried);
+
+    // Re-reads the texts in the current language.
     void ApplyTexts();
 
 protected:
@@ -30,4 +40,6 @@ private:
 
     QLabel* picture_;
     QLabel* text_;
+    QLabel* tried_;
+    std::vector<exam::TriedCamera> triedCameras_;
 };

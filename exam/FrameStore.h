@@ -9,11 +9,28 @@
 // holds, it starts a new one instead. So readers paint without holding the
 // lock and without an extra copy.
 //
-// FrameBuffer stays at the camera's full size (snapshots, the scale and the
-// tools need it). Beside it the store keeps the copy the live area paints:
-// the same picture scaled to the live area's size in 32-bit RGB, made on
-// the camera's thread outside the lock, so painting costs a copy of pixels.
+// Beside FrameBuffer the store keeps the copy the live area paints: the
+// picture at the live area's size in 32-bit RGB, made on the camera's
+// thread outside the lock, so painting costs a copy of pixels.
+//
+// A camera that sends JPEG (SinkJpeg) or YUYV (SinkYuyv) hands over what it
+// sent. The live copy is decoded from it at the size the live area paints
+// (TurboJPEG's reduced DCT, then one linear scaling onto the area), with the
+// scale blended in as the area shows it (exam/ScaleOnScreen.h); the JPEG
+// bytes (or the converted YUYV frame) are kept, and FrameBuffer is decoded
+// at full size only when it is asked for (Current: a snapshot, a freeze, a
+// tool) — with exactly the decoder, the half turn and the scale drawn at
+// full size that a picture handed over decoded gets, so what is saved is
+// the same to the byte.
 
+#include "capture/JpegDecoder.h"
+#include "exam/ScaleOnScreen.h"
+#include "optics/Scale.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <opencv2/core.hpp>
 
@@ -22,6 +39,7 @@ namespace exam {
 class FrameStore {
 public:
     FrameStore(); // FrameBuffer starts 640 x 480, black
+    ~FrameStore();
 
     // FrameSink's work, on any camera thread: drops the picture when the
     // live flag is 0; otherwise keeps a copy of it as FrameBuffer
@@ -42,6 +60,19 @@ public:
     // and `picture` is left as it was; so is a picture that is dropped.
     bool Adopt(cv::Mat& picture, long tag = -1);
 
+    // A camera's JPEG (`length` bytes at `data`, valid only during the
+    // call), turned a half turn when `halfTurn`; on the camera's thread.
+    // Decoded also when dropped (frozen); Invalid or TooLarge when it does
+    // not decode. Without a live area's size the full picture is decoded at
+    // once, as Adopt would get it.
+    capture::JpegDecodeResult SinkJpeg(const uint8_t* data, std::size_t length, long tag = -1,
+                                       bool halfTurn = false);
+    // A camera's YUYV frame (valid only during the call), converted once
+    // on the camera's thread into a 32-bit picture that the live copy is
+    // scaled from and FrameBuffer made of when asked for. False for a size
+    // it cannot convert.
+    bool SinkYuyv(const uint8_t* yuyv, std::size_t stride, int width, int height, long tag = -1);
+
     struct View {
         cv::Mat picture; // FrameBuffer, shared; never written while held
         cv::Mat clean;   // the same picture without a scale drawn into it
@@ -49,12 +80,22 @@ public:
         // empty; of the live area's size as it was when the picture came.
         cv::Mat screen;
         bool screenHasScale = false; // the scale was drawn into `screen`
+        // `screen` is `picture` shrunk by capture::ScaleForLiveArea, as a
+        // still picture is drawn; false for a copy decoded for the screen.
+        bool screenExact = true;
         long tag = -1;
         int live = 0;
-        bool scale = false;
-        int magnification = 0;
+        bool scaleOn = false;
+        optics::Scale scale = optics::Scale::Nominal(optics::Magnification::X50);
     };
+    // Everything of the latest picture, FrameBuffer decoded at full size
+    // first when it is still as the camera sent it. On the user-interface
+    // thread (or any thread but a camera's).
     View Current() const;
+    // What painting needs, without decoding FrameBuffer: `picture` and
+    // `clean` are empty when the latest picture is still as the camera sent
+    // it.
+    View Screen() const;
     // The picture as the live area shows it: the live picture as kept; a
     // frozen one from its clean copy, with the scale of the moment drawn
     // over it when the scale is on. A snapshot saves exactly this.
@@ -65,6 +106,11 @@ public:
     void SetScreenSize(cv::Size size);
     cv::Size ScreenSize() const;
 
+    // Called on the camera's thread after each picture kept (the live area
+    // schedules its repaint). Set once, before any camera delivers; it must
+    // return promptly and never wait for the user-interface thread.
+    void SetKeptListener(std::function<void()> listener);
+
     // Replaces FrameBuffer with `picture` and freezes (gallery click).
     void ShowStill(cv::Mat picture);
 
@@ -74,26 +120,41 @@ public:
 
     bool ScaleFlag() const;
     void SetScaleFlag(bool on);
-    int Magnification() const;
-    void SetMagnification(int index);
+    // The scale drawn while the scale is on (nominal 50X at first).
+    optics::Scale CurrentScale() const;
+    void SetScale(const optics::Scale& scale);
 
 private:
+    struct Encoded;
     bool Keep(cv::Mat& picture, long tag, bool adopt);
+    // The camera-thread side of SinkJpeg and SinkYuyv: `make` fills the
+    // record and the screen copy; false leaves everything as it was.
+    template <typename Make> bool KeepEncoded(long tag, Make&& make);
+    // FrameBuffer and its clean copy of an encoded picture.
+    static void Decode(const Encoded& encoded, cv::Mat& picture, cv::Mat& clean);
+    View ViewLocked() const;
 
     mutable std::mutex mutex_;
-    cv::Mat buffer_;
-    cv::Mat clean_; // buffer_ itself while no scale is drawn
+    mutable cv::Mat buffer_;
+    mutable cv::Mat clean_; // buffer_ itself while no scale is drawn
+    // The latest picture as the camera sent it, while buffer_ is not made
+    // of it yet (then buffer_ is empty).
+    std::shared_ptr<Encoded> encoded_;
     cv::Mat screen_;
     bool screenHasScale_ = false;
+    bool screenExact_ = true;
     long tag_ = -1;
     int live_ = 0;
-    bool scale_ = false;
-    int magnification_ = 0;
+    bool scaleOn_ = false;
+    optics::Scale scale_ = optics::Scale::Nominal(optics::Magnification::X50);
     cv::Size screenSize_;
+    std::function<void()> kept_;
 
     // Buffers of earlier pictures, reused by the next one when nobody holds
     // them any more; a camera thread takes them out while it works.
     cv::Mat spareBuffer_, spareClean_, spareScreen_, spareScratch_;
+    std::shared_ptr<Encoded> spareEncoded_;
+    std::unique_ptr<exam::ScaleOnScreen> scaleOnScreen_;
 };
 
 } // namespace exam

@@ -53,39 +53,45 @@ const cv::Mat& CLiveView::StillScreen(const exam::FrameStore::View& view) {
     const cv::Size size = PixelSize();
     const cv::Mat& source = view.live ? view.picture : view.clean;
     const bool same = still_.source.data == source.data && still_.source.size() == source.size() &&
-                      still_.live == view.live && still_.scale == view.scale &&
-                      (!view.scale || still_.magnification == view.magnification) &&
-                      still_.screen.size() == size;
+                      still_.live == view.live && still_.scaleOn == view.scaleOn &&
+                      (!view.scaleOn || still_.scale == view.scale) && still_.screen.size() == size;
     if (same)
         return still_.screen;
     still_.source = source;
     still_.live = view.live;
+    still_.scaleOn = view.scaleOn;
     still_.scale = view.scale;
-    still_.magnification = view.magnification;
     capture::ScaleForLiveArea(exam::FrameStore::Shown(view), size, still_.screen, still_.scratch);
     return still_.screen;
 }
 
 void CLiveView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    exam::FrameStore::View view = frames_.Current();
-    if (view.picture.empty()) {
-        p.fillRect(rect(), Qt::black);
-        return;
-    }
     const cv::Size size = PixelSize();
-    // The camera thread scaled the picture already. A frozen picture with
-    // the scale of the moment, and the first picture after a change of the
-    // area's size, are scaled here once.
+    // The camera thread made the copy the area paints already. A frozen
+    // picture is drawn from FrameBuffer with the scale of the moment, and so
+    // is the first picture after a change of the area's size: scaled here
+    // once (FrameBuffer decoded at full size first, when it is still as the
+    // camera sent it).
+    exam::FrameStore::View view = frames_.Screen();
     const bool screenFits =
-        view.screen.size() == size && (view.live || (!view.scale && !view.screenHasScale));
-    const cv::Mat* screen = screenFits ? &view.screen : &StillScreen(view);
+        view.screen.size() == size &&
+        (view.live || (view.screenExact && !view.scaleOn && !view.screenHasScale));
+    const cv::Mat* screen = &view.screen;
+    if (!screenFits) {
+        view = frames_.Current();
+        if (view.picture.empty()) {
+            p.fillRect(rect(), Qt::black);
+            return;
+        }
+        screen = &StillScreen(view);
+    }
     if (screen->empty()) {
         p.fillRect(rect(), Qt::black);
         return;
     }
     p.drawImage(QPoint(0, 0), WrapScreen(*screen, devicePixelRatioF()));
-    if (view.tag >= 0)
+    if (view.live || view.tag >= 0)
         if (exam::LivePaintObserver observer = paintObserver.load(std::memory_order_relaxed))
             observer(view.tag);
 }

@@ -29,8 +29,8 @@ private:
     struct Still {
         cv::Mat source; // held, so that its address names it
         bool live = false;
-        bool scale = false;
-        int magnification = -1;
+        bool scaleOn = false;
+        optics::Scale scale = optics::Scale::Nominal(optics::Magnification::X50);
         cv::Mat screen, scratch;
     } still_;
 };

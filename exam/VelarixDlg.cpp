@@ -1,19 +1,16 @@
 #include "exam/VelarixDlg.h"
 
 #include "capture/CameraFlags.h"
-#include "capture/CameraMessages.h"
-#include "capture/CameraSource.h"
-#include "capture/HttpCameraSource.h"
+#include "capture/CameraSettings.h"
 #include "capture/UsbCameraSettings.h"
-#include "capture/UsbCameraSource.h"
-#include "capture/WifiCameraSource.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
-#include "exam/ScaleOverlay.h"
 #include "exam/Snapshot.h"
+#include "exam/SpotChoice.h"
+#include "platform/Log.h"
 #include "platform/PictureDecode.h"
 #include "resources/ResourceTable.h"
 #include "shell/Boxes.h"
@@ -46,11 +43,10 @@
 namespace {
 constexpr int kDragTickMs = 50;       // timer 10
 constexpr int kCreditsHoldMs = 20000; // timer 13
-constexpr int kUsbCheckMs = 1000;     // timer 14
-constexpr int kLightAgainMs = 300;    // timers 15 and 16
-constexpr int kWhiteLight = 1;        // light modes
-constexpr int kUvLight = 3;
+using exam::kUvLight;
+using exam::kWhiteLight;
 constexpr int kLightChoiceGap = 16;
+constexpr int kScaleCaptionGap = 8;
 constexpr int kRetryCaptionHeight = 16;
 const QSize kMagnifierSize(40, 40);
 
@@ -113,7 +109,6 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag,
     shell::KeepTabsInReadingOrder(this);
     for (const ExamShortcut& key : kExamShortcuts)
         shell::BindShortcut(this, key.shortcut, [this, run = key.run] { run(*this); });
-    cameraSettings_ = LoadCameraSettings(theApp.SetupIniPath());
     workArea_ = setup_.workArea.value_or(ScreenWorkArea());
     screenSize_ = setup_.workArea ? setup_.workArea->size() : ScreenSize();
 
@@ -132,48 +127,24 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag,
     frames_.SetLiveFlag(0);
     SetPlayStopState(0);
 
-    // 9. Look for the cameras.
-    if (setup_.bridge)
-        sources_.push_back(std::make_unique<capture::WifiCameraSource>(
-            *setup_.bridge, cameraSettings_.DefaultCameraAddress, *this));
-    if (setup_.httpCamera)
-        sources_.push_back(
-            std::make_unique<HttpCameraSource>(cameraSettings_, static_cast<FrameTarget&>(*this)));
-    if (setup_.usbCamera) {
-        auto usb = std::make_unique<capture::UsbCameraSource>(
-            capture::LoadUsbCameraSettings(theApp.SetupIniPath()), *this);
-        usb_ = usb.get();
-        connect(usb_, &capture::UsbCameraSource::devicesChanged, this,
-                &CVelarixDlg::OnUsbDevicesChanged);
-        connect(usb_, &capture::UsbCameraSource::captureEnded, this,
-                &CVelarixDlg::OnUsbCaptureEnded);
-        sources_.push_back(std::move(usb));
-    }
-    // Starts the network cameras and begins following USB devices.
-    RetryConnect(false);
+    // 9. Look for the cameras: the network cameras at once, the USB camera
+    // present already a second later.
+    cameras_ = std::make_unique<exam::CameraSet>(
+        exam::CameraSetSetup{setup_.bridge, setup_.httpCamera, setup_.usbCamera},
+        LoadCameraSettings(theApp.SetupIniPath()),
+        capture::LoadUsbCameraSettings(theApp.SetupIniPath()), frames_, this);
+    ConnectCameras();
+    // The session keeps the camera in use and the magnification; its
+    // scale book gives the scale of both.
+    session_.SetScaleBook(setup_.scales);
+    UseScale(optics::Magnification::X50);
+    cameras_->Start();
     // However the window ends, its cameras stop with it.
     connect(this, &QDialog::finished, this, &CVelarixDlg::ShutDownCameras);
 
     // 10. The magnifier appears with the scale.
     controls_[IDC_MAGNIFIER]->hide();
     SetUpMagnificationMenu();
-
-    // 11. The USB camera check.
-    usbTimer_.setObjectName("usbCheckTimer");
-    usbTimer_.setSingleShot(true);
-    usbTimer_.setInterval(kUsbCheckMs);
-    connect(&usbTimer_, &QTimer::timeout, this, &CVelarixDlg::OnUsbCameraCheck);
-    usbTimer_.start();
-    for (auto [timer, name, mode] : {std::tuple{&whiteLightTimer_, "whiteLightTimer", kWhiteLight},
-                                     std::tuple{&uvLightTimer_, "uvLightTimer", kUvLight}}) {
-        timer->setObjectName(name);
-        timer->setSingleShot(true);
-        timer->setInterval(kLightAgainMs);
-        connect(timer, &QTimer::timeout, this, [this, mode = mode] {
-            if (usb_)
-                usb_->LightMode(mode);
-        });
-    }
 
     dragTimer_.setObjectName("dragTimer");
     dragTimer_.setInterval(kDragTickMs);
@@ -249,6 +220,18 @@ void CVelarixDlg::CreateControls() {
 
     gallery_ = new CExamGallery(this);
     controls_[IDC_GALLERY] = gallery_;
+    spot_ = new exam::SpotChoice(this);
+    spot_->setProperty("controlId", int(IDC_SPOT));
+    controls_[IDC_SPOT] = spot_;
+    connect(spot_, &exam::SpotChoice::spotChosen, this, &CVelarixDlg::OnSpotChosen);
+
+    // Beside the magnifier while the scale is on: which scale it draws.
+    scaleCaption_ = new QLabel(this);
+    scaleCaption_->setObjectName("scaleCaption");
+    scaleCaption_->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(10, 26, 46, 170); border-radius: 4px;"
+        " padding: 2px 8px; }"));
+    scaleCaption_->hide();
 
     // The light choice: shown only while a USB camera that has it is open.
     for (auto [radio, id, name] : {std::tuple{&whiteLight_, IDC_LED_WHITE, "whiteLight"},
@@ -306,6 +289,7 @@ void CVelarixDlg::ApplyLayout() {
     failPanel_->setGeometry(layout_.panel);
     controls_[IDC_RETRY]->setGeometry(layout_.retry);
     controls_[IDC_MAGNIFIER]->setGeometry(layout_.magnifier);
+    PlaceScaleCaption();
     controls_[IDC_BACK]->setGeometry(layout_.back);
     controls_[IDC_MINIMISE]->setGeometry(layout_.minimise);
     controls_[IDC_CLOSE]->setGeometry(layout_.close);
@@ -316,6 +300,7 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
     }
     gallery_->setGeometry(layout_.gallery);
+    spot_->setGeometry(layout_.spot);
     PlaceLightChoice(layout_.lightChoice);
 
     background_ = ResourcePixmap(kResExamBackground, size());
@@ -348,10 +333,14 @@ void CVelarixDlg::ApplyTexts() {
                                    side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
     failPanel_->ApplyTexts();
+    spot_->setFont(theApp.LabelFont);
+    spot_->ApplyTexts();
     whiteLight_->setFont(theApp.LabelFont);
     whiteLight_->setText(GetLangText("IDS_LED_WHITE"));
     uvLight_->setFont(theApp.LabelFont);
     uvLight_->setText(GetLangText("IDS_LED_UV"));
+    scaleCaption_->setFont(theApp.LabelFont);
+    UpdateScaleCaption();
     PlaceLightChoice(fullScreen_ ? exam::ComputeFullScreenLayout(size(), kMagnifierSize).lightChoice
                                  : layout_.lightChoice);
 }
@@ -390,15 +379,11 @@ int CVelarixDlg::PlayStopState() const {
     return Button(IDC_PLAY_STOP)->ToggleState() ? 1 : 0;
 }
 
-bool CVelarixDlg::CameraActive() const {
-    return NetCameraActive == 1 || UsbCameraActive == 1;
-}
-
 bool CVelarixDlg::MayAct(int id) {
     const exam::ExamButtonRow* row = exam::FindExamButton(id);
     if (!row)
         return false;
-    if (row->rule.needsCamera && !CameraActive()) {
+    if (row->rule.needsCamera && !cameras_->CameraActive()) {
         ShowTip(GetLangText("IDS_DEVICE_DISCON"));
         return false;
     }
@@ -409,21 +394,47 @@ bool CVelarixDlg::MayAct(int id) {
     return true;
 }
 
-// ---- camera side ---------------------------------------------------------
+// ---- cameras ---------------------------------------------------------------
 
 void CVelarixDlg::FrameSink(const cv::Mat& picture, long tag) {
-    if (frames_.Sink(picture, tag))
-        ScheduleRepaint();
+    cameras_->FrameSink(picture, tag);
 }
 
 void CVelarixDlg::HandOverFrame(cv::Mat& picture, long tag) {
-    if (frames_.Adopt(picture, tag))
-        ScheduleRepaint();
+    cameras_->HandOverFrame(picture, tag);
+}
+
+capture::JpegDecodeResult CVelarixDlg::JpegFrame(const uint8_t* data, std::size_t length, long tag,
+                                                 bool halfTurn) {
+    return cameras_->JpegFrame(data, length, tag, halfTurn);
+}
+
+bool CVelarixDlg::YuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                            long tag) {
+    return cameras_->YuyvFrame(yuyv, stride, width, height, tag);
+}
+
+void CVelarixDlg::NetworkCameraDelivers() {
+    cameras_->NetworkCameraDelivers();
+}
+
+void CVelarixDlg::CameraButtonPressed() {
+    cameras_->CameraButtonPressed();
+}
+
+void CVelarixDlg::CameraStreamOpened(capture::CameraSource& source) {
+    cameras_->CameraStreamOpened(source);
+}
+
+void CVelarixDlg::CameraFailed(capture::CameraSource& source, capture::CameraFailure failure) {
+    cameras_->CameraFailed(source, failure);
+}
+
+void CVelarixDlg::HandleCameraMessage(int message, int param) {
+    cameras_->HandleCameraMessage(message, param);
 }
 
 void CVelarixDlg::ScheduleRepaint() {
-    // At most one repaint waits in the queue, however fast pictures come
-    // and however slow the user interface is.
     if (repaintPending_.exchange(true))
         return;
     QMetaObject::invokeMethod(
@@ -435,29 +446,52 @@ void CVelarixDlg::ScheduleRepaint() {
         Qt::QueuedConnection);
 }
 
-void CVelarixDlg::NetworkCameraDelivers() {
-    // Once per connection: a camera that comes back under a frozen picture
-    // leaves it frozen.
-    if (!awaitingCamera_.exchange(false))
-        return;
-    // The picture that follows is drawn at once; the widgets follow on the
-    // user-interface thread.
-    frames_.SetLiveFlag(1);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            connecting_->hide();
-            failPanel_->hide();
-            update();
-            controls_[IDC_RETRY]->hide();
-            ShowLiveView(true);
-        },
-        Qt::QueuedConnection);
+void CVelarixDlg::ConnectCameras() {
+    // Every picture the store keeps is painted soon.
+    frames_.SetKeptListener([this] { ScheduleRepaint(); });
+    connect(cameras_.get(), &exam::CameraSet::live, this, &CVelarixDlg::OnCameraLive);
+    connect(cameras_.get(), &exam::CameraSet::failed, this, &CVelarixDlg::OnCamerasFailed);
+    connect(cameras_.get(), &exam::CameraSet::buttonPressed, this, &CVelarixDlg::TogglePlayStop);
+    connect(cameras_.get(), &exam::CameraSet::activeCameraChanged, this, [this](const QString& id) {
+        // Another camera: its own scale at the magnification chosen.
+        session_.SetCamera(id.toStdString());
+        UseScale(session_.CurrentMagnification());
+        emit activeCameraChanged(id);
+    });
 }
 
-void CVelarixDlg::CameraButtonPressed() {
-    QMetaObject::invokeMethod(
-        this, [this] { TogglePlayStop(); }, Qt::QueuedConnection);
+void CVelarixDlg::OnCameraLive(bool resume) {
+    connecting_->hide();
+    failPanel_->hide();
+    controls_[IDC_RETRY]->hide();
+    if (resume)
+        ShowLiveView(true);
+    UpdateLightChoice();
+    update();
+}
+
+void CVelarixDlg::OnCamerasFailed(exam::CameraSetFailure failure) {
+    if (failure == exam::CameraSetFailure::NoCamera) {
+        ShowFailPanel();
+        return;
+    }
+    // The USB camera is gone: the network cameras are looked for again, as
+    // after the retry button.
+    UpdateLightChoice();
+    SetPlayStopState(0);
+    ShowLiveView(false);
+    controls_[IDC_RETRY]->hide();
+    connecting_->show();
+    connecting_->raise();
+}
+
+void CVelarixDlg::ShowFailPanel() {
+    connecting_->hide();
+    failPanel_->ShowTried(cameras_->TriedCameras());
+    failPanel_->show();
+    controls_[IDC_RETRY]->show();
+    update();
+    ShowLiveView(false);
 }
 
 void CVelarixDlg::ShowLiveView(bool show) {
@@ -472,8 +506,7 @@ void CVelarixDlg::ShowLiveView(bool show) {
 }
 
 void CVelarixDlg::RetryConnect(bool fromRetryButton) {
-    for (const auto& source : sources_)
-        source->Start();
+    cameras_->Retry();
     if (fromRetryButton) {
         controls_[IDC_RETRY]->hide();
         connecting_->show();
@@ -481,161 +514,17 @@ void CVelarixDlg::RetryConnect(bool fromRetryButton) {
     }
 }
 
-void CVelarixDlg::HandleCameraMessage(int message, int param) {
-    // A source answers its own messages: the HTTP camera answers its probe,
-    // and tells this window of a missing camera through CameraFailed.
-    for (const auto& source : sources_)
-        if (source->HandleMessage(message, param))
-            return;
-    // No source took it: the window's own part.
-    switch (message) {
-    case kMsgHttpProbeResult:
-        if (param == kProbeFound)
-            NetCameraActive = 1;
-        else
-            ShowCameraNotFound();
-        return;
-    case kMsgHttpStreamOpen:
-        ShowOpenStream();
-        return;
-    default:
-        return;
-    }
-}
-
-HttpCameraSource* CVelarixDlg::HttpCamera() const {
-    for (const auto& source : sources_)
-        if (auto* http = dynamic_cast<HttpCameraSource*>(source.get()))
-            return http;
-    return nullptr;
-}
-
-void CVelarixDlg::CameraStreamOpened(capture::CameraSource&) {
-    ShowOpenStream();
-}
-
-void CVelarixDlg::CameraFailed(capture::CameraSource&, capture::CameraFailure failure) {
-    // A lost stream under a USB camera's pictures needs no panel.
-    if (failure == capture::CameraFailure::NotFound ||
-        (failure == capture::CameraFailure::StreamLost && UsbCameraActive == 0))
-        ShowCameraNotFound();
-}
-
-void CVelarixDlg::ShowCameraNotFound() {
-    // Only while no network camera delivers.
-    if (NetCameraActive != 0)
-        return;
-    awaitingCamera_ = true;
-    connecting_->hide();
-    failPanel_->show();
-    controls_[IDC_RETRY]->show();
-    update();
-    ShowLiveView(false);
-}
-
-void CVelarixDlg::ShowOpenStream() {
-    connecting_->hide();
-    // A stream opened again under a frozen picture leaves it frozen.
-    if (awaitingCamera_)
-        ShowLiveView(true);
-    update();
-}
-
-void CVelarixDlg::OnUsbCameraCheck() {
-    usbTimer_.stop();
-    // A camera plugged in meanwhile may be open already.
-    if (!usb_ || usb_->IsOpen())
-        return;
-    const UsbDeviceList cameras = usb_->Enumerate();
-    if (!cameras.empty())
-        OpenUsbCamera(cameras);
-}
-
-bool CVelarixDlg::OpenUsbCamera(const UsbDeviceList& cameras) {
-    // Only the first accepted camera is ever opened.
-    if (cameras.empty() || !usb_->Open(cameras.front())) {
-        UsbCameraActive = 0;
-        return false;
-    }
-    UsbCameraActive = 1;
-    // The USB camera's pictures are shown: a network camera found later
-    // leaves them as the operator has them.
-    awaitingCamera_ = false;
-    connecting_->hide();
-    failPanel_->hide();
-    controls_[IDC_RETRY]->hide();
-    update();
-    ShowLiveView(true);
-    UsbCameraOpened();
-    return true;
-}
-
-void CVelarixDlg::UsbCameraOpened() {
-    SendLight(lightMode_);
-    UpdateLightChoice();
-}
-
-void CVelarixDlg::OnUsbDevicesChanged() {
-    if (!usb_)
-        return;
-    const UsbDeviceList cameras = usb_->Enumerate();
-    if (cameras.empty()) {
-        // A device that leaves no accepted camera (a camera of another make,
-        // any other video device) concerns the live view only when the USB
-        // camera was what it showed.
-        if (UsbCameraActive == 1 || usb_->IsOpen())
-            UsbCameraLost();
-        return;
-    }
-    // Plugged in while no camera delivers: opened at once.
-    if (UsbCameraActive != 1 && NetCameraActive != 1 && !usb_->IsOpen())
-        OpenUsbCamera(cameras);
-}
-
-void CVelarixDlg::OnUsbCaptureEnded(bool unplugged) {
-    // The capture is closed already: its buffers and descriptors are
-    // released, so the camera opens again when it is plugged back in.
-    UsbCameraLost();
-    // Another accepted camera may still be there (a failed stream is not
-    // tried again at once: it would only fail again).
-    if (unplugged)
-        OnUsbDevicesChanged();
-}
-
-void CVelarixDlg::UsbCameraLost() {
-    if (usb_)
-        usb_->Close();
-    whiteLightTimer_.stop();
-    uvLightTimer_.stop();
-    UpdateLightChoice();
-    frames_.SetLiveFlag(0);
-    SetPlayStopState(0);
-    ShowLiveView(false);
-    UsbCameraActive = 0;
-    // Whichever network camera delivers next brings the live view back.
-    awaitingCamera_ = true;
-    RetryConnect(true);
-}
-
-void CVelarixDlg::SendLight(int mode) {
-    whiteLightTimer_.stop();
-    uvLightTimer_.stop();
-    if (!usb_ || !usb_->LightMode(mode))
-        return;
-    (mode == kUvLight ? uvLightTimer_ : whiteLightTimer_).start();
-}
-
 void CVelarixDlg::ChooseLight(int mode) {
-    lightMode_ = mode;
     whiteLight_->setChecked(mode == kWhiteLight);
     uvLight_->setChecked(mode == kUvLight);
-    SendLight(mode);
+    cameras_->ChooseLight(mode);
 }
 
 void CVelarixDlg::UpdateLightChoice() {
-    const bool offered = usb_ && usb_->IsOpen() && usb_->HasLightControl();
-    whiteLight_->setChecked(lightMode_ == kWhiteLight);
-    uvLight_->setChecked(lightMode_ == kUvLight);
+    const bool offered = cameras_->LightOffered();
+    const int mode = cameras_->LightChoice();
+    whiteLight_->setChecked(mode == kWhiteLight);
+    uvLight_->setChecked(mode == kUvLight);
     whiteLight_->setVisible(offered);
     uvLight_->setVisible(offered);
     if (offered) {
@@ -645,17 +534,7 @@ void CVelarixDlg::UpdateLightChoice() {
 }
 
 void CVelarixDlg::ShutDownCameras() {
-    if (camerasStopped_)
-        return;
-    camerasStopped_ = true;
-    whiteLightTimer_.stop();
-    uvLightTimer_.stop();
-    const bool usbWasOpen = usb_ && usb_->IsOpen();
-    for (const auto& source : sources_)
-        source->Stop();
-    // The camera is closed: the next window must not think one delivers.
-    if (usbWasOpen)
-        UsbCameraActive = 0;
+    cameras_->ShutDown();
 }
 
 // ---- play/stop, scale, full screen ---------------------------------------
@@ -683,10 +562,14 @@ void CVelarixDlg::OnScale() {
     if (on) {
         magnifier->show();
         magnifier->raise();
+        UpdateScaleCaption();
+        scaleCaption_->show();
+        scaleCaption_->raise();
     } else {
         magnifier->hide();
+        scaleCaption_->hide();
         // A live picture is drawn once more without the scale.
-        FrameSink(frames_.Current().clean.clone());
+        frames_.Sink(frames_.Current().clean.clone());
     }
     liveView_->update();
 }
@@ -702,10 +585,43 @@ void CVelarixDlg::OnMagnifier() {
 void CVelarixDlg::ChooseMagnification(int command) {
     if (command != ID_MAGNIFICATION_50 && command != ID_MAGNIFICATION_200)
         return;
-    frames_.SetMagnification(command == ID_MAGNIFICATION_200 ? exam::kMagnification200
-                                                             : exam::kMagnification50);
+    UseScale(command == ID_MAGNIFICATION_200 ? optics::Magnification::X200
+                                             : optics::Magnification::X50);
     if (frames_.LiveFlag() == 0)
         liveView_->update();
+}
+
+int CVelarixDlg::MagnificationIndex() const {
+    return optics::MagnificationIndex(frames_.CurrentScale().GetMagnification());
+}
+
+void CVelarixDlg::UseScale(optics::Magnification m) {
+    session_.SetMagnification(m);
+    frames_.SetScale(session_.CurrentScale());
+    UpdateScaleCaption();
+}
+
+void CVelarixDlg::UpdateScaleCaption() {
+    if (!scaleCaption_)
+        return;
+    const optics::Scale scale = frames_.CurrentScale();
+    const std::string_view m = optics::MagnificationText(scale.GetMagnification());
+    const QString magnification = QString::fromLatin1(m.data(), static_cast<qsizetype>(m.size()));
+    // A language file without the placeholders still gives its text.
+    QString text = GetLangText(scale.IsCalibrated() ? "IDS_SCALE_CALIBRATED" : "IDS_SCALE_NOMINAL");
+    text.replace(QLatin1String("%1"), magnification);
+    text.replace(QLatin1String("%2"), QString::fromStdString(scale.CalibrationDate()));
+    scaleCaption_->setText(text);
+    PlaceScaleCaption();
+}
+
+void CVelarixDlg::PlaceScaleCaption() {
+    // Left of the magnifier, on its middle line.
+    const QRect magnifier = controls_[IDC_MAGNIFIER]->geometry();
+    const QSize size = scaleCaption_->sizeHint();
+    scaleCaption_->setGeometry(magnifier.left() - kScaleCaptionGap - size.width(),
+                               magnifier.center().y() - size.height() / 2, size.width(),
+                               size.height());
 }
 
 void CVelarixDlg::OnFullScreen() {
@@ -726,31 +642,17 @@ void CVelarixDlg::OnFullScreen() {
     liveView_->raise();
     controls_[IDC_MAGNIFIER]->setGeometry(f.magnifier);
     controls_[IDC_MAGNIFIER]->raise();
+    PlaceScaleCaption();
+    scaleCaption_->raise();
     controls_[IDC_RETRY]->raise();
     controls_[IDC_CLOSE]->raise();
     PlaceLightChoice(f.lightChoice);
     fullScreen_ = true;
     // The USB camera's best picture: MJPEG at its largest size up to
     // 1600 x 1200.
-    if (usb_ && usb_->IsOpen())
-        ReopenUsbCamera(true);
+    cameras_->SetFullScreen(true);
+    UpdateLightChoice();
     update();
-}
-
-void CVelarixDlg::ReopenUsbCamera(bool fullScreen) {
-    if (fullScreen ? usb_->ReopenForFullScreen() : usb_->ReopenForWindow()) {
-        UsbCameraOpened();
-        return;
-    }
-    // The camera refused: back to what worked before, else it is gone.
-    if (fullScreen && usb_->Capture() == nullptr) {
-        const UsbDeviceList cameras = usb_->Enumerate();
-        if (!cameras.empty() && usb_->Open(cameras.front())) {
-            UsbCameraOpened();
-            return;
-        }
-    }
-    UsbCameraLost();
 }
 
 void CVelarixDlg::LeaveFullScreen() {
@@ -764,10 +666,11 @@ void CVelarixDlg::LeaveFullScreen() {
     const QRect live = exam::LiveArea(workArea_.size());
     liveView_->setGeometry(live);
     controls_[IDC_MAGNIFIER]->setGeometry(exam::MagnifierIn(live, kMagnifierSize));
+    PlaceScaleCaption();
     PlaceLightChoice(layout_.lightChoice);
     // Back to the window's format.
-    if (usb_ && usb_->IsOpen())
-        ReopenUsbCamera(false);
+    cameras_->SetFullScreen(false);
+    UpdateLightChoice();
     update();
 }
 
@@ -869,10 +772,15 @@ void CVelarixDlg::OnSnap() {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;
     }
-    session_.AddSnapshot(*path);
+    // The spot last used stays chosen: the new picture shows it too.
+    spot_->Commit();
+    const std::string& spot = spot_->Spot();
+    session_.AddSnapshot(*path, spot.empty() ? std::nullopt : std::optional<std::string>(spot));
+    spotTarget_ = *path;
     PlayShutterSound();
     emit snapshotTaken();
     gallery_->AddThumbnail(*path);
+    gallery_->ShowSpot(*path, spot_->ShownText(), !spot.empty());
     repaint();
 }
 
@@ -897,10 +805,23 @@ bool CVelarixDlg::OnGalleryClick(int index) {
         return false;
     frames_.ShowStill(std::move(picture));
     session_.SelectPicture(path);
+    spotTarget_ = path;
+    // A picture whose spot is named brings its spot back into the choice.
+    if (const std::optional<std::string> spot = session_.SpotOf(path))
+        spot_->ShowSpot(*spot);
     SetPlayStopState(0);
     liveView_->update();
     update();
     return true;
+}
+
+void CVelarixDlg::OnSpotChosen(const QString& stored) {
+    if (spotTarget_.empty())
+        return; // only the pictures to come
+    session_.NameSpot(spotTarget_, stored.isEmpty()
+                                       ? std::nullopt
+                                       : std::optional<std::string>(stored.toStdString()));
+    gallery_->ShowSpot(spotTarget_, spot_->ShownText(), !stored.isEmpty());
 }
 
 void CVelarixDlg::OnGalleryDoubleClick(int index) {
@@ -916,8 +837,14 @@ void CVelarixDlg::OnGalleryDoubleClick(int index) {
 void CVelarixDlg::OnOpenFolder() {
     if (!MayAct(IDC_OPEN_FOLDER))
         return;
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(session_.CustomerFolder())));
+    const std::string& folder = session_.CustomerFolder();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder))))
+        return;
+    // No file manager answered: the operator can still find the folder by
+    // its name.
+    platform::Log(platform::LogLevel::Error, "exam",
+                  "the customer folder " + folder + " cannot be shown: no file manager answered");
+    ShowTip(GetLangText("IDS_FOLDER_OPEN_FAILED").arg(QString::fromStdString(folder)));
 }
 
 void CVelarixDlg::OnToolButton(int id) {

@@ -1,16 +1,18 @@
 #pragma once
 // The examination window: the live microscope picture with its scale,
 // snapshots into the customer's gallery, full screen, and the buttons that
-// open every measurement, detection and report window. It owns the camera
-// sources while it is open, as one list; every picture passes through
-// FrameSink.
+// open every measurement, detection and report window. Its cameras are an
+// exam::CameraSet (exam/CameraSet.h), which puts their pictures into the
+// window's FrameStore and tells the window when a camera is live, when the
+// cameras failed and when the camera's button was pressed; the window keeps
+// the layout, the painting and the buttons.
 
-#include "capture/CameraSettings.h"
 #include "capture/FrameTarget.h"
-#include "capture/usb/UsbDeviceInfo.h"
+#include "exam/CameraSet.h"
 #include "exam/ExamControls.h"
 #include "exam/ExamLayout.h"
 #include "exam/FrameStore.h"
+#include "optics/ScaleBook.h"
 #include "records/CustomerRecord.h"
 #include "session/ExamSession.h"
 
@@ -25,6 +27,9 @@
 
 class CConectFailDlg;
 class CExamGallery;
+namespace exam {
+class SpotChoice;
+}
 class CGdipButton;
 class CLiveView;
 class CPictureEx;
@@ -48,6 +53,9 @@ struct ExamWindowSetup {
     bool usbCamera = true;               // look for and follow USB cameras
     std::optional<QRect> workArea;       // default: the screen's work area
     exam::ToolLauncher* tools = nullptr; // opens the tool windows; none: the buttons only check
+    // Where the scale of the active camera comes from; none: the nominal
+    // scale of each magnification.
+    const optics::ScaleBook* scales = nullptr;
 };
 
 } // namespace exam
@@ -66,10 +74,14 @@ public:
                 QWidget* parent = nullptr);
     ~CVelarixDlg() override;
 
-    // FrameTarget: called by the camera sources (the first three on their
-    // own threads).
+    // FrameTarget, passed on to the camera set (the first four on any
+    // thread): what a camera of unknown kind would deliver.
     void FrameSink(const cv::Mat& picture, long tag = -1) override;
     void HandOverFrame(cv::Mat& picture, long tag = -1) override;
+    capture::JpegDecodeResult JpegFrame(const uint8_t* data, std::size_t length, long tag = -1,
+                                        bool halfTurn = false) override;
+    bool YuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                   long tag = -1) override;
     void NetworkCameraDelivers() override;
     void CameraButtonPressed() override;
     void CameraStreamOpened(capture::CameraSource& source) override;
@@ -77,12 +89,11 @@ public:
 
     // Shows (and makes live) or hides the live picture area.
     void ShowLiveView(bool show);
-    // Starts every camera source (the Wi-Fi session when none exists, a new
+    // Every camera looks again (the Wi-Fi session when none exists, a new
     // HTTP camera probe); from the retry button it also brings the
     // connecting animation back.
     void RetryConnect(bool fromRetryButton);
-    // A camera message (capture/CameraMessages.h): the source it belongs to
-    // answers it; without such a source the window does its own part.
+    // A camera message (capture/CameraMessages.h), handed to the camera set.
     void HandleCameraMessage(int message, int param);
 
     // Buttons and list notifications.
@@ -110,7 +121,10 @@ public:
     int PlayStopState() const;
     bool FullScreenFlag() const { return fullScreen_; }
     bool ScaleFlag() const { return frames_.ScaleFlag(); }
-    int MagnificationIndex() const { return frames_.Magnification(); }
+    // 0 for 50X, 1 for 200X.
+    int MagnificationIndex() const;
+    // The scale drawn while the scale is on.
+    optics::Scale CurrentScale() const { return frames_.CurrentScale(); }
     exam::FrameStore::View Frame() const { return frames_.Current(); }
     const exam::ExamLayout& Layout() const { return layout_; }
     QRect WorkArea() const { return workArea_; }
@@ -122,19 +136,24 @@ public:
     CLiveView* LiveView() const { return liveView_; }
     CConectFailDlg* FailPanel() const { return failPanel_; }
     CExamGallery* Gallery() const { return gallery_; }
+    exam::SpotChoice* Spot() const { return spot_; }
     QMenu* MagnificationMenu() const { return magnificationMenu_; }
-    HttpCameraSource* HttpCamera() const; // among the camera sources, or null
-    capture::UsbCameraSource* UsbCamera() const { return usb_; } // or null
+    QLabel* ScaleCaption() const { return scaleCaption_; }
+    exam::CameraSet& Cameras() { return *cameras_; }
+    HttpCameraSource* HttpCamera() const { return cameras_->HttpCamera(); }       // or null
+    capture::UsbCameraSource* UsbCamera() const { return cameras_->UsbCamera(); } // or null
     // The light chosen for the USB camera: 1 white, 3 ultraviolet.
-    int LightChoice() const { return lightMode_; }
+    int LightChoice() const { return cameras_->LightChoice(); }
     const std::vector<std::unique_ptr<capture::CameraSource>>& CameraSources() const {
-        return sources_;
+        return cameras_->Sources();
     }
 
 signals:
     // kMsgSnapshotTaken: a snapshot was saved. Tool windows listen to the
     // session's snapshotTaken, which carries the path.
     void snapshotTaken();
+    // The camera whose pictures are shown changed (CameraSet::ActiveCameraId).
+    void activeCameraChanged(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -145,57 +164,45 @@ protected:
 
 private:
     void CreateControls();
+    // The spot choice changed: it names the picture taken or chosen last.
+    void OnSpotChosen(const QString& stored);
     void ApplyLayout();
     void ApplyTexts();
     void SetUpMagnificationMenu();
     CGdipButton* MakeButton(const exam::ExamButtonRow& row);
-    bool CameraActive() const;
+    void ConnectCameras();
     // The button's rule (ExamControls.h): false, after its tip, when it
     // lacks a camera or a picture.
     bool MayAct(int id);
     void TogglePlayStop();
     void SetPlayStopState(int state);
+    // Any thread: at most one repaint of the live area waits in the queue,
+    // however fast pictures come and however slow the user interface is.
     void ScheduleRepaint();
     void PlayShutterSound();
-    // Timer 14: the USB camera present when the window opened.
-    void OnUsbCameraCheck();
-    // A video device came or went.
-    void OnUsbDevicesChanged();
-    // The open USB camera's capture ended by itself (unplugged or failed).
-    void OnUsbCaptureEnded(bool unplugged);
-    // Opens the first of `cameras`; on success the live view shows it.
-    bool OpenUsbCamera(const UsbDeviceList& cameras);
-    // After the USB camera opened (again): its light, the light choice.
-    void UsbCameraOpened();
-    // Full screen and back: the open USB camera in the format for it.
-    void ReopenUsbCamera(bool fullScreen);
-    // The USB camera, the active source, is gone: the live view goes and
-    // the network cameras are tried again.
-    void UsbCameraLost();
-    // Light mode `mode` now and once more 300 ms later (timer 15 for white,
-    // 16 for ultraviolet).
-    void SendLight(int mode);
+    // The camera set's news.
+    void OnCameraLive(bool resume);
+    void OnCamerasFailed(exam::CameraSetFailure failure);
+    // The scale of the camera in use at `m`, from the session (which holds
+    // the scale book).
+    void UseScale(optics::Magnification m);
+    void PlaceScaleCaption();
+    void UpdateScaleCaption();
     void PlaceLightChoice(const QRect& band);
     void UpdateLightChoice();
     void ChooseLight(int mode);
     void DragTick();
-    void ShowCameraNotFound();
-    void ShowOpenStream();
+    void ShowFailPanel();
     void ShutDownCameras();
 
     exam::ExamWindowSetup setup_;
     session::ExamSession session_;
-    CameraSettings cameraSettings_;
     QRect workArea_;
     QSize screenSize_;
     exam::ExamLayout layout_;
 
     exam::FrameStore frames_;
     std::atomic<bool> repaintPending_{false};
-    // No camera's pictures shown yet, or since the failure panel appeared:
-    // the next first picture of a network camera switches to the live view.
-    // Later ones leave the picture as the operator has it (a freeze stays).
-    std::atomic<bool> awaitingCamera_{true};
     bool fullScreen_ = false;
     std::vector<QWidget*> hiddenByFullScreen_;
 
@@ -207,23 +214,22 @@ private:
     CPictureEx* connecting_ = nullptr;
     CConectFailDlg* failPanel_ = nullptr;
     CExamGallery* gallery_ = nullptr;
+    exam::SpotChoice* spot_ = nullptr;
+    // The picture the operator took or chose last in this window: the one
+    // a spot chosen names (none before the first).
+    std::string spotTarget_;
     QMenu* magnificationMenu_ = nullptr;
+    QLabel* scaleCaption_ = nullptr; // which scale is drawn: nominal or calibrated
     QSoundEffect* shutter_ = nullptr;
     QPixmap background_, bezel_;
 
     bool dragging_ = false;
     QPoint dragCursorStart_, dragWindowStart_;
-    QTimer dragTimer_{this};       // 10
-    QTimer creditsTimer_{this};    // 13
-    QTimer usbTimer_{this};        // 14
-    QTimer whiteLightTimer_{this}; // 15
-    QTimer uvLightTimer_{this};    // 16
+    QTimer dragTimer_{this};    // 10
+    QTimer creditsTimer_{this}; // 13
     QRadioButton* whiteLight_ = nullptr;
     QRadioButton* uvLight_ = nullptr;
-    int lightMode_ = 1;
-    capture::UsbCameraSource* usb_ = nullptr; // in sources_
 
-    bool camerasStopped_ = false;
-    // After frames_: stopped before it goes. Wi-Fi first, then HTTP.
-    std::vector<std::unique_ptr<capture::CameraSource>> sources_;
+    // After frames_: its cameras stop before the store goes.
+    std::unique_ptr<exam::CameraSet> cameras_;
 };

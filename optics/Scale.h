@@ -37,6 +37,8 @@ public:
     // Relative standard uncertainty of the scale (0 for the nominal).
     double RelativeU() const;
 
+    bool operator==(const Scale&) const = default;
+
 private:
     Scale(Magnification m, ScaleOrigin origin, double fieldMm, double fieldMmU, std::string date);
 

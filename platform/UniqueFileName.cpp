@@ -11,9 +11,16 @@ namespace {
 // reports every name as taken.
 constexpr int kMaxNumber = 10000;
 
+std::string& Tag() {
+    static std::string tag;
+    return tag;
+}
+
 template <typename Create>
-std::optional<std::string> FirstFreeName(const std::string& folder, std::string_view stem,
+std::optional<std::string> FirstFreeName(const std::string& folder, std::string_view plainStem,
                                          std::string_view extension, Create create) {
+    const std::string stem =
+        StationTag().empty() ? std::string(plainStem) : std::string(plainStem) + "_" + StationTag();
     for (int n = 1; n <= kMaxNumber; ++n) {
         std::string path = JoinPath(folder, NumberedFileName(stem, n, extension));
         switch (create(path)) {
@@ -30,6 +37,14 @@ std::optional<std::string> FirstFreeName(const std::string& folder, std::string_
     return std::nullopt;
 }
 } // namespace
+
+void SetStationTag(std::string tag) {
+    Tag() = std::move(tag);
+}
+
+const std::string& StationTag() {
+    return Tag();
+}
 
 std::string NumberedFileName(std::string_view stem, int n, std::string_view extension) {
     std::string name(stem);

@@ -14,6 +14,13 @@ namespace platform {
 // gives "<stem>-<n><ext>". `extension` includes its dot (".jpg").
 std::string NumberedFileName(std::string_view stem, int n, std::string_view extension);
 
+// Folders that several stations share (a network share) get files of every
+// station: with a station tag set, every name these functions make carries
+// it ("<stem>_<tag><ext>", "<stem>_<tag>-2<ext>"), so two stations never
+// race for one name. Empty (the default): names as they always were.
+void SetStationTag(std::string tag);
+const std::string& StationTag();
+
 // Creates a new file holding `bytes` in `folder` under the first free
 // numbered name of `stem`; an existing file is never replaced, even when
 // another process creates one meanwhile. The full path of the new file, or

@@ -16,6 +16,18 @@ const char* DatabaseFileName(DatabaseFile file) {
     return "";
 }
 
+const char* ServerPartName(DatabaseFile file) {
+    switch (file) {
+    case DatabaseFile::Customers:
+        return "userdata";
+    case DatabaseFile::Products:
+        return "product";
+    case DatabaseFile::Knowledge:
+        return "detectsetup";
+    }
+    return "";
+}
+
 std::string DatabaseFilePath(const std::string& folder, DatabaseFile file) {
     return platform::JoinPath(folder, DatabaseFileName(file));
 }

@@ -18,4 +18,12 @@ const char* DatabaseFileName(DatabaseFile file);
 // Full path of the file in `folder` (the program folder).
 std::string DatabaseFilePath(const std::string& folder, DatabaseFile file);
 
+// Every database file, in a fixed order.
+inline constexpr DatabaseFile kDatabaseFiles[] = {DatabaseFile::Customers, DatabaseFile::Products,
+                                                  DatabaseFile::Knowledge};
+
+// The schema that holds the file's tables on a database server
+// ("userdata", "product", "detectsetup").
+const char* ServerPartName(DatabaseFile file);
+
 } // namespace records

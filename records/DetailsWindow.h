@@ -59,6 +59,8 @@ public:
         // after a failed store names the same photo file.
         if (mode_ == kAdd && record_.Number.empty())
             record_.Number = owner_->NewRecordNumber();
+        if (mode_ == kAdd && record_.Number.empty())
+            return; // the store gave none: shown, and everything typed stays
         ReadForm(record_);
 
         const std::string folder = shape_.photoFolder();
@@ -72,9 +74,23 @@ public:
             return;
         }
         record_.Photo = photo.Ready() ? photo.Target() : shape_.defaultPhoto();
-        const bool stored =
-            mode_ == kAdd ? owner_->AddRecord(record_) : owner_->ModifyRecord(record_);
-        if (!stored)
+        const StoreAttempt attempt =
+            mode_ == kAdd
+                ? (owner_->AddRecord(record_) ? StoreAttempt::Stored : StoreAttempt::NotStored)
+                : owner_->ModifyRecord(record_);
+        if (attempt == StoreAttempt::Reloaded) {
+            // Changed at another station meanwhile: the form shows the
+            // record as it is now, to be changed again.
+            if (const std::optional<R> now = owner_->EditedRecord()) {
+                record_ = *now;
+                ShowForm(record_);
+                chosenPhoto_ = record_.Photo;
+                photoChosen_ = false;
+                photo_->SetPath(chosenPhoto_);
+            }
+            return;
+        }
+        if (attempt != StoreAttempt::Stored)
             return;
         // The row is stored; a photo that then cannot take its name is said so.
         if (photo.Ready() && !photo.Commit())

@@ -6,8 +6,8 @@
 #include "records/KnowledgeTextLimits.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
+#include <iterator>
 
 namespace records {
 
@@ -16,34 +16,10 @@ namespace {
 constexpr int kEnglishColumns = 2;
 constexpr int kColumnLanguages = 4;
 
-using KnowledgeColumn = RecordColumn<KnowledgeRecord>;
-using KnowledgeColumns = std::array<KnowledgeColumn, 5>;
-
-// The columns of one language, in the order they are read and written.
-// Their lengths differ between the five tables (the English causes and
-// advice are shorter in some), so none is given here: the database refuses
-// an over-long text, and KnowledgeTextLimits.h has the per-table limits
-// that the entry editor keeps and that what is read is cut to.
-constexpr int kLengthByTable = 0;
-constexpr KnowledgeColumns ColumnsOf(const char* type, const char* jielun, const char* yuanyin,
-                                     const char* jianyi) {
-    return {{{type, &KnowledgeRecord::type, kLengthByTable},
-             {jielun, &KnowledgeRecord::jielun, kLengthByTable},
-             {yuanyin, &KnowledgeRecord::yuanyin, kLengthByTable},
-             {jianyi, &KnowledgeRecord::jianyi, kLengthByTable},
-             {"wentitu", &KnowledgeRecord::wentitu, kLengthByTable}}};
-}
-
-constexpr KnowledgeColumns kLanguageColumns[kColumnLanguages] = {
-    ColumnsOf("type0", "jielun0", "yuanyin0", "jianyi0"),
-    ColumnsOf("type1", "jielun1", "yuanyin1", "jianyi1"),
-    ColumnsOf("type2", "jielun2", "yuanyin2", "jianyi2"),
-    ColumnsOf("type3", "jielun3", "yuanyin3", "jianyi3"),
-};
-
-const KnowledgeColumns& ColumnsFor(int languageIndex) {
-    return kLanguageColumns[KnowledgeColumnLanguage(languageIndex)];
-}
+// The fields of one language, in the order of the table spec's columns.
+constexpr std::string KnowledgeRecord::*kFields[] = {
+    &KnowledgeRecord::type, &KnowledgeRecord::jielun, &KnowledgeRecord::yuanyin,
+    &KnowledgeRecord::jianyi, &KnowledgeRecord::wentitu};
 
 void CutTo(std::string& text, int characters) {
     const size_t kept = platform::Utf8CharacterPrefix(text, static_cast<size_t>(characters)).size();
@@ -63,18 +39,22 @@ void CutToColumns(KnowledgeRecord& record, int category, int languageIndex) {
     CutTo(record.wentitu, kKnowledgePicturePathLength);
 }
 
-RecordTable<KnowledgeRecord> TableOf(DbSession& db, int category, int languageIndex) {
-    return RecordTable<KnowledgeRecord>(db, ColumnsFor(languageIndex), KnowledgeTable(category));
-}
-
-void LogUnknownCategory(int category) {
-    platform::Log(platform::LogLevel::Error, "database",
-                  "no knowledge base table for detection category " + std::to_string(category));
+StoreOutcome UnknownCategory(int category) {
+    return LoggedStoreFailure(StoreStatus::Failed,
+                              "no knowledge base table for detection category " +
+                                  std::to_string(category));
 }
 
 // The row an entry of the language is known by: its type, case for case.
 std::vector<Match> RowOfType(std::string_view type, int languageIndex) {
     return {{KnowledgeTypeColumn(languageIndex), std::string(type), true}};
+}
+
+std::vector<std::string> ValuesOf(const KnowledgeRecord& record) {
+    std::vector<std::string> values;
+    for (auto field : kFields)
+        values.push_back(record.*field);
+    return values;
 }
 
 } // namespace
@@ -96,50 +76,142 @@ int KnowledgeColumnLanguage(int languageIndex) {
 }
 
 std::string KnowledgeTypeColumn(int languageIndex) {
-    return ColumnsFor(languageIndex)[0].name;
+    return "type" + std::to_string(KnowledgeColumnLanguage(languageIndex));
 }
 
-std::vector<KnowledgeRecord> LoadKnowledge(DbSession& db, int category, int languageIndex) {
-    if (!IsKnowledgeCategory(category)) {
-        LogUnknownCategory(category);
-        return {};
+TableSpec KnowledgeTableSpec(int category, int languageIndex) {
+    const std::string suffix = std::to_string(KnowledgeColumnLanguage(languageIndex));
+    return {IsKnowledgeCategory(category) ? KnowledgeTable(category) : "",
+            {"type" + suffix, "jielun" + suffix, "yuanyin" + suffix, "jianyi" + suffix, "wentitu"},
+            {}};
+}
+
+KnowledgeStore::KnowledgeStore(int languageIndex, MakeTable make)
+    : languageIndex_(languageIndex), make_(std::move(make)) {}
+
+StoreOutcome KnowledgeStore::Open() {
+    Close();
+    for (int category = 0; category < kKnowledgeCategoryCount; ++category) {
+        std::unique_ptr<RecordBackend> table = make_(KnowledgeTableSpec(category, languageIndex_));
+        StoreOutcome opened = table ? table->Open()
+                                    : LoggedStoreFailure(StoreStatus::Unavailable,
+                                                         "the knowledge base cannot be opened");
+        if (!opened.Ok()) {
+            Close();
+            return opened;
+        }
+        tables_[static_cast<size_t>(category)] = std::move(table);
     }
-    ReadRows<KnowledgeRecord> rows = TableOf(db, category, languageIndex).All();
-    std::vector<KnowledgeRecord> entries;
-    for (KnowledgeRecord& record : rows.records) {
+    return {};
+}
+
+void KnowledgeStore::Close() {
+    for (auto& table : tables_)
+        table.reset();
+}
+
+bool KnowledgeStore::IsOpen() const {
+    return tables_[0] && tables_[0]->IsOpen();
+}
+
+bool KnowledgeStore::IsReadOnly() const {
+    return IsOpen() && tables_[0]->IsReadOnly();
+}
+
+RecordBackend* KnowledgeStore::Table(int category) const {
+    return IsKnowledgeCategory(category) ? tables_[static_cast<size_t>(category)].get() : nullptr;
+}
+
+KnowledgeRecord KnowledgeStore::RecordOf(int category, const StoredRow& row) const {
+    KnowledgeRecord record;
+    record.category = category;
+    for (size_t i = 0; i < std::size(kFields) && i < row.values.size(); ++i)
+        record.*kFields[i] = row.values[i];
+    record.key = row.key;
+    record.version = row.version;
+    return record;
+}
+
+StoreValue<std::vector<KnowledgeRecord>> KnowledgeStore::Load(int category) {
+    RecordBackend* table = Table(category);
+    if (!IsKnowledgeCategory(category))
+        return {UnknownCategory(category)};
+    if (!table)
+        return {LoggedStoreFailure(StoreStatus::Unavailable, "no database is open")};
+    StoreValue<std::size_t> count = table->Count({});
+    if (!count.Ok())
+        return {count.outcome};
+    StoreValue<std::vector<StoredRow>> rows = table->Rows({}, 0, count.value);
+    if (!rows.Ok())
+        return {rows.outcome};
+    StoreValue<std::vector<KnowledgeRecord>> entries;
+    for (const StoredRow& row : rows.value) {
+        KnowledgeRecord record = RecordOf(category, row);
         // A row without a name in this language is not shown in it.
         if (record.type.empty())
             continue;
-        CutToColumns(record, category, languageIndex);
-        record.category = category;
-        entries.push_back(std::move(record));
+        CutToColumns(record, category, languageIndex_);
+        entries.value.push_back(std::move(record));
     }
     return entries;
 }
 
-StoreResult InsertKnowledge(DbSession& db, const KnowledgeRecord& record, int languageIndex) {
-    if (!IsKnowledgeCategory(record.category)) {
-        LogUnknownCategory(record.category);
-        return StoreResult::QueryFailed;
-    }
-    return TableOf(db, record.category, languageIndex).Add(record);
+StoreValue<KnowledgeRecord> KnowledgeStore::Insert(const KnowledgeRecord& record) {
+    RecordBackend* table = Table(record.category);
+    if (!IsKnowledgeCategory(record.category))
+        return {UnknownCategory(record.category)};
+    if (!table)
+        return {LoggedStoreFailure(StoreStatus::Unavailable, "no database is open")};
+    StoreValue<StoredRow> added = table->Insert(ValuesOf(record));
+    if (!added.Ok())
+        return {added.outcome};
+    return {{}, RecordOf(record.category, added.value)};
 }
 
-StoreResult UpdateKnowledge(DbSession& db, const KnowledgeRecord& record, int languageIndex) {
-    if (!IsKnowledgeCategory(record.category)) {
-        LogUnknownCategory(record.category);
-        return StoreResult::QueryFailed;
-    }
-    return TableOf(db, record.category, languageIndex)
-        .ChangeFirst(RowOfType(record.type, languageIndex), record);
+StoreValue<StoredRow> KnowledgeStore::FirstOfType(int category, std::string_view type) {
+    RecordBackend* table = Table(category);
+    StoreValue<std::vector<StoredRow>> rows = table->Rows(RowOfType(type, languageIndex_), 0, 1);
+    if (!rows.Ok())
+        return {rows.outcome};
+    if (rows.value.empty())
+        return {LoggedStoreFailure(StoreStatus::NotFound, "no entry \"" + std::string(type) +
+                                                              "\" in " + table->Spec().table)};
+    return {{}, rows.value.front()};
 }
 
-StoreResult DeleteKnowledge(DbSession& db, int category, std::string_view type, int languageIndex) {
-    if (!IsKnowledgeCategory(category)) {
-        LogUnknownCategory(category);
-        return StoreResult::QueryFailed;
+StoreValue<KnowledgeRecord> KnowledgeStore::Update(const KnowledgeRecord& record) {
+    RecordBackend* table = Table(record.category);
+    if (!IsKnowledgeCategory(record.category))
+        return {UnknownCategory(record.category)};
+    if (!table)
+        return {LoggedStoreFailure(StoreStatus::Unavailable, "no database is open")};
+    RowKey key = record.key;
+    RowVersion version = record.version;
+    if (key == 0) {
+        StoreValue<StoredRow> first = FirstOfType(record.category, record.type);
+        if (!first.Ok())
+            return {first.outcome};
+        key = first.value.key;
+        version = first.value.version;
     }
-    return TableOf(db, category, languageIndex).Remove(RowOfType(type, languageIndex));
+    if (StoreOutcome changed = table->Update(key, version, ValuesOf(record)); !changed.Ok())
+        return {changed};
+    StoreValue<StoredRow> now = table->Read(key);
+    if (!now.Ok())
+        return {now.outcome};
+    return {{}, RecordOf(record.category, now.value)};
+}
+
+StoreOutcome KnowledgeStore::Delete(int category, std::string_view type) {
+    RecordBackend* table = Table(category);
+    if (!IsKnowledgeCategory(category))
+        return UnknownCategory(category);
+    if (!table)
+        return LoggedStoreFailure(StoreStatus::Unavailable, "no database is open");
+    StoreValue<StoredRow> first = FirstOfType(category, type);
+    if (!first.Ok())
+        return first.outcome;
+    return table->Remove(first.value.key, first.value.version);
 }
 
 std::string KnowledgePicturePath(const std::string& programFolder, std::string_view wentitu) {
@@ -180,20 +252,27 @@ std::string KnowledgePicturePath(const std::string& programFolder, std::string_v
     return refuse("it lies outside the data folder");
 }
 
-bool KnowledgePictureNamed(DbSession& db, const std::string& programFolder,
+bool KnowledgePictureNamed(KnowledgeStore& knowledge, const std::string& programFolder,
                            const std::string& path) {
     std::error_code error;
-    for (const KnowledgeCategory& category : kKnowledgeCategories) {
-        if (!db.Query(std::string("select wentitu from ") + category.table))
+    for (int category = 0; category < kKnowledgeCategoryCount; ++category) {
+        // Every row, whatever languages it has a name in.
+        RecordBackend* table = knowledge.Table(category);
+        StoreValue<std::size_t> count = table ? table->Count({}) : StoreValue<std::size_t>{};
+        StoreValue<std::vector<StoredRow>> rows =
+            table && count.Ok() ? table->Rows({}, 0, count.value)
+                                : StoreValue<std::vector<StoredRow>>{count.outcome};
+        if (!table || !rows.Ok())
             return true;
-        for (; !db.IsEof(); db.MoveNext()) {
-            const std::string named = KnowledgePicturePath(programFolder, db.GetText("wentitu"));
+        const int picture = table->ColumnIndex("wentitu");
+        for (const StoredRow& row : rows.value) {
+            const std::string named =
+                KnowledgePicturePath(programFolder, row.values[static_cast<size_t>(picture)]);
             if (named == path ||
                 (!named.empty() && std::filesystem::equivalent(named, path, error)))
                 return true;
         }
     }
-    db.CloseQuery();
     return false;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The detection knowledge base ("detectsetup.db"): for each of the five
-// detection categories one table of symptom types, every text in four
-// languages side by side (column suffix = language index). The detection
-// window reads it, the knowledge base editor changes it; both open their
-// own DbSession on it (OpenDatabaseFile(db, DatabaseFile::Knowledge)) and
-// run these operations on it.
+// The detection knowledge base ("detectsetup.db", or its tables on the
+// database server): for each of the five detection categories one table of
+// symptom types, every text in four languages side by side (column suffix
+// = language index). The detection window reads it, the knowledge base
+// editor changes it; each holds a KnowledgeStore of its language over the
+// program's store (records/RecordFiles.h: ProgramKnowledge).
 //
 // Each operation touches the table of its own category only, and only the
 // columns of one language: "type<L>", "jielun<L>", "yuanyin<L>",
@@ -13,19 +13,21 @@
 // text is always a statement parameter and is compared exactly (case
 // matters), so an entry is found by precisely the name it shows.
 //
-// A database error is reported once (ReportDbError) and the query closed;
-// a text over its column's limit is such an error: nothing is stored.
+// Every operation returns its outcome and shows nothing: the window tells
+// the operator (records/StoreTips.h). A text over its column's limit is
+// refused by the database: nothing is stored.
 
-#include "records/DbSession.h"
 #include "records/KnowledgeRecord.h"
-#include "records/RecordTable.h"
+#include "records/RecordBackend.h"
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace records {
-
 inline constexpr int kKnowledgeCategoryCount = 5;
 
 // One detection category: its table and the language key of its name.
@@ -60,25 +62,55 @@ int KnowledgeColumnLanguage(int languageIndex);
 // column suffix.
 std::string KnowledgeTypeColumn(int languageIndex);
 
-// Every entry of `category` that has a type name in the language, in
-// stored order (rows without one are invisible in that language). Empty
-// when the category is unknown or the query failed (reported).
-[[nodiscard]] std::vector<KnowledgeRecord> LoadKnowledge(DbSession& db, int category,
-                                                         int languageIndex);
+// The table of one category in one language: its five columns.
+TableSpec KnowledgeTableSpec(int category, int languageIndex);
 
-// Adds `record` as a new row of its category's table, filling only the
-// language's columns and "wentitu"; the other languages' columns stay
-// empty, so the entry exists only in that language.
-StoreResult InsertKnowledge(DbSession& db, const KnowledgeRecord& record, int languageIndex);
+class KnowledgeStore {
+public:
+    // Makes the (unopened) store of one category's table.
+    using MakeTable = std::function<std::unique_ptr<RecordBackend>(TableSpec)>;
+    KnowledgeStore(int languageIndex, MakeTable make);
 
-// Changes the first row of the record's category whose type column of the
-// language equals `record.type`: the language's columns and "wentitu".
-// Nothing matches: StoreResult::Failed (reported as a database error).
-StoreResult UpdateKnowledge(DbSession& db, const KnowledgeRecord& record, int languageIndex);
+    // Opens every category's table; the first failure ends it (nothing
+    // stays open).
+    [[nodiscard]] StoreOutcome Open();
+    void Close();
+    bool IsOpen() const;
+    // Open for reading only (records/SqliteFile.h): every change fails.
+    bool IsReadOnly() const;
+    int LanguageIndex() const { return languageIndex_; }
+    // The table of `category` (nullptr outside 0..4), to watch it.
+    RecordBackend* Table(int category) const;
 
-// Deletes the first row of `category` whose type column of the language
-// equals `type`. Nothing matches: StoreResult::Failed.
-StoreResult DeleteKnowledge(DbSession& db, int category, std::string_view type, int languageIndex);
+    // Every entry of `category` that has a type name in the language, in
+    // stored order (rows without one are invisible in that language).
+    [[nodiscard]] StoreValue<std::vector<KnowledgeRecord>> Load(int category);
+
+    // Adds `record` as a new row of its category's table, filling only the
+    // language's columns and "wentitu"; the other languages' columns stay
+    // empty (NULL), so the entry exists only in that language. The entry as
+    // stored (with its key and version).
+    [[nodiscard]] StoreValue<KnowledgeRecord> Insert(const KnowledgeRecord& record);
+
+    // Changes the language's columns and "wentitu" of the row `record` was
+    // read from, made on the version it was read at (Conflict when another
+    // station changed it since); a record not read from the store changes
+    // the first row whose type is `record.type`. NotFound when there is
+    // none. The entry as stored.
+    [[nodiscard]] StoreValue<KnowledgeRecord> Update(const KnowledgeRecord& record);
+
+    // Deletes the first row of `category` whose type is `type`. NotFound
+    // when there is none.
+    [[nodiscard]] StoreOutcome Delete(int category, std::string_view type);
+
+private:
+    StoreValue<StoredRow> FirstOfType(int category, std::string_view type);
+    KnowledgeRecord RecordOf(int category, const StoredRow& row) const;
+
+    int languageIndex_;
+    MakeTable make_;
+    std::array<std::unique_ptr<RecordBackend>, kKnowledgeCategoryCount> tables_;
+};
 
 // The file a stored `wentitu` names. The template stores paths relative to
 // the program folder with doubled backslashes between the steps, kept as
@@ -91,9 +123,10 @@ StoreResult DeleteKnowledge(DbSession& db, int category, std::string_view type, 
 std::string KnowledgePicturePath(const std::string& programFolder, std::string_view wentitu);
 
 // Whether any row of any category names the file at `path` as its picture
-// (in any of the forms KnowledgePicturePath resolves). True as well when
-// the tables could not be read (reported): a file is then kept.
-bool KnowledgePictureNamed(DbSession& db, const std::string& programFolder,
+// (in any of the forms KnowledgePicturePath resolves), whatever languages
+// the row has a name in. True as well when the tables could not be read: a
+// file is then kept.
+bool KnowledgePictureNamed(KnowledgeStore& knowledge, const std::string& programFolder,
                            const std::string& path);
 
 } // namespace records

@@ -39,7 +39,9 @@ QImage ReadListPicture(const QString& path) {
 } // namespace
 
 CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
-    : CSkinnedDialogFrame(parent), destination_(destination) {
+    : CSkinnedDialogFrame(parent), destination_(destination),
+      store_(records::MakeRecordBackend(records::DatabaseFile::Products, records::ProductTable())),
+      products_(*store_, records::kProductColumns) {
     SetUpRecordWindow(this, kWidth, kHeight);
     list_ = new CMyListCtrl(Client());
     TagControl(list_, IDC_LIST);
@@ -76,10 +78,11 @@ CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
         OnChoose();
     });
 
-    const records::StoreOutcome opened =
-        store_.Open(records::EnsureDatabaseFile(records::DatabaseFile::Products));
+    const records::StoreOutcome opened = store_->Open();
     if (opened.Ok())
         LoadProducts();
+    else if (opened.serverUnreachable)
+        records::ShowStoreFailureOrUnreachable(opened);
     else
         records::ShowStoreFailure(opened);
 }
@@ -89,14 +92,14 @@ QTableWidget* CProductListDlg::List() const {
 }
 
 CProductListDlg::~CProductListDlg() {
-    store_.Close();
+    store_->Close();
 }
 
 void CProductListDlg::LoadProducts() {
     // Every product with its photo: a catalogue small enough to show whole.
-    const records::StoreValue<std::size_t> count = store_.Count({});
+    const records::StoreValue<std::size_t> count = store_->Count({});
     const records::StoreValue<std::vector<records::StoredRow>> rows =
-        count.Ok() ? store_.Rows({}, 0, count.value)
+        count.Ok() ? store_->Rows({}, 0, count.value)
                    : records::StoreValue<std::vector<records::StoredRow>>{count.outcome};
     if (!rows.Ok()) {
         records::ShowStoreFailure(rows.outcome);
@@ -134,11 +137,11 @@ void CProductListDlg::OnChoose() {
         return;
     }
     *destination_ = records_[static_cast<size_t>(row)];
-    store_.Close();
+    store_->Close();
     accept();
 }
 
 void CProductListDlg::reject() {
-    store_.Close();
+    store_->Close();
     CSkinnedDialogFrame::reject();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "records/ProductRecord.h"
+#include "records/RecordBackend.h"
 #include "records/RecordStore.h"
-#include "records/SqliteBackend.h"
 #include "skin/SkinnedDialogFrame.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ private:
     void LoadProducts();
 
     ProductRecord* destination_;
-    records::SqliteBackend store_{records::ProductTable()};
-    records::RecordStore<ProductRecord> products_{store_, records::kProductColumns};
+    std::unique_ptr<records::RecordBackend> store_;
+    records::RecordStore<ProductRecord> products_;
     std::vector<ProductRecord> records_;
     std::vector<std::string> picturePaths_;
 

@@ -16,6 +16,14 @@
 // Nothing here shows anything to the operator: every call returns its
 // outcome, with the database's message for the window to show, and each
 // failure is written to the log where it happens.
+//
+// Both engines keep versions: a new row has version 1 and every change
+// adds one, so a change or removal made on a version that is no longer
+// the row's is refused (StoreStatus::Conflict), never written over in
+// silence. A row being edited can be claimed (ClaimEdit): a removal of a
+// row that another station claimed is refused the same way. Texts are
+// stored exactly as given; a text that no engine can store as it is (a NUL
+// character, bytes that are no UTF-8) is refused by both alike.
 
 #include "records/RecordMatch.h"
 
@@ -31,7 +39,8 @@ namespace records {
 
 using RowKey = std::int64_t;
 using RowVersion = std::int64_t;
-// What a store that keeps no versions gives every row (and ignores).
+// The version of a row written by a program that keeps none (and of
+// nothing: a closed store's calls).
 inline constexpr RowVersion kNoVersion = 0;
 
 struct TableSpec {
@@ -51,12 +60,15 @@ enum class StoreStatus {
     Unavailable, // not open, or the table cannot be queried: nothing was done
     Failed,      // the database refused or failed the write: nothing was stored
     NotFound,    // the row is no longer there
-    Conflict,    // the row changed since it was read (a store that keeps versions)
+    Conflict,    // the row changed since it was read, or another station is editing it
 };
 
 struct [[nodiscard]] StoreOutcome {
     StoreStatus status = StoreStatus::Done;
     std::string message; // the database's words, for every status but Done
+    // A shared store's server could not be reached (Unavailable): nothing
+    // was stored, and the store connects again by itself.
+    bool serverUnreachable = false;
     bool Ok() const { return status == StoreStatus::Done; }
 };
 
@@ -67,9 +79,14 @@ template <typename T> struct [[nodiscard]] StoreValue {
 };
 
 struct TableChange {
-    enum class Kind { Added, Changed, Removed };
+    // Reloaded: any row may have changed (a shared store's listener was
+    // away); whoever shows rows reads them again.
+    enum class Kind { Added, Changed, Removed, Reloaded };
     Kind kind;
     RowKey key;
+    // Told by another connection (a station of a shared store): it may
+    // arrive after the listener read the rows it concerns.
+    bool remote = false;
 };
 using ChangeListener = std::function<void(const TableChange&)>;
 
@@ -84,7 +101,12 @@ public:
     // The index of the named column in Spec().columns, or -1.
     int ColumnIndex(std::string_view name) const;
 
+    // Opens the store it was made for (again, after Close).
+    [[nodiscard]] virtual StoreOutcome Open() = 0;
     virtual bool IsOpen() const = 0;
+    // Open, but only for reading (a file that can be read, not written):
+    // every write fails.
+    virtual bool IsReadOnly() const { return false; }
     // After it every call answers StoreStatus::Unavailable.
     virtual void Close() = 0;
 
@@ -109,8 +131,16 @@ public:
                                 const std::vector<std::string>& values) = 0;
     virtual StoreOutcome Remove(RowKey key, RowVersion seen) = 0;
 
-    // A record number no other record of the store has been given.
-    virtual std::string NewRecordNumber() = 0;
+    // A record number no other record of the store has been given (a
+    // shared store: no other station's either). Unavailable when the store
+    // cannot be asked.
+    virtual StoreValue<std::string> NewRecordNumber() = 0;
+
+    // Claims the row `key` for editing until ReleaseEdit (or the
+    // connection ends): another station's Remove of it is refused
+    // meanwhile. A store of one station has nobody to refuse.
+    virtual StoreOutcome ClaimEdit(RowKey key) { return {}; }
+    virtual void ReleaseEdit(RowKey key) {}
 
     // Listeners are called on the thread that changed the table (the
     // user-interface thread for this program's own changes).
@@ -126,5 +156,12 @@ private:
     std::map<WatchId, ChangeListener> listeners_;
     WatchId nextWatch_ = 1;
 };
+
+// A logged failure of `status` with `message` (the log's area "database").
+StoreOutcome LoggedStoreFailure(StoreStatus status, const std::string& message);
+
+// Failed when a value cannot be stored as it is on every engine (a NUL
+// character, or bytes that are no UTF-8); Done otherwise.
+StoreOutcome RefuseUnstorableTexts(const std::vector<std::string>& values);
 
 } // namespace records

@@ -2,9 +2,13 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/UniqueFileName.h"
 #include "records/DbSession.h"
+#include "records/PgBackend.h"
+#include "records/SqliteBackend.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
+#include "shell/ShippedPictures.h"
 #include "shell/Templates.h"
 #include "shell/VelarixApp.h"
 
@@ -63,28 +67,102 @@ std::string EnsureDatabaseFile(DatabaseFile file) {
     return path;
 }
 
+UpgradeOutcome PrepareCustomerDatabase() {
+    return UpgradeDatabase(EnsureDatabaseFile(DatabaseFile::Customers), CustomerSchema());
+}
+
+void ShowUpgradeFailure(const UpgradeOutcome& outcome) {
+    if (!outcome.Usable())
+        ShowTip(GetLangText(outcome.status == UpgradeStatus::Newer ? "IDS_DB_NEWER"
+                                                                   : "IDS_DB_UPGRADE_FAILED"));
+}
+
+std::unique_ptr<VisitStore> OpenVisitStore() {
+    StoreValue<VisitTables> tables =
+        OpenSqliteVisitTables(EnsureDatabaseFile(DatabaseFile::Customers));
+    if (!tables.Ok())
+        return nullptr;
+    return std::make_unique<VisitStore>(std::move(tables.value));
+}
+
 bool OpenDatabaseFile(DbSession& session, DatabaseFile file) {
     return session.Open(EnsureDatabaseFile(file));
 }
 
+StoreSettings CurrentStoreSettings() {
+    return LoadStoreSettings(theApp.SetupIniPath());
+}
+
+ServerOptions ProgramServerOptions(const StoreSettings& settings) {
+    ServerOptions options;
+    options.address = settings.server;
+    options.station = settings.station;
+    for (DatabaseFile file : kDatabaseFiles)
+        options.parts.push_back({ServerPartName(file), TemplateText(DatabaseTemplateId(file))});
+    return options;
+}
+
+std::unique_ptr<RecordBackend> MakeRecordBackend(DatabaseFile file, TableSpec spec) {
+    const StoreSettings settings = CurrentStoreSettings();
+    if (settings.UsesServer())
+        return std::make_unique<PgBackend>(std::move(spec), ProgramServerOptions(settings),
+                                           ServerPartName(file));
+    return std::make_unique<SqliteBackend>(std::move(spec), EnsureDatabaseFile(file));
+}
+
+KnowledgeStore ProgramKnowledge(int languageIndex) {
+    return KnowledgeStore(languageIndex, [](TableSpec spec) {
+        return MakeRecordBackend(DatabaseFile::Knowledge, std::move(spec));
+    });
+}
+
+void UseStoreFolders(const StoreSettings& settings) {
+    theApp.SharedFolder.clear();
+    platform::SetStationTag({});
+    if (settings.UsesServer()) {
+        platform::SetStationTag(settings.station);
+        if (!settings.sharedFolder.empty()) {
+            if (!platform::IsDirectory(settings.sharedFolder))
+                platform::Log(platform::LogLevel::Error, "file",
+                              "the shared folder " + settings.sharedFolder +
+                                  " is not there (is the share mounted?); pictures stay in " +
+                                  theApp.ProgramFolder);
+            else
+                theApp.SharedFolder = settings.sharedFolder;
+        }
+    }
+    theApp.GuestImageRoot = platform::JoinPath(theApp.RecordFilesFolder(), "Guests-Image");
+    if (!platform::MakeDirectory(theApp.GuestImageRoot))
+        platform::Log(platform::LogLevel::Error, "file",
+                      "the picture folder " + theApp.GuestImageRoot + " cannot be made");
+    if (!theApp.SharedFolder.empty())
+        shell::InstallShippedPictures(theApp.SharedFolder);
+}
+
+namespace {
+std::string RecordPresetFolder() {
+    return platform::JoinPath(theApp.RecordFilesFolder(), "PreSetting");
+}
+} // namespace
+
 std::string CustomerPhotoFolder() {
-    return CustomerPhotoFolder(theApp.PresetFolder());
+    return CustomerPhotoFolder(RecordPresetFolder());
 }
 std::string ProductPhotoFolder() {
-    return ProductPhotoFolder(theApp.PresetFolder());
+    return ProductPhotoFolder(RecordPresetFolder());
 }
 std::string DefaultCustomerPhoto() {
-    return DefaultCustomerPhoto(theApp.PresetFolder());
+    return DefaultCustomerPhoto(RecordPresetFolder());
 }
 std::string NoProductPhoto() {
-    return NoProductPhoto(theApp.PresetFolder());
+    return NoProductPhoto(RecordPresetFolder());
 }
 
 std::string StoredPhotoPath(const std::string& path) {
-    return StoredPhotoPath(theApp.ProgramFolder, path);
+    return StoredPhotoPath(theApp.RecordFilesFolder(), path);
 }
 std::string ResolvedPhotoPath(const std::string& stored) {
-    return ResolvedPhotoPath(theApp.ProgramFolder, stored);
+    return ResolvedPhotoPath(theApp.RecordFilesFolder(), stored);
 }
 
 void ReportPhotoNotStored(const std::string& chosen) {

@@ -58,6 +58,17 @@ const StoredRow* RecordListModel::Held(int row) const {
     // than filling the log at every paint.
     if (row < 0 || row >= count_ || !backend_.IsOpen())
         return nullptr;
+    if (needsResync_) {
+        // A change could not be followed: counted again once the store
+        // answers, after this paint.
+        QMetaObject::invokeMethod(
+            const_cast<RecordListModel*>(this),
+            [this] {
+                if (needsResync_)
+                    const_cast<RecordListModel*>(this)->Resync();
+            },
+            Qt::QueuedConnection);
+    }
     if (row < windowStart_ || row >= windowStart_ + static_cast<int>(window_.size())) {
         const int start = std::max(0, row - kRowsAbove);
         StoreValue<std::vector<StoredRow>> rows =
@@ -152,8 +163,82 @@ void RecordListModel::RemoveAt(int row) {
     endRemoveRows();
 }
 
+void RecordListModel::Resync() {
+    StoreValue<std::size_t> counted = backend_.Count(where_);
+    if (!counted.Ok()) {
+        // In the log; tried again at the next change or read of a row.
+        needsResync_ = true;
+        return;
+    }
+    needsResync_ = false;
+    beginResetModel();
+    count_ = static_cast<int>(counted.value);
+    window_.clear();
+    windowStart_ = 0;
+    endResetModel();
+}
+
+void RecordListModel::RefreshHeld() {
+    window_.clear();
+    if (count_ > 0)
+        emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
+}
+
+void RecordListModel::OnRemoteChange(const TableChange& change) {
+    using Kind = TableChange::Kind;
+    // Another station's change arrives after it was stored, and perhaps
+    // after this view counted its rows: the store says what the view holds
+    // now, and the change is applied only where that agrees with it.
+    StoreValue<std::size_t> counted = backend_.Count(where_);
+    if (!counted.Ok()) {
+        needsResync_ = true;
+        return;
+    }
+    const int now = static_cast<int>(counted.value);
+    if (now == count_) {
+        if (const int row = HeldIndexOf(change.key); row >= 0 && change.kind == Kind::Changed) {
+            StoreValue<StoredRow> read = backend_.Read(change.key);
+            if (read.Ok()) {
+                window_[static_cast<size_t>(row - windowStart_)] = std::move(read.value);
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+                return;
+            }
+        }
+        if (change.kind != Kind::Changed || HeldIndexOf(change.key) >= 0)
+            RefreshHeld(); // counted already, or one row in and another out
+        return;
+    }
+    const StoreValue<bool> holds = backend_.Holds(where_, change.key);
+    if (!holds.Ok()) {
+        needsResync_ = true;
+        return;
+    }
+    if (now == count_ + 1 && change.kind != Kind::Removed && holds.value) {
+        StoreValue<std::size_t> position = backend_.Position(where_, change.key);
+        if (position.Ok()) {
+            InsertAt(std::min(static_cast<int>(position.value), count_));
+            return;
+        }
+    } else if (now == count_ - 1 && change.kind != Kind::Added && !holds.value) {
+        const int row = PositionOf(change.key);
+        if (row >= 0 && row < count_) {
+            RemoveAt(row);
+            return;
+        }
+    }
+    Resync();
+}
+
 void RecordListModel::OnChange(const TableChange& change) {
     using Kind = TableChange::Kind;
+    if (change.kind == Kind::Reloaded || needsResync_) {
+        Resync();
+        return;
+    }
+    if (change.remote) {
+        OnRemoteChange(change);
+        return;
+    }
     // A view of every row holds each row; a find's view is counted again,
     // since a change can take a row into it or out of it.
     int now = count_;

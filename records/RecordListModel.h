@@ -4,7 +4,9 @@
 // rows the current view holds (every row, or those a find matched) and
 // reads only the rows the list shows, a window of them at a time, as it
 // scrolls; what the store's listeners hear (a row added, changed or
-// removed) moves the list's rows, so nothing reloads whole.
+// removed) moves the list's rows, so nothing reloads whole. Changes of
+// other stations (a shared store) are checked against the store before
+// they move a row, since they may arrive after the view counted them.
 
 #include "records/RecordBackend.h"
 
@@ -58,6 +60,12 @@ private:
     const StoredRow* Held(int row) const;
     int HeldIndexOf(RowKey key) const;
     void OnChange(const TableChange& change);
+    void OnRemoteChange(const TableChange& change);
+    // Counts the view again and shows it anew (the listener was away, or a
+    // change did not fit what the view held).
+    void Resync();
+    // The held rows are read again when next shown.
+    void RefreshHeld();
     void InsertAt(int row);
     void RemoveAt(int row);
     // Where the row `key` stands (or stood) in the view, from the store.
@@ -72,6 +80,8 @@ private:
     mutable int windowStart_ = 0;
     mutable std::vector<StoredRow> window_;
     RecordBackend::WatchId watch_ = 0;
+    // A change arrived that the store could not be asked about.
+    bool needsResync_ = false;
 };
 
 } // namespace records

@@ -1,6 +1,7 @@
 #include "records/RecordNumber.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace records {
 
@@ -23,6 +24,30 @@ std::string MakeRecordNumber(const QDateTime& localTime) {
 std::string MakeRecordNumber() {
     const auto& clock = RecordClock();
     return MakeRecordNumber(clock ? clock() : QDateTime::currentDateTime());
+}
+
+std::optional<std::string>
+NextRecordNumber(const std::function<std::optional<bool>(const std::string&)>& taken) {
+    // The last time given by this process: a number is never given twice
+    // by it, however fast the records come.
+    static std::mutex mutex;
+    static QDateTime lastGiven;
+    std::lock_guard lock(mutex);
+    const auto& clock = RecordClock();
+    QDateTime time = clock ? clock() : QDateTime::currentDateTime();
+    if (lastGiven.isValid() && time <= lastGiven)
+        time = lastGiven.addMSecs(1);
+    for (int i = 0; i < 1000; ++i, time = time.addMSecs(1)) {
+        const std::string number = MakeRecordNumber(time);
+        const std::optional<bool> isTaken = taken(number);
+        if (!isTaken)
+            return std::nullopt;
+        if (!*isTaken) {
+            lastGiven = time;
+            return number;
+        }
+    }
+    return std::nullopt;
 }
 
 void SetRecordClock(std::function<QDateTime()> clock) {

@@ -15,7 +15,8 @@
 namespace records {
 
 RegisterWindow::RegisterWindow(RegisterShape shape, QWidget* parent)
-    : CSkinnedDialogFrame(parent), shape_(std::move(shape)), backend_(shape_.table) {
+    : CSkinnedDialogFrame(parent), shape_(std::move(shape)),
+      backend_(MakeRecordBackend(shape_.file, shape_.table)) {
     SetUpRecordWindow(this, shape_.width, shape_.height);
     searchText_ = MakeRecordEdit(Client(), IDC_SEARCH_TEXT, false);
     search_ = MakeRecordButton(Client(), IDC_SEARCH);
@@ -32,7 +33,7 @@ RegisterWindow::RegisterWindow(RegisterShape shape, QWidget* parent)
         columns.push_back({c.titleKey, c.column ? c.column : "",
                            c.shown ? std::function<std::string(const std::string&)>(c.shown)
                                    : std::function<std::string(const std::string&)>()});
-    model_ = new RecordListModel(backend_, std::move(columns), Qt::AlignCenter, this);
+    model_ = new RecordListModel(*backend_, std::move(columns), Qt::AlignCenter, this);
     list_->setModel(model_);
 }
 
@@ -62,10 +63,19 @@ void RegisterWindow::Start(int listId) {
     connect(delete_, &QPushButton::clicked, this, &RegisterWindow::OnDelete);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RegisterWindow::OnSelectionChanged);
+    // Another station changed the shown rows: the particulars follow.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top, const QModelIndex& bottom) {
+                const int row = SelectedRow();
+                if (row >= top.row() && row <= bottom.row())
+                    OnSelectionChanged();
+            });
 
-    const StoreOutcome opened = backend_.Open(EnsureDatabaseFile(shape_.file));
+    const StoreOutcome opened = backend_->Open();
     if (opened.Ok())
         ShowAllRecords();
+    else if (opened.serverUnreachable)
+        ShowStoreFailureOrUnreachable(opened);
     else
         ShowStoreFailure(opened);
 }
@@ -75,7 +85,31 @@ QTableView* RegisterWindow::List() const {
 }
 
 void RegisterWindow::CloseStore() {
-    backend_.Close();
+    EndEditing();
+    backend_->Close();
+}
+
+std::string RegisterWindow::NewRecordNumber() {
+    StoreValue<std::string> number = backend_->NewRecordNumber();
+    if (!number.Ok()) {
+        ShowStoreFailureOrUnreachable(number.outcome);
+        return {};
+    }
+    return number.value;
+}
+
+void RegisterWindow::BeginEditing(const StoredRow& row) {
+    EndEditing();
+    editing_ = row;
+    // Without a claim the change is still made on its version; only
+    // another station's deletion meanwhile is not kept away.
+    (void)backend_->ClaimEdit(row.key);
+}
+
+void RegisterWindow::EndEditing() {
+    if (editing_ && backend_->IsOpen())
+        backend_->ReleaseEdit(editing_->key);
+    editing_.reset();
 }
 
 int RegisterWindow::SelectedRow() const {
@@ -112,7 +146,7 @@ void RegisterWindow::FindRecords(const std::string& column, const std::string& t
 }
 
 bool RegisterWindow::StoreNew(const std::vector<std::string>& values) {
-    const StoreValue<StoredRow> added = backend_.Insert(values);
+    const StoreValue<StoredRow> added = backend_->Insert(values);
     if (!added.Ok()) {
         ShowStoreFailureOrUnreachable(added.outcome);
         return false;
@@ -123,22 +157,50 @@ bool RegisterWindow::StoreNew(const std::vector<std::string>& values) {
     return true;
 }
 
-bool RegisterWindow::StoreChange(const std::vector<std::string>& values) {
-    const StoreValue<StoredRow> selected = SelectedStoredRow();
-    if (!selected.Ok())
-        return false;
-    // The number itself never changes.
-    const StoreOutcome changed =
-        backend_.Update(selected.value.key, selected.value.version, values);
-    if (!changed.Ok()) {
-        ShowStoreFailure(changed);
-        return false;
+StoreAttempt RegisterWindow::StoreChange(const std::vector<std::string>& values) {
+    const StoreValue<StoredRow> edited =
+        editing_ ? StoreValue<StoredRow>{{}, *editing_} : SelectedStoredRow();
+    if (!edited.Ok())
+        return StoreAttempt::NotStored;
+    // The number itself never changes; the change is made on the version
+    // the operator saw.
+    const StoreOutcome changed = backend_->Update(edited.value.key, edited.value.version, values);
+    switch (changed.status) {
+    case StoreStatus::Done:
+        break;
+    case StoreStatus::Conflict: {
+        // Changed at another station meanwhile: never written over. The
+        // operator may take up the record as it is now and change it again.
+        if (AskConfirm(GetLangText("IDS_RECORD_CHANGED_ELSEWHERE")) != 1)
+            return StoreAttempt::NotStored;
+        const StoreValue<StoredRow> now = backend_->Read(edited.value.key);
+        if (!now.Ok()) {
+            ShowStoreFailureOrUnreachable(now.outcome);
+            return StoreAttempt::NotStored;
+        }
+        if (editing_)
+            editing_ = now.value;
+        return StoreAttempt::Reloaded;
+    }
+    case StoreStatus::NotFound:
+        ShowTip(GetLangText("IDS_RECORD_DELETED_ELSEWHERE"));
+        ShowAllRecords();
+        return StoreAttempt::NotStored;
+    default:
+        ShowStoreFailureOrUnreachable(changed);
+        return StoreAttempt::NotStored;
+    }
+    if (editing_) {
+        // Further saves from the same window are made on the new version.
+        const StoreValue<StoredRow> now = backend_->Read(edited.value.key);
+        if (now.Ok())
+            editing_ = now.value;
     }
     if (!model_->ShowsAll())
         ShowAllRecords();
     else
         OnSelectionChanged();
-    return true;
+    return StoreAttempt::Stored;
 }
 
 void RegisterWindow::OnSelectionChanged() {
@@ -160,7 +222,20 @@ bool RegisterWindow::DeleteSelected() {
     if (!selected.Ok())
         return false;
     // The selected row itself: two records may share every text.
-    const StoreOutcome removed = backend_.Remove(selected.value.key, selected.value.version);
+    const StoreOutcome removed = backend_->Remove(selected.value.key, selected.value.version);
+    if (removed.status == StoreStatus::Conflict) {
+        // Changed or being edited at another station: kept, and the list
+        // shows it as it is now when the operator asks.
+        if (AskConfirm(GetLangText("IDS_RECORD_IN_USE_ELSEWHERE")) == 1)
+            ShowAllRecords();
+        return false;
+    }
+    if (removed.status == StoreStatus::NotFound) {
+        // Deleted at another station already: the list catches up.
+        ShowTip(GetLangText("IDS_RECORD_DELETED_ELSEWHERE"));
+        ShowAllRecords();
+        return false;
+    }
     if (!removed.Ok()) {
         // The row is still stored (or was never there): the list keeps it.
         ShowStoreFailureOrUnreachable(removed);

@@ -12,9 +12,9 @@
 #include "records/RecordListModel.h"
 #include "records/RecordStore.h"
 #include "shell/DialogKit.h"
-#include "records/SqliteBackend.h"
 #include "skin/SkinnedDialogFrame.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +31,14 @@ class PhotoFrame;
 
 // What a details window opened from a register does with its record.
 enum DetailsMode { kAddRecord = 0, kModifyRecord = 1 };
+
+// How an attempt to store a record ended.
+enum class StoreAttempt {
+    Stored,
+    NotStored, // the failure has been shown; what was typed stays
+    Reloaded,  // another station changed it: the record as it is now was taken
+               // up (EditedRow) for the operator to change again
+};
 
 // A column of the register's list: its title, the stored column it shows
 // (and how), and its share of the list's width.
@@ -76,8 +84,9 @@ public:
     int SelectedRow() const;
 
     void ShowAllRecords();
-    // A number for a new record, from the store.
-    std::string NewRecordNumber() { return backend_.NewRecordNumber(); }
+    // A number for a new record, from the store; empty when the store
+    // could not give one (the failure has been shown).
+    std::string NewRecordNumber();
     virtual void Search() = 0;
     virtual void OnAdd() = 0;
     virtual void OnModify() = 0;
@@ -98,12 +107,20 @@ protected:
     void Start(int listId);
     // The records whose `column` holds `text` (nothing for an empty text).
     void FindRecords(const std::string& column, const std::string& text);
-    // Store a new record, or the change of the selected one; a failure is
-    // shown and false returned. The list then shows every record.
+    // Store a new record, or the change of the record being edited (the
+    // selected one when none is); a failure is shown. The list then shows
+    // every record.
     bool StoreNew(const std::vector<std::string>& values);
-    bool StoreChange(const std::vector<std::string>& values);
+    StoreAttempt StoreChange(const std::vector<std::string>& values);
     StoreValue<StoredRow> SelectedStoredRow() const;
-    RecordBackend& Backend() { return backend_; }
+    RecordBackend& Backend() { return *backend_; }
+
+    // The row a details window changes, as it was read when the window
+    // opened (its version is what a change is made on); claimed for
+    // editing meanwhile, so another station does not delete it.
+    void BeginEditing(const StoredRow& row);
+    void EndEditing();
+    const std::optional<StoredRow>& EditedRow() const { return editing_; }
     QLineEdit* SearchText() const { return searchText_; }
     QPushButton* LastButton() const { return delete_; }
     void CloseStore();
@@ -115,7 +132,8 @@ private:
     void OnSelectionChanged();
 
     RegisterShape shape_;
-    SqliteBackend backend_;
+    std::unique_ptr<RecordBackend> backend_;
+    std::optional<StoredRow> editing_;
     RecordListModel* model_ = nullptr;
     QLineEdit* searchText_ = nullptr;
     QPushButton* search_ = nullptr;
@@ -134,8 +152,12 @@ public:
     // The details window of a new record, or of the selected one.
     void OnAdd() final { OpenDetails(kAddRecord, Record{}); }
     void OnModify() final {
-        if (const std::optional<Record> selected = SelectedRecord())
-            OpenDetails(kModifyRecord, *selected);
+        StoreValue<StoredRow> row = SelectedStoredRow();
+        if (!row.Ok())
+            return;
+        BeginEditing(row.value);
+        OpenDetails(kModifyRecord, Shown(row.value));
+        EndEditing();
     }
 
     // Every record the list shows, read from the store at each call and
@@ -176,9 +198,15 @@ public:
         record.Photo = StoredPhotoPath(record.Photo);
         return StoreNew(store_.ValuesOf(record));
     }
-    bool ModifyRecord(Record record) {
+    StoreAttempt ModifyRecord(Record record) {
         record.Photo = StoredPhotoPath(record.Photo);
         return StoreChange(store_.ValuesOf(record));
+    }
+    // The record being edited as it was last read (after a reload).
+    std::optional<Record> EditedRecord() const {
+        if (!EditedRow())
+            return std::nullopt;
+        return Shown(*EditedRow());
     }
 
 protected:

@@ -4,6 +4,7 @@
 #include "records/FoldedText.h"
 #include "records/RecordColumns.h"
 #include "records/RecordNumber.h"
+#include "records/RowVersions.h"
 #include "records/SqliteFile.h"
 #include "records/SqliteStatement.h"
 
@@ -20,7 +21,8 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 } // namespace
 
-SqliteBackend::SqliteBackend(TableSpec spec) : RecordBackend(std::move(spec)) {}
+SqliteBackend::SqliteBackend(TableSpec spec, std::string path)
+    : RecordBackend(std::move(spec)), path_(std::move(path)) {}
 
 SqliteBackend::~SqliteBackend() {
     Close();
@@ -28,15 +30,29 @@ SqliteBackend::~SqliteBackend() {
 
 StoreOutcome SqliteBackend::Open(const std::string& path) {
     Close();
+    path_ = path;
     SqliteOpened opened = OpenSqliteFile(path);
     if (opened.error)
         return LoggedFailure(StoreStatus::Unavailable, opened.error->Code(),
                              opened.error->Message());
     db_ = opened.db;
+    readOnly_ = opened.readOnly;
     HoldConnection(&db_);
+    if (readOnly_) {
+        // Read as it stands: nothing is added to a file that takes no write.
+        StatementUse has(db_, "select count(*) from pragma_table_info(?) where name = ?");
+        has.Bind({Spec().table, kRowVersionColumn});
+        versions_ = has.Step() == SQLITE_ROW && has.Integer(0) > 0;
+        return {};
+    }
+    versions_ = true;
     if (StoreOutcome keys = PrepareFindKeys(db_, Spec()); !keys.Ok()) {
         Close();
         return keys;
+    }
+    if (StoreOutcome versions = PrepareRowVersions(db_, Spec()); !versions.Ok()) {
+        Close();
+        return versions;
     }
     return {};
 }
@@ -80,7 +96,8 @@ StoreOutcome SqliteBackend::BeforeFind(const std::vector<Match>& where) {
 }
 
 std::string SqliteBackend::SelectList() const {
-    std::string list = "rowid";
+    std::string list =
+        versions_ ? "rowid, coalesce(" + QuotedName(kRowVersionColumn) + ", 0)" : "rowid, 0";
     for (const std::string& column : Spec().columns)
         list += ", " + QuotedName(column);
     return list;
@@ -89,8 +106,9 @@ std::string SqliteBackend::SelectList() const {
 StoredRow SqliteBackend::RowOf(const StatementUse& use) const {
     StoredRow row;
     row.key = use.Integer(0);
+    row.version = use.Integer(1);
     for (size_t i = 0; i < Spec().columns.size(); ++i)
-        row.values.push_back(use.Text(static_cast<int>(i + 1)));
+        row.values.push_back(use.Text(static_cast<int>(i + 2)));
     return row;
 }
 
@@ -170,6 +188,10 @@ std::vector<std::string> SqliteBackend::WithKeys(const std::vector<std::string>&
 }
 
 StoreValue<StoredRow> SqliteBackend::Insert(const std::vector<std::string>& values) {
+    if (!db_)
+        return {LoggedFailure(StoreStatus::Unavailable, SQLITE_MISUSE, "no database is open")};
+    if (StoreOutcome texts = RefuseUnstorableTexts(values); !texts.Ok())
+        return {texts};
     std::string names, marks;
     auto add = [&](const std::string& name) {
         names += (names.empty() ? "" : ", ") + QuotedName(name);
@@ -179,6 +201,8 @@ StoreValue<StoredRow> SqliteBackend::Insert(const std::vector<std::string>& valu
         add(column);
     for (const std::string& column : Spec().foldedColumns)
         add(FoldedKeyColumn(column));
+    names += ", " + QuotedName(kRowVersionColumn);
+    marks += ", 1";
     StatementUse use(db_, "insert into " + QuotedName(Spec().table) + " (" + names + ") values (" +
                               marks + ")");
     if (!use.Prepared().Ok())
@@ -191,12 +215,18 @@ StoreValue<StoredRow> SqliteBackend::Insert(const std::vector<std::string>& valu
         return {SqliteFailure(db_, StoreStatus::Failed)};
     StoredRow row;
     row.key = sqlite3_last_insert_rowid(db_);
+    row.version = 1;
     row.values.assign(written.begin(), written.begin() + Spec().columns.size());
     Notify({TableChange::Kind::Added, row.key});
     return {{}, row};
 }
 
-StoreOutcome SqliteBackend::Update(RowKey key, RowVersion, const std::vector<std::string>& values) {
+StoreOutcome SqliteBackend::Update(RowKey key, RowVersion seen,
+                                   const std::vector<std::string>& values) {
+    if (!db_)
+        return LoggedFailure(StoreStatus::Unavailable, SQLITE_MISUSE, "no database is open");
+    if (StoreOutcome texts = RefuseUnstorableTexts(values); !texts.Ok())
+        return texts;
     std::vector<std::string> assigned;
     std::string sets;
     const std::vector<std::string> written = WithKeys(values);
@@ -209,35 +239,86 @@ StoreOutcome SqliteBackend::Update(RowKey key, RowVersion, const std::vector<std
             set(Spec().columns[i], written[i]);
     for (size_t i = 0; i < Spec().foldedColumns.size(); ++i)
         set(FoldedKeyColumn(Spec().foldedColumns[i]), written[Spec().columns.size() + i]);
-    StatementUse use(db_,
-                     "update " + QuotedName(Spec().table) + " set " + sets + " where rowid = ?");
+    const std::string version = QuotedName(kRowVersionColumn);
+    StatementUse use(db_, "update " + QuotedName(Spec().table) + " set " + sets + ", " + version +
+                              " = coalesce(" + version + ", 0) + 1 where rowid = ? and coalesce(" +
+                              version + ", 0) = ?");
     if (!use.Prepared().Ok())
         return use.Prepared();
     use.Bind(assigned);
     use.BindInteger(key);
-    return WriteRow(use, {TableChange::Kind::Changed, key}, "the row to change no longer exists");
+    use.BindInteger(seen);
+    return WriteRow(use, {TableChange::Kind::Changed, key}, seen, false);
 }
 
-StoreOutcome SqliteBackend::WriteRow(StatementUse& use, const TableChange& change,
-                                     const char* whenGone) {
+StoreOutcome SqliteBackend::WriteRow(StatementUse& use, const TableChange& change, RowVersion seen,
+                                     bool removing) {
     if (use.Step() != SQLITE_DONE)
         return SqliteFailure(db_, StoreStatus::Failed);
     if (sqlite3_changes(db_) != 1)
-        return LoggedFailure(StoreStatus::NotFound, SQLITE_NOTFOUND, whenGone);
+        return WhyNotWritten(change.key, seen, removing);
     Notify(change);
     return {};
 }
 
-StoreOutcome SqliteBackend::Remove(RowKey key, RowVersion) {
-    StatementUse use(db_, "delete from " + QuotedName(Spec().table) + " where rowid = ?");
+StoreOutcome SqliteBackend::WhyNotWritten(RowKey key, RowVersion seen, bool removing) {
+    StatementUse now(db_, "select coalesce(" + QuotedName(kRowVersionColumn) + ", 0) from " +
+                              QuotedName(Spec().table) + " where rowid = ?");
+    if (!now.Prepared().Ok())
+        return now.Prepared();
+    now.BindInteger(key);
+    switch (now.Step()) {
+    case SQLITE_ROW:
+        return LoggedFailure(StoreStatus::Conflict, SQLITE_NOTFOUND,
+                             "the record was changed since it was read (version " +
+                                 std::to_string(seen) + ", now " + std::to_string(now.Integer(0)) +
+                                 ")");
+    case SQLITE_DONE:
+        return LoggedFailure(StoreStatus::NotFound, SQLITE_NOTFOUND,
+                             removing ? "the row to delete no longer exists"
+                                      : "the row to change no longer exists");
+    default:
+        return SqliteFailure(db_, StoreStatus::Unavailable);
+    }
+}
+
+StoreOutcome SqliteBackend::Remove(RowKey key, RowVersion seen) {
+    StatementUse use(db_, "delete from " + QuotedName(Spec().table) +
+                              " where rowid = ? and coalesce(" + QuotedName(kRowVersionColumn) +
+                              ", 0) = ?");
     if (!use.Prepared().Ok())
         return use.Prepared();
     use.BindInteger(key);
-    return WriteRow(use, {TableChange::Kind::Removed, key}, "the row to delete no longer exists");
+    use.BindInteger(seen);
+    return WriteRow(use, {TableChange::Kind::Removed, key}, seen, true);
 }
 
-std::string SqliteBackend::NewRecordNumber() {
-    return MakeRecordNumber();
+StoreValue<std::string> SqliteBackend::NewRecordNumber() {
+    if (!db_)
+        return {LoggedFailure(StoreStatus::Unavailable, SQLITE_MISUSE, "no database is open")};
+    if (ColumnIndex(kKeyColumn) < 0)
+        return {{}, MakeRecordNumber()};
+    StoreOutcome failure;
+    std::optional<std::string> number =
+        NextRecordNumber([&](const std::string& candidate) -> std::optional<bool> {
+            StatementUse use(db_, "select exists (select 1 from " + QuotedName(Spec().table) +
+                                      " where " + QuotedName(kKeyColumn) + " = ?)");
+            if (!use.Prepared().Ok()) {
+                failure = use.Prepared();
+                return std::nullopt;
+            }
+            use.Bind({candidate});
+            if (use.Step() != SQLITE_ROW) {
+                failure = SqliteFailure(db_, StoreStatus::Unavailable);
+                return std::nullopt;
+            }
+            return use.Integer(0) != 0;
+        });
+    if (!number)
+        return {failure.Ok() ? LoggedStoreFailure(StoreStatus::Failed,
+                                                  "no free record number near the clock's")
+                             : failure};
+    return {{}, *number};
 }
 
 } // namespace records

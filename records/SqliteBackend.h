@@ -1,10 +1,11 @@
 #pragma once
 // The record store on a SQLite file of the data folder: the embedded
 // engine, with nothing to set up. A row's key is its rowid and stored order
-// is rowid order; the file keeps no versions (every row has kNoVersion and
-// a change is never refused for one); record numbers come from the record
-// clock (records/RecordNumber.h); the listeners hear of this connection's
-// own changes. Caseless finds on the table's folded columns go through
+// is rowid order; versions live in a column of their own
+// (records/RowVersions.h), and a change or removal of a row whose version
+// moved on is refused; record numbers come from the record clock
+// (records/RecordNumber.h); the listeners hear of this connection's own
+// changes. Caseless finds on the table's folded columns go through
 // their keys and index (records/FindKeys.h), any other through the folded
 // collation, so every find folds case as ICU does.
 
@@ -21,13 +22,17 @@ class StatementUse;
 
 class SqliteBackend final : public RecordBackend {
 public:
-    explicit SqliteBackend(TableSpec spec);
+    // `path`: the file Open() opens.
+    explicit SqliteBackend(TableSpec spec, std::string path = {});
     ~SqliteBackend() override;
 
-    // Opens the existing file and readies the keys of its folded columns.
+    // Opens the existing file (and makes it the one Open() opens) and
+    // readies the keys of its folded columns and its row versions.
     [[nodiscard]] StoreOutcome Open(const std::string& path);
+    StoreOutcome Open() override { return Open(path_); }
     void Close() override;
     bool IsOpen() const override { return db_ != nullptr; }
+    bool IsReadOnly() const override { return db_ != nullptr && readOnly_; }
 
     StoreValue<std::size_t> Count(const std::vector<Match>& where) override;
     StoreValue<std::vector<StoredRow>> Rows(const std::vector<Match>& where, std::size_t offset,
@@ -39,7 +44,7 @@ public:
     StoreOutcome Update(RowKey key, RowVersion seen,
                         const std::vector<std::string>& values) override;
     StoreOutcome Remove(RowKey key, RowVersion seen) override;
-    std::string NewRecordNumber() override;
+    StoreValue<std::string> NewRecordNumber() override;
 
 private:
     struct Where {
@@ -57,11 +62,18 @@ private:
     // The written columns and their values, with the folded keys.
     std::vector<std::string> WithKeys(const std::vector<std::string>& values) const;
 
-    // Runs a change of one row: Failed, NotFound when no row changed, or
-    // done and told to the listeners.
-    StoreOutcome WriteRow(StatementUse& use, const TableChange& change, const char* whenGone);
+    // Runs a change of one row made on version `seen`: Failed, Conflict or
+    // NotFound when no row changed, or done and told to the listeners.
+    StoreOutcome WriteRow(StatementUse& use, const TableChange& change, RowVersion seen,
+                          bool removing);
+    StoreOutcome WhyNotWritten(RowKey key, RowVersion seen, bool removing);
 
+    std::string path_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    // Whether the file has the version column (a read-only file of an
+    // older program may not: its rows then read as version 0).
+    bool versions_ = true;
 };
 
 } // namespace records

@@ -14,7 +14,8 @@ void ShowStoreFailure(const StoreOutcome& outcome) {
 void ShowStoreFailureOrUnreachable(const StoreOutcome& outcome) {
     ShowStoreFailure(outcome);
     if (outcome.status == StoreStatus::Unavailable)
-        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+        ShowTip(GetLangText(outcome.serverUnreachable ? "IDS_SERVER_UNREACHABLE"
+                                                      : "IDS_OPEN_DATA_FAILED"));
 }
 
 } // namespace records

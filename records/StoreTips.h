@@ -12,7 +12,8 @@ namespace records {
 void ShowStoreFailure(const StoreOutcome& outcome);
 
 // ShowStoreFailure, then "IDS_OPEN_DATA_FAILED" when the store could not
-// be reached (StoreStatus::Unavailable).
+// be reached (StoreStatus::Unavailable), or "IDS_SERVER_UNREACHABLE" when
+// that was a shared store's server.
 void ShowStoreFailureOrUnreachable(const StoreOutcome& outcome);
 
 } // namespace records

@@ -14,6 +14,9 @@ inline constexpr int kDetectionCategoryCount = 5;
 struct ExamFindings {
     std::string HairLossText;
     std::string DensityText;
+    // The spread of the hair diameters the density window's proposal
+    // measured (mean, share of thin hairs); empty without a proposal.
+    std::string DiameterSpreadText;
     std::string DiameterText;
     std::string LengthText;
     std::array<std::string, kDetectionCategoryCount> SymptomText;

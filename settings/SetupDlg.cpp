@@ -1,6 +1,7 @@
 #include "settings/SetupDlg.h"
 
 #include "resources/ResourceTable.h"
+#include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-// Layout of the window, dialog units; the strip shows 1197, 1196 and 1195
-// from left to right.
+// Layout of the window, dialog units; the strip shows 1197, 1196, 1195 and
+// 1198 from left to right.
 constexpr int kWidth = 767;
 constexpr int kHeight = 488;
 struct TabPlace {
@@ -24,6 +25,7 @@ constexpr TabPlace kTabs[] = {
     {CSetupDlg::IDC_TAB_DETECT, "IDS_SETUP_DETECT", 7},
     {CSetupDlg::IDC_TAB_HAIROFF, "IDS_SETUP_HAIROFF", 102},
     {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", 197},
+    {CSetupDlg::IDC_TAB_DATABASE, "IDS_SETUP_DATABASE", 292},
 };
 constexpr int kTabY = 0, kTabWidth = 94, kTabHeight = 20;
 constexpr int kTabCaptionHeight = 16; // pixels (English a fifth taller)
@@ -49,9 +51,11 @@ CSetupDlg::CSetupDlg(QWidget* parent) : CSkinnedDialogFrame(parent) {
     hairOffPage_ = new CSetup_HairOffDlg(Client());
     detectPage_ = new CSetup_DetectDlg(Client());
     reportPage_ = new CSetup_ReportDlg(Client());
+    databasePage_ = new CSetup_DatabaseDlg(Client());
     pages_ = {{IDC_TAB_HAIROFF, hairOffPage_},
               {IDC_TAB_DETECT, detectPage_},
-              {IDC_TAB_REPORT, reportPage_}};
+              {IDC_TAB_REPORT, reportPage_},
+              {IDC_TAB_DATABASE, databasePage_}};
     const QRect client = Client()->rect();
     for (auto& [id, page] : pages_)
         page->setGeometry(client.left(), client.top() + kStripHeight, client.width(),

@@ -4,15 +4,16 @@
 
 #include <map>
 
+class CSetup_DatabaseDlg;
 class CSetup_DetectDlg;
 class CSetup_HairOffDlg;
 class CSetup_ReportDlg;
 class CGdipButton;
 
-// The settings window: a strip of three tabs over three pages (knowledge
-// base, hair-loss presets, report settings). Switching tabs only shows the
-// chosen page; nothing is saved or reloaded. The chosen tab shows the lit
-// tab picture (the tab button's toggle state, written by the window only).
+// The settings window: a strip of four tabs over four pages (knowledge
+// base, hair-loss presets, report settings, where the records are kept). Switching tabs only shows
+// the chosen page; nothing is saved or reloaded. The chosen tab shows the lit tab picture (the tab
+// button's toggle state, written by the window only).
 class CSetupDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
         IDC_TAB_REPORT = 1195,
         IDC_TAB_HAIROFF = 1196,
         IDC_TAB_DETECT = 1197,
+        IDC_TAB_DATABASE = 1198,
     };
     static constexpr int kStripHeight = 50; // pixels above the pages, in the client area
 
@@ -34,6 +36,7 @@ public:
     CSetup_ReportDlg* ReportPage() const { return reportPage_; }
     CSetup_HairOffDlg* HairOffPage() const { return hairOffPage_; }
     CSetup_DetectDlg* DetectPage() const { return detectPage_; }
+    CSetup_DatabaseDlg* DatabasePage() const { return databasePage_; }
 
 private:
     std::map<int, CGdipButton*> tabs_;
@@ -41,5 +44,6 @@ private:
     CSetup_ReportDlg* reportPage_ = nullptr;
     CSetup_HairOffDlg* hairOffPage_ = nullptr;
     CSetup_DetectDlg* detectPage_ = nullptr;
+    CSetup_DatabaseDlg* databasePage_ = nullptr;
     int selectedTab_ = 0;
 };

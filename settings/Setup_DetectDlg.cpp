@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/RecordFiles.h"
+#include "records/StoreTips.h"
 #include "settings/DetectDetailsDlg.h"
 #include "settings/KnowledgeFields.h"
 #include "settings/SettingsPage.h"
@@ -49,9 +50,10 @@ constexpr int kRowHeight = 30, kRowTextHeight = 16;
 
 } // namespace
 
-CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
+CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent)
+    : QWidget(parent), languageIndex_(theApp.LanguageIndex),
+      knowledge_(records::ProgramKnowledge(languageIndex_)) {
     settings::SetUpSettingsPage(this);
-    languageIndex_ = theApp.LanguageIndex;
 
     QPushButton* add = MakeRecordButton(this, IDC_ADD);
     QPushButton* modify = MakeRecordButton(this, IDC_MODIFY);
@@ -82,10 +84,23 @@ CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
     SetUpRecordList(list_, {{nullptr, 0}, {"IDS_DETECT_TYPE_COLUMN", 1.0}}, kRowHeight,
                     kRowTextHeight, false);
 
-    if (records::OpenDatabaseFile(db_, records::DatabaseFile::Knowledge))
-        for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
-            entries_[static_cast<size_t>(category)] =
-                records::LoadKnowledge(db_, category, languageIndex_);
+    if (const records::StoreOutcome opened = knowledge_.Open(); !opened.Ok()) {
+        records::ShowStoreFailure(opened);
+    } else {
+        for (int category = 0; category < records::kKnowledgeCategoryCount; ++category) {
+            ReloadCategory(category);
+            // What another station changes shows here as well.
+            knowledge_.Table(category)->Watch([this, category](const records::TableChange& c) {
+                if (!c.remote)
+                    return;
+                ReloadCategory(category);
+                if (category == category_) {
+                    FillList();
+                    ClearPreview();
+                }
+            });
+        }
+    }
     FillList();
 
     connect(add, &QPushButton::clicked, this, &CSetup_DetectDlg::OnAdd);
@@ -94,6 +109,15 @@ CSetup_DetectDlg::CSetup_DetectDlg(QWidget* parent) : QWidget(parent) {
     connect(categories_, &QComboBox::activated, this, &CSetup_DetectDlg::ChooseCategory);
     connect(list_, &QTableWidget::itemSelectionChanged, this,
             &CSetup_DetectDlg::OnSelectionChanged);
+}
+
+void CSetup_DetectDlg::ReloadCategory(int category) {
+    records::StoreValue<std::vector<records::KnowledgeRecord>> loaded = knowledge_.Load(category);
+    if (!loaded.Ok()) {
+        records::ShowStoreFailure(loaded.outcome);
+        return;
+    }
+    entries_[static_cast<size_t>(category)] = std::move(loaded.value);
 }
 
 const std::vector<records::KnowledgeRecord>& CSetup_DetectDlg::Entries(int category) const {
@@ -159,7 +183,7 @@ int CSetup_DetectDlg::RowOfType(const std::string& type) const {
 }
 
 void CSetup_DetectDlg::RemovePictureIfUnnamed(const std::string& path) {
-    if (records::KnowledgePictureNamed(db_, theApp.ProgramFolder, path))
+    if (records::KnowledgePictureNamed(knowledge_, theApp.ProgramFolder, path))
         return;
     if (::unlink(path.c_str()) != 0)
         platform::Log(platform::LogLevel::Error, "file",
@@ -171,8 +195,24 @@ bool CSetup_DetectDlg::ListShowsType(const std::string& type) const {
     return RowOfType(type) >= 0;
 }
 
+void CSetup_DetectDlg::ShowFailure(const records::StoreOutcome& outcome, const char* tipKey) {
+    if (outcome.status == records::StoreStatus::Conflict) {
+        // Changed or open at another station: nothing written over; the
+        // list shows the entries as they are now when the operator asks.
+        if (AskConfirm(GetLangText("IDS_RECORD_CHANGED_ELSEWHERE")) == 1) {
+            ReloadCategory(category_);
+            FillList();
+            ClearPreview();
+        }
+        return;
+    }
+    // The database's own words, then what was not done.
+    records::ShowStoreFailure(outcome);
+    ShowTip(GetLangText(outcome.serverUnreachable ? "IDS_SERVER_UNREACHABLE" : tipKey));
+}
+
 bool CSetup_DetectDlg::RefusedAsReadOnly() const {
-    if (!db_.IsReadOnly())
+    if (!knowledge_.IsReadOnly())
         return false;
     ShowTip(GetLangText("IDS_KNOWLEDGE_READ_ONLY") +
             QString::fromStdString(records::DatabaseFilePath(records::DatabaseFile::Knowledge)));
@@ -203,10 +243,8 @@ void CSetup_DetectDlg::OnDelete() {
     if (AskConfirm(GetLangText("IDS_DELETE_MAKESURE")) != 1)
         return;
     const std::string type = list_->item(row, 1)->text().toStdString();
-    if (records::DeleteKnowledge(db_, category_, type, languageIndex_) !=
-        records::StoreResult::Stored) {
-        // The store has reported the database's own error.
-        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+    if (const records::StoreOutcome deleted = knowledge_.Delete(category_, type); !deleted.Ok()) {
+        ShowFailure(deleted, "IDS_OPEN_DATA_FAILED");
         return;
     }
     std::vector<records::KnowledgeRecord>& entries = entries_[static_cast<size_t>(category_)];
@@ -220,11 +258,12 @@ bool CSetup_DetectDlg::AddEntry(const records::KnowledgeRecord& record) {
         ShowTip(GetLangText("IDS_TYPE_EXIST"));
         return false;
     }
-    if (records::InsertKnowledge(db_, record, languageIndex_) != records::StoreResult::Stored) {
-        ShowTip(GetLangText("IDS_OPEN_DATA_FAILED"));
+    const records::StoreValue<records::KnowledgeRecord> added = knowledge_.Insert(record);
+    if (!added.Ok()) {
+        ShowFailure(added.outcome, "IDS_OPEN_DATA_FAILED");
         return false;
     }
-    entries_[static_cast<size_t>(category_)].push_back(record);
+    entries_[static_cast<size_t>(category_)].push_back(added.value);
     AppendRecordListRow(list_, {record.type}, Qt::AlignCenter);
     return true;
 }
@@ -237,11 +276,12 @@ bool CSetup_DetectDlg::ChangeEntry(const records::KnowledgeRecord& record) {
     }
     // The list changes only once the database holds the change, so it never
     // shows a text that is not stored.
-    if (records::UpdateKnowledge(db_, record, languageIndex_) != records::StoreResult::Stored) {
-        ShowTip(GetLangText("IDS_MODIFY_FAILED"));
+    const records::StoreValue<records::KnowledgeRecord> changed = knowledge_.Update(record);
+    if (!changed.Ok()) {
+        ShowFailure(changed.outcome, "IDS_MODIFY_FAILED");
         return false;
     }
-    entries_[static_cast<size_t>(category_)][static_cast<size_t>(row)] = record;
+    entries_[static_cast<size_t>(category_)][static_cast<size_t>(row)] = changed.value;
     ShowEntry(row);
     return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/DbSession.h"
 #include "records/KnowledgeBase.h"
 #include "records/KnowledgeRecord.h"
 #include "skin/MyListCtrl.h"
@@ -83,8 +82,13 @@ private:
     // so, and true.
     bool RefusedAsReadOnly() const;
 
-    DbSession db_;
+    // Reads the category's entries again (another station changed them).
+    void ReloadCategory(int category);
+    // A store's failure: its words, then `tipKey` (what was not done).
+    void ShowFailure(const records::StoreOutcome& outcome, const char* tipKey);
+
     int languageIndex_ = 0;
+    records::KnowledgeStore knowledge_;
     int category_ = 0;
     std::array<std::vector<records::KnowledgeRecord>, records::kKnowledgeCategoryCount> entries_;
     std::string shownPicture_;

@@ -81,3 +81,12 @@ bool WriteTemplateFile(const std::string& path, int id) {
 bool WriteTemplateOverEmptyFile(const std::string& path, int id) {
     return PlaceTemplate(path, id, Placing::OverAnEmptyFile);
 }
+
+std::string TemplateText(int id) {
+    const TemplateEntry* entry = FindTemplate(id);
+    QFile resource(entry ? QString::fromUtf8(entry->resource) : QString());
+    if (!entry || !resource.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = resource.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}

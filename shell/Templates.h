@@ -23,3 +23,7 @@ enum TemplateId : int {
 
 // Whether the program carries a template with this id.
 bool HasTemplate(int id);
+
+// The template's own text (a database template's SQL script, which a
+// database server runs too); empty for an unknown id.
+std::string TemplateText(int id);

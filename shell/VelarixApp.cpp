@@ -8,6 +8,10 @@ int CVelarixApp::ExitInstance() {
     return 0;
 }
 
+std::string CVelarixApp::RecordFilesFolder() const {
+    return SharedFolder.empty() ? ProgramFolder : SharedFolder;
+}
+
 std::string CVelarixApp::SetupIniPath() const {
     return platform::JoinPath(ProgramFolder, "Setup.ini");
 }

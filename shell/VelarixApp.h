@@ -30,6 +30,12 @@ public:
     // same way.
     void PrepareProgramFolder(const std::string& programFolder);
 
+    // The folder that holds pictures, pages and photos: the shared folder
+    // of several stations (a network share) when one is set, else the
+    // program folder.
+    std::string SharedFolder;
+    std::string RecordFilesFolder() const;
+
     std::string SetupIniPath() const;
     std::string LanguageFolder() const;
     std::string PresetFolder() const; // "PreSetting"

@@ -1,11 +1,13 @@
 #include "tools/HairDensity.h"
 
+#include <algorithm>
+
 namespace tools {
 
-DensityArea AreaAndNeededHairs(QSize picture, Magnification m) {
+DensityArea AreaAndNeededHairs(QSize picture, const optics::Scale& scale) {
     if (picture.isEmpty())
         return {};
-    const double f = FieldWidthMm(m);
+    const double f = scale.FieldWidthMm();
     DensityArea a;
     a.areaMm2 = (f / picture.width()) * (picture.height() * f);
     a.neededHairs = static_cast<int>(a.areaMm2 * kNeededHairsPerMm2);
@@ -57,12 +59,12 @@ std::array<std::string, 4> DensityLegendRules(std::string_view t) {
 }
 
 DensityCount::DensityCount(QSize picture) : picture_(picture) {
-    area_ = AreaAndNeededHairs(picture_, magnification_);
+    area_ = AreaAndNeededHairs(picture_, scale_);
 }
 
-void DensityCount::SetMagnification(Magnification m) {
-    magnification_ = m;
-    area_ = AreaAndNeededHairs(picture_, magnification_);
+void DensityCount::SetScale(const optics::Scale& scale) {
+    scale_ = scale;
+    area_ = AreaAndNeededHairs(picture_, scale_);
 }
 
 std::string DensityCount::AreaText() const {
@@ -74,27 +76,25 @@ std::string DensityCount::NeededHairsText() const {
 }
 
 bool DensityCount::AddMark(DensityMark mark) {
+    return mark == DensityMark::Root ? SetCounts(roots_ + 1, vellus_)
+                                     : SetCounts(roots_, vellus_ + 1);
+}
+
+bool DensityCount::SetCounts(int roots, int vellus) {
     if (!HasPicture() || area_.areaMm2 <= 0)
         return false;
-    (mark == DensityMark::Root ? roots_ : vellus_) += 1;
+    roots_ = std::max(0, roots);
+    vellus_ = std::max(0, vellus);
     density_ = (roots_ + vellus_) / area_.areaMm2;
     surgeryHairs_ = HairsForSurgery(area_.neededHairs, roots_, vellus_);
     return true;
 }
 
-bool DensityCount::RemoveMark(DensityMark mark) {
-    int& counted = mark == DensityMark::Root ? roots_ : vellus_;
-    if (counted == 0)
-        return false;
-    --counted;
-    if (roots_ + vellus_ == 0 || area_.areaMm2 <= 0) {
-        density_.reset();
-        surgeryHairs_ = 0;
-        return true;
-    }
-    density_ = (roots_ + vellus_) / area_.areaMm2;
-    surgeryHairs_ = HairsForSurgery(area_.neededHairs, roots_, vellus_);
-    return true;
+void DensityCount::ClearCounts() {
+    roots_ = 0;
+    vellus_ = 0;
+    density_.reset();
+    surgeryHairs_ = 0;
 }
 
 std::optional<DensityRating> DensityCount::Rating() const {

@@ -4,13 +4,13 @@
 // come the ratio, the density per mm², its rating and the hairs missing
 // for a transplant.
 //
-// The area is the field of view: F millimetres wide (F of the
-// magnification) and as high as the picture's aspect ratio makes it. An
+// The area is the field of view: F millimetres wide (the field width of the
+// scale, optics::Scale) and as high as the picture's aspect ratio makes it. An
 // area should hold 1.5 hairs per mm². A change of magnification changes
 // the area and the needed hairs at once; the density, its rating and the
 // hairs for surgery follow at the next mark.
 
-#include "tools/Magnification.h"
+#include "optics/Scale.h"
 #include "tools/ToolTexts.h"
 
 #include <QSize>
@@ -39,7 +39,7 @@ struct DensityArea {
 
 // Area and needed hairs of a picture of `picture` pixels; zero for an empty
 // picture.
-DensityArea AreaAndNeededHairs(QSize picture, Magnification m);
+DensityArea AreaAndNeededHairs(QSize picture, const optics::Scale& scale);
 
 DensityRating RateDensity(double hairsPerMm2);
 // "IDS_TFMD_VERYLOW", "IDS_TFMD_LOW", "IDS_TFMD_NORMAL", "IDS_TFMD_HIGH".
@@ -71,13 +71,13 @@ struct DensityReadout {
 class DensityCount {
 public:
     // `picture`: the loaded picture's size; empty when no picture loaded,
-    // and then nothing is ever counted. Starts at 50X.
+    // and then nothing is ever counted. Starts at the nominal 50X scale.
     explicit DensityCount(QSize picture = {});
 
     bool HasPicture() const { return !picture_.isEmpty(); }
-    Magnification CurrentMagnification() const { return magnification_; }
+    const optics::Scale& CurrentScale() const { return scale_; }
     // Recomputes the area and the needed hairs only.
-    void SetMagnification(Magnification m);
+    void SetScale(const optics::Scale& scale);
 
     const DensityArea& Area() const { return area_; }
     // "%.2f" and "%d"; "" when no picture is loaded.
@@ -87,10 +87,12 @@ public:
     // Counts one mark and recomputes the results; false (nothing counted)
     // when no picture is loaded.
     bool AddMark(DensityMark mark);
-    // Takes one counted mark of `mark`'s kind back (undo) and recomputes the
-    // results at the magnification selected now; with no mark left there are
-    // no results. False (nothing changed) when no such mark is counted.
-    bool RemoveMark(DensityMark mark);
+    // Takes the counts of the marks as they now stand (after a proposal or
+    // an operator's correction) and recomputes the results; false when no
+    // picture is loaded.
+    bool SetCounts(int roots, int vellus);
+    // No marks counted, hence no results (every mark taken back).
+    void ClearCounts();
 
     int Roots() const { return roots_; }
     int Vellus() const { return vellus_; }
@@ -105,7 +107,7 @@ public:
 
 private:
     QSize picture_;
-    Magnification magnification_ = Magnification::X50;
+    optics::Scale scale_ = optics::Scale::Nominal(optics::Magnification::X50);
     DensityArea area_;
     int roots_ = 0;
     int vellus_ = 0;

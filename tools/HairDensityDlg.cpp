@@ -1,20 +1,31 @@
 #include "tools/HairDensityDlg.h"
 
+#include "analysis/HairCount.h"
+#include "platform/IniProfile.h"
+#include "platform/Log.h"
 #include "report/Findings.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "session/ExamSession.h"
 #include "shell/Boxes.h"
+#include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/Text.h"
+#include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
+#include "tools/DiameterHistogram.h"
 #include "tools/MarkDrawing.h"
 #include "tools/ToolPage.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,24 +56,50 @@ constexpr const char* kLegendKeys[] = {"IDS_TFMD_VERYLOW", "IDS_TFMD_LOW", "IDS_
 // A band's name and its rule are a line each, the rule below the name.
 constexpr int kLegendTop = 320, kLegendStep = 24, kLegendNameHeight = 12, kLegendRuleHeight = 11;
 
-// The analysis group: caption above its field.
+// The analysis group: caption above its field; the diameters' spread below
+// the area's figures, its histogram at the foot of the group.
 struct AnalysisRow {
     int labelId, fieldId;
 };
 constexpr AnalysisRow kAnalysisRows[] = {
-    {1154, CHairDensity::IDC_NEEDED},
-    {1155, CHairDensity::IDC_AREA},
-    {1156, CHairDensity::IDC_SURGERY},
+    {1154, CHairDensity::IDC_NEEDED},     {1155, CHairDensity::IDC_AREA},
+    {1156, CHairDensity::IDC_SURGERY},    {1163, CHairDensity::IDC_MEAN_DIAMETER},
+    {1165, CHairDensity::IDC_THIN_HAIRS},
 };
-constexpr int kAnalysisTop = 56, kAnalysisStep = 50;
+constexpr int kAnalysisTop = 52, kAnalysisStep = 36;
+constexpr QRect kAnalysisGroup{558, 39, 93, 252};
+constexpr QRect kHistogram{565, 230, 80, 56};
+
+// Below the picture: the proposal's button, its line and the shafts' switch.
+constexpr QRect kProposeButton{149, 354, 64, 20};
+constexpr QRect kProposalLine{219, 357, 218, 14};
+constexpr QRect kShaftsSwitch{442, 357, 105, 14};
+
+// The limits below which a hair is vellus and thin, in micrometres, from
+// the section "analysis" of Setup.ini (whole micrometres; the customary
+// 30 and 40 unless set).
+double LimitMm(const char* key, int defaultUm) {
+    const int um = platform::ReadIniInt(theApp.SetupIniPath(), "analysis", key, defaultUm);
+    return (um > 0 && um < 1000 ? um : defaultUm) / 1000.0;
+}
+
+// The switch's look beside the page's radios.
+constexpr const char* kSwitchStyle =
+    "QCheckBox { color: #1d2b36; background: transparent; spacing: 6px; }"
+    "QCheckBox::indicator { width: 12px; height: 12px; border-radius: 2px;"
+    " border: 2px solid rgb(120, 160, 204); background: white; }"
+    "QCheckBox::indicator:checked { border: 2px solid rgb(12, 150, 56);"
+    " background: rgb(12, 170, 60); }";
 
 } // namespace
 
 CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
     : tools::ToolWindow(session, report::PageKind::HairDensity, {kWidth, kHeight, "IDS_MAIN_TFMD"},
                         parent),
-      picture_(tools::LoadToolPicture(session.SelectedPicture())),
-      count_(picture_.empty() ? QSize() : QSize(picture_.cols, picture_.rows)) {
+      loaded_(tools::LoadToolPicture(session.SelectedPicture())), picture_(loaded_.clone()),
+      count_(picture_.empty() ? QSize() : QSize(picture_.cols, picture_.rows)),
+      vellusLimitMm_(LimitMm("vellus_limit_um", 30)),
+      thinLimitMm_(LimitMm("thin_hair_limit_um", 40)) {
     PlaceHeader({.nameLabel = {149, 11, 40, 14},
                  .name = {191, 11, 110, 14},
                  .sexLabel = {305, 11, 40, 14},
@@ -78,6 +115,9 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
     report::MakePageGroup(Client(), IDC_MULTIPLE_GROUP, {7, 39, 123, 33},
                           GetLangText("IDS_TFMD_MULTIPLE"));
     MakeMagnificationBox(IDC_MULTIPLE, {27, 53, 82, 14});
+    // The area counted in: the examination's scale at the magnification shown.
+    if (count_.HasPicture())
+        count_.SetScale(SelectedScale());
     report::MakePageGroup(Client(), IDC_MARK_GROUP, {7, 80, 122, 61},
                           GetLangText("IDS_TFMD_MARKTYPE"));
     markRoots_ = report::MakePageRadio(Client(), IDC_MARK_HAIR, {25, 97, 100, 14},
@@ -109,21 +149,28 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
 
     MakePictureFrame({149, 42, 398, 304}, picture_, IDC_FRAME);
 
-    report::MakePageGroup(Client(), IDC_ANALYSIS_GROUP, {558, 39, 93, 204},
+    report::MakePageGroup(Client(), IDC_ANALYSIS_GROUP, kAnalysisGroup,
                           GetLangText("IDS_ANALYSIS_RESULT"));
-    const QString analysisCaptions[] = {GetLangText("IDS_TFMD_NEED_HAIRS"),
-                                        GetLangText("IDS_TFMD_HAIROFF_AREA") +
-                                            QStringLiteral("(/mm2)"),
-                                        GetLangText("IDS_TFMD_OPERATE_HAIRS")};
-    for (int i = 0; i < 3; ++i) {
+    const QString analysisCaptions[] = {
+        GetLangText("IDS_TFMD_NEED_HAIRS"),
+        GetLangText("IDS_TFMD_HAIROFF_AREA") + QStringLiteral("(/mm2)"),
+        GetLangText("IDS_TFMD_OPERATE_HAIRS"), GetLangText("IDS_TFMD_MEAN_DIAMETER"),
+        GetLangText("IDS_TFMD_THIN_HAIRS") +
+            QStringLiteral(" (<%1 µm)").arg(std::lround(thinLimitMm_ * 1000))};
+    for (int i = 0; i < static_cast<int>(std::size(kAnalysisRows)); ++i) {
         const int top = kAnalysisTop + i * kAnalysisStep;
         MakePageLabel(Client(), kAnalysisRows[i].labelId, {565, top, 82, 12}, analysisCaptions[i]);
         MakeResultField(kAnalysisRows[i].fieldId, {567, top + 13, 75, 15});
     }
+    histogram_ = new tools::DiameterHistogram(Client());
+    TagControl(histogram_, IDC_HISTOGRAM);
+    PlaceControl(histogram_, kHistogram.x(), kHistogram.y(), kHistogram.width(),
+                 kHistogram.height());
+    report::UseDialogFont(histogram_);
+    MakeProposalControls();
 
-    MakeUndoButton({574, 250, 67, 22});
-    MakeSaveAndPrint({.save = {574, 290, 67, 22}, .print = {574, 330, 67, 22}});
-    loaded_ = picture_.clone();
+    MakeSaveAndPrint({.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}});
+    MakeUndoButton({574, 368, 67, 22});
     // The focus not in the organization field: nothing is typed here first.
     FinishPage(MagnificationBox());
     MapFrameOnto(picture_);
@@ -131,6 +178,25 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
 
     connect(MagnificationBox(), &QComboBox::currentIndexChanged, this,
             &CHairDensity::OnMagnificationChanged);
+}
+
+void CHairDensity::MakeProposalControls() {
+    propose_ = report::MakeActionButton(Client(), IDC_PROPOSE, kProposeButton,
+                                        GetLangText("IDS_TFMD_PROPOSE"));
+    KeepOffPage(propose_);
+    proposal_ = MakePageLabel(Client(), IDC_PROPOSAL, kProposalLine, QString());
+    showShafts_ = new QCheckBox(GetLangText("IDS_TFMD_SHOW_SHAFTS"), Client());
+    showShafts_->setStyleSheet(QString::fromLatin1(kSwitchStyle));
+    showShafts_->setCursor(Qt::PointingHandCursor);
+    showShafts_->setChecked(true);
+    showShafts_->setVisible(false); // until there are shafts to show
+    TagControl(showShafts_, IDC_SHOW_SHAFTS);
+    PlaceControl(showShafts_, kShaftsSwitch.x(), kShaftsSwitch.y(), kShaftsSwitch.width(),
+                 kShaftsSwitch.height());
+    report::UseDialogFont(showShafts_);
+    KeepOffPage(showShafts_);
+    connect(propose_, &QPushButton::clicked, this, [this] { Propose(); });
+    connect(showShafts_, &QCheckBox::toggled, this, [this] { Redraw(); });
 }
 
 void CHairDensity::ShowArea() {
@@ -148,41 +214,142 @@ void CHairDensity::ShowResults() {
     Field(IDC_RATING)->setText(r.ratingKey.empty() ? QString() : GetLangText(r.ratingKey));
 }
 
-void CHairDensity::OnMagnificationChanged(int index) {
+void CHairDensity::OnMagnificationChanged(int) {
     // Only the area and the hairs it should hold follow at once; the
     // density and its rating follow at the next mark.
     if (!count_.HasPicture())
         return;
-    count_.SetMagnification(tools::MagnificationAt(index));
+    count_.SetScale(SelectedScale());
     ShowArea();
+    if (marks_.HasProposal())
+        ShowSpread();
+}
+
+double CHairDensity::ReachPx() const {
+    // The ring of a proposed mark (seven pixels of the frame) and a little
+    // more.
+    return 10.0 * tools::MarkScaleFor(Mapping()).picturePixelsPerFramePixel;
 }
 
 bool CHairDensity::MarkAt(QPoint clientPoint) {
     if (!count_.HasPicture() || !Mapping().Contains(clientPoint))
         return false;
-    const tools::DensityMark mark =
-        markVellus_->isChecked() ? tools::DensityMark::Vellus : tools::DensityMark::Root;
-    if (!count_.AddMark(mark))
-        return false;
     const cv::Point at = Mapping().ToPicture(clientPoint);
-    tools::DrawDensityMark(picture_, at, mark, tools::MarkScaleFor(Mapping()));
-    marks_.push_back({at, mark});
-    ShowResults();
-    UndoChanged();
-    Frame()->update();
+    const cv::Point2f where(static_cast<float>(at.x), static_cast<float>(at.y));
+    KeepForUndo();
+    if (!marks_.RemoveProposedAt(where, ReachPx()))
+        marks_.Add(where, markVellus_->isChecked() ? tools::DensityMark::Vellus
+                                                   : tools::DensityMark::Root);
+    MarksChanged();
     return true;
 }
 
-bool CHairDensity::UndoLast() {
-    if (marks_.empty() || !count_.RemoveMark(marks_.back().kind))
+bool CHairDensity::SwitchKindAt(QPoint clientPoint) {
+    if (!count_.HasPicture() || !Mapping().Contains(clientPoint))
         return false;
-    marks_.pop_back();
-    loaded_.copyTo(picture_);
-    for (const Mark& m : marks_)
-        tools::DrawDensityMark(picture_, m.at, m.kind, tools::MarkScaleFor(Mapping()));
-    ShowResults();
-    Frame()->update();
+    const cv::Point at = Mapping().ToPicture(clientPoint);
+    const MarksBefore before{marks_, shafts_, diametersPx_};
+    if (!marks_.SwitchAt(cv::Point2f(static_cast<float>(at.x), static_cast<float>(at.y)),
+                         ReachPx()))
+        return false;
+    undoSteps_.push_back(before);
+    MarksChanged();
     return true;
+}
+
+bool CHairDensity::Propose() {
+    const optics::Magnification m = count_.CurrentScale().GetMagnification();
+    analysis::CountOutcome outcome;
+    outcome.failure = analysis::CountFailure::NoPicture;
+    if (count_.HasPicture()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        outcome = analysis::CountHairs(loaded_, Session().ScaleAt(m).MmPerPixel(loaded_.cols),
+                                       {.vellusLimitMm = vellusLimitMm_});
+        QApplication::restoreOverrideCursor();
+    }
+    if (outcome.failure != analysis::CountFailure::None) {
+        // Counting by hand goes on as it was.
+        platform::Log(platform::LogLevel::Warning, "density",
+                      "the picture could not be counted automatically: " +
+                          Session().SelectedPicture());
+        ShowTip(GetLangText("IDS_TFMD_PROPOSE_FAILED"));
+        return false;
+    }
+    std::vector<tools::ProposedRoot> roots;
+    KeepForUndo();
+    shafts_.clear();
+    diametersPx_.clear();
+    for (const analysis::FoundHair& hair : outcome.count.hairs) {
+        shafts_.push_back(hair.path);
+        diametersPx_.push_back(hair.diameterPx);
+        if (hair.rooted)
+            roots.push_back({hair.root, hair.kind == analysis::HairKind::Vellus
+                                            ? tools::DensityMark::Vellus
+                                            : tools::DensityMark::Root});
+    }
+    marks_.Propose(roots, ReachPx());
+    showShafts_->setVisible(!shafts_.empty());
+    ShowSpread();
+    MarksChanged();
+    return true;
+}
+
+QString CHairDensity::ProposalText() const {
+    if (!marks_.HasProposal())
+        return {};
+    if (marks_.Proposed() == 0 && marks_.Changed() == 0)
+        return GetLangText("IDS_TFMD_PROPOSE_NONE");
+    return GetLangText("IDS_TFMD_PROPOSED").arg(marks_.Proposed()).arg(marks_.Changed());
+}
+
+void CHairDensity::ShowSpread() {
+    spread_ = tools::SpreadOf(DiametersMm(), thinLimitMm_);
+    Field(IDC_MEAN_DIAMETER)->setText(Text(tools::MeanDiameterText(spread_)));
+    Field(IDC_THIN_HAIRS)->setText(Text(tools::ThinShareText(spread_)));
+    histogram_->SetSpread(spread_, thinLimitMm_);
+}
+
+void CHairDensity::KeepForUndo() {
+    undoSteps_.push_back({marks_, shafts_, diametersPx_});
+}
+
+bool CHairDensity::UndoLast() {
+    if (undoSteps_.empty())
+        return false;
+    MarksBefore& before = undoSteps_.back();
+    marks_ = std::move(before.marks);
+    shafts_ = std::move(before.shafts);
+    diametersPx_ = std::move(before.diametersPx);
+    undoSteps_.pop_back();
+    showShafts_->setVisible(!shafts_.empty());
+    ShowSpread();
+    MarksChanged();
+    return true;
+}
+
+void CHairDensity::MarksChanged() {
+    // Nothing placed and nothing proposed (every mark taken back): no
+    // results, as before the first mark.
+    if (marks_.Marks().empty() && !marks_.HasProposal())
+        count_.ClearCounts();
+    else
+        count_.SetCounts(marks_.Count(tools::DensityMark::Root),
+                         marks_.Count(tools::DensityMark::Vellus));
+    ShowResults();
+    UndoChanged();
+    proposal_->setText(ProposalText());
+    Redraw();
+}
+
+void CHairDensity::Redraw() {
+    if (loaded_.empty())
+        return;
+    loaded_.copyTo(picture_); // the frame shows this picture: it stays in place
+    const tools::MarkScale scale = tools::MarkScaleFor(Mapping());
+    if (showShafts_->isChecked())
+        tools::DrawShafts(picture_, shafts_, scale);
+    tools::DrawDensityMarks(picture_, marks_.Marks(), scale);
+    Frame()->update();
 }
 
 const char* CHairDensity::MissingResultTipKey() const {
@@ -197,7 +364,24 @@ void CHairDensity::StoreResults(const report::PageSaveResult& saved) {
                                    saved.picturePath);
         if (texts->problemText)
             findings.Problems.push_back(*texts->problemText);
+        if (spread_.hairs > 0)
+            findings.DiameterSpreadText =
+                tools::SpreadFinding(spread_, thinLimitMm_, tools::CurrentLanguage());
     });
+    std::vector<session::MeasurementMark> marks;
+    for (const tools::PlacedMark& mark : marks_.Marks())
+        marks.push_back({mark.at.x, mark.at.y,
+                         mark.kind == tools::DensityMark::Vellus ? "vellus" : "terminal"});
     RecordMeasurement(session::MeasurementKind::Density, count_.Density(),
-                      count_.CurrentMagnification(), saved);
+                      count_.CurrentScale().GetMagnification(), saved, std::move(marks),
+                      spread_.hairs > 0 ? DiametersMm() : std::vector<double>());
+}
+
+std::vector<double> CHairDensity::DiametersMm() const {
+    const optics::Magnification m = count_.CurrentScale().GetMagnification();
+    const double mmPerPixel = Session().ScaleAt(m).MmPerPixel(loaded_.cols);
+    std::vector<double> diametersMm;
+    for (const double px : diametersPx_)
+        diametersMm.push_back(px * mmPerPixel);
+    return diametersMm;
 }

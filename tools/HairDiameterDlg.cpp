@@ -148,7 +148,7 @@ bool CHairDiameter::MoveTo(QPoint clientPoint) {
     if (!measures_.Dragging())
         return false;
     // The kind and the magnification selected now, at every move.
-    pictures_.ShowDrag(measures_.Move(clientPoint, SelectedMagnification()));
+    pictures_.ShowDrag(measures_.Move(clientPoint, SelectedScale()));
     Frame()->update();
     return true;
 }
@@ -204,10 +204,11 @@ void CHairDiameter::StoreResults(const report::PageSaveResult& saved) {
             report::StoreFindingText(findings.DiameterText, *texts->diameterText);
         findings.DiameterPicture = findings.LengthPicture = saved.picturePath.value_or("");
     });
-    const tools::Magnification m = SelectedMagnification();
-    RecordMeasurement(
-        session::MeasurementKind::Diameter,
-        texts->diameterText ? measures_.AverageOf(MeasureKind::Diameter) : std::nullopt, m, saved);
+    const optics::Magnification m = SelectedMagnification();
+    RecordMeasurement(session::MeasurementKind::Diameter,
+                      texts->diameterText ? measures_.AverageOf(MeasureKind::Diameter)
+                                          : std::nullopt,
+                      m, saved, {}, measures_.Diameters());
     RecordMeasurement(session::MeasurementKind::Length,
                       texts->lengthText ? measures_.AverageOf(MeasureKind::Length) : std::nullopt,
                       m, saved);

@@ -32,10 +32,10 @@ std::array<std::string, 4> MeasureLegendRules(std::string_view name) {
 }
 
 DragMeasurement MeasureDrag(MeasureKind kind, QPoint start, QPoint current,
-                            const FrameMapping& mapping, Magnification m) {
+                            const FrameMapping& mapping, const optics::Scale& scale) {
     const double xs = mapping.XScale();
     const double ys = mapping.YScale();
-    const double mmPerPixel = MmPerPicturePixel(m, mapping.Picture().width());
+    const double mmPerPixel = scale.MmPerPixel(mapping.Picture().width());
     const double dx = (current.x() - start.x()) * xs;
     const double dy = (current.y() - start.y()) * ys;
     const double distance = std::sqrt(dx * dx + dy * dy); // picture pixels
@@ -77,14 +77,15 @@ bool HairMeasureSession::Press(QPoint windowPoint) {
     return true;
 }
 
-std::optional<DragMeasurement> HairMeasureSession::Move(QPoint windowPoint, Magnification m) {
+std::optional<DragMeasurement> HairMeasureSession::Move(QPoint windowPoint,
+                                                        const optics::Scale& scale) {
     if (!dragging_)
         return std::nullopt;
     const QPoint current = mapping_.ToFrame(windowPoint);
     if (current == start_)
         current_.reset();
     else
-        current_ = MeasureDrag(kind_, start_, current, mapping_, m);
+        current_ = MeasureDrag(kind_, start_, current, mapping_, scale);
     return current_;
 }
 

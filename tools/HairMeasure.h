@@ -3,7 +3,7 @@
 // drag across a hair gives a circle whose diameter is the drag; a length
 // drag along a hair gives a line. Distances are taken in picture pixels
 // (the frame distance scaled by the frame's x and y scale) and multiplied
-// by the millimetres per picture pixel of the magnification, so the same
+// by the millimetres per picture pixel of the scale, so the same
 // hair measures the same in every window size; on a frame as wide and
 // high as the picture, frame and picture pixels are one.
 //
@@ -13,11 +13,14 @@
 //   length:   value = (drag length in picture pixels, cut toward zero)
 //             x F / picture width
 //
+// F is the field width of the scale (optics::Scale): the magnification's
+// nominal width, or a calibrated one.
+//
 // Each finished drag adds one value to the list of its kind; the two
 // averages and their ratings are kept apart.
 
+#include "optics/Scale.h"
 #include "tools/FrameMapping.h"
-#include "tools/Magnification.h"
 #include "tools/ToolTexts.h"
 
 #include <QPoint>
@@ -66,7 +69,7 @@ struct DragMeasurement {
 // The measurement of a drag from frame point `start` to frame point
 // `current` (relative to the frame's top-left corner).
 DragMeasurement MeasureDrag(MeasureKind kind, QPoint start, QPoint current,
-                            const FrameMapping& mapping, Magnification m);
+                            const FrameMapping& mapping, const optics::Scale& scale);
 
 // Sum / count; nullopt for an empty list.
 std::optional<double> Average(const std::vector<double>& values);
@@ -86,10 +89,10 @@ public:
     bool Dragging() const { return dragging_; }
 
     // Pointer moved to a window point: the measurement of the drag so far,
-    // of the kind and at the magnification selected now (both are read at
-    // every move); nullopt when no drag is running or the pointer is back on
+    // of the kind and at the scale selected now (both are read at every
+    // move); nullopt when no drag is running or the pointer is back on
     // the press point (then nothing is drawn).
-    std::optional<DragMeasurement> Move(QPoint windowPoint, Magnification m);
+    std::optional<DragMeasurement> Move(QPoint windowPoint, const optics::Scale& scale);
 
     // Left button released: ends the drag and adds the measurement of its
     // last move to the list of that measurement's kind, and returns it. A

@@ -68,6 +68,36 @@ void DrawDensityMark(cv::Mat& picture, cv::Point at, DensityMark mark, MarkScale
                sizes.densityThickness, cv::LINE_8);
 }
 
+void DrawDensityMarks(cv::Mat& picture, const std::vector<PlacedMark>& marks, MarkScale scale) {
+    if (picture.empty())
+        return;
+    const int ringRadius = Scaled(7, scale);
+    const int ringThickness = Scaled(2, scale);
+    for (const PlacedMark& m : marks) {
+        const cv::Point at(cvRound(m.at.x), cvRound(m.at.y));
+        if (m.origin == MarkOrigin::Operator)
+            DrawDensityMark(picture, at, m.kind, scale);
+        else
+            cv::circle(picture, at, ringRadius,
+                       m.kind == DensityMark::Root ? kRootMarkColour : kVellusMarkColour,
+                       ringThickness, cv::LINE_AA);
+    }
+}
+
+void DrawShafts(cv::Mat& picture, const std::vector<std::vector<cv::Point2f>>& paths,
+                MarkScale scale) {
+    if (picture.empty())
+        return;
+    const int thickness = Scaled(1, scale);
+    for (const auto& path : paths) {
+        std::vector<cv::Point> line;
+        line.reserve(path.size());
+        for (const cv::Point2f& p : path)
+            line.emplace_back(cvRound(p.x), cvRound(p.y));
+        cv::polylines(picture, line, false, kShaftColour, thickness, cv::LINE_AA);
+    }
+}
+
 cv::Rect PlaceLabel(const DragMeasurement& m, cv::Size picture, const std::vector<cv::Rect>& taken,
                     MarkScale scale) {
     const MarkSizes sizes = MarkSizesAt(scale);

@@ -9,6 +9,10 @@
 //
 //   density mark:  circle radius 4, thickness 6, 8-connected; hair root
 //                  red (0, 0, 255), vellus hair orange (0, 140, 231)
+//   proposed mark: an open ring in the same colours, radius 7 and
+//                  thickness 2, so it is told from a mark the operator made
+//   hair shaft:    the path of a hair found, a line in pale blue
+//                  (255, 220, 120), thickness 1
 //   diameter:      circle and drag line in red (50, 50, 250)
 //   length:        drag line in green (50, 250, 50)
 //                  both thickness 2, 8-connected
@@ -17,6 +21,7 @@
 //                  above and right of its point, or where it stands clear
 //                  of the other labels and inside the picture
 
+#include "tools/DensityMarks.h"
 #include "tools/HairDensity.h"
 #include "tools/HairMeasure.h"
 
@@ -43,6 +48,7 @@ inline constexpr int kMeasureTextThickness = 2;
 // the slanted look.
 int MeasureTextFont();
 
+inline const cv::Scalar kShaftColour(255, 220, 120);
 inline const cv::Scalar kMeasureTextEdgeColour(40, 40, 40);
 
 class FrameMapping;
@@ -66,6 +72,11 @@ MarkSizes MarkSizesAt(MarkScale scale);
 
 // Draws the mark of one counted hair at picture point `at`.
 void DrawDensityMark(cv::Mat& picture, cv::Point at, DensityMark mark, MarkScale scale = {});
+// Draws every mark: the operator's as DrawDensityMark, the proposed ones as rings.
+void DrawDensityMarks(cv::Mat& picture, const std::vector<PlacedMark>& marks, MarkScale scale = {});
+// Draws the paths of the hairs found (picture pixels).
+void DrawShafts(cv::Mat& picture, const std::vector<std::vector<cv::Point2f>>& paths,
+                MarkScale scale = {});
 
 // Where a measurement's label stands (its box, edge included): on its text
 // point, above and right of it, when that is inside the picture, clear of

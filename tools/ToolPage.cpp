@@ -20,14 +20,14 @@ cv::Mat LoadToolPicture(const std::string& path) {
 
 QComboBox* MakeMagnificationCombo(QWidget* parent, int id, const QRect& dlu) {
     QStringList items;
-    for (Magnification m : kMagnifications)
-        items << QString::fromLatin1(MagnificationText(m).data(),
-                                     static_cast<int>(MagnificationText(m).size()));
+    for (optics::Magnification m : optics::kMagnifications)
+        items << QString::fromLatin1(optics::MagnificationText(m).data(),
+                                     static_cast<int>(optics::MagnificationText(m).size()));
     return report::MakePageCombo(parent, id, dlu, items);
 }
 
-Magnification SelectedMagnification(const QComboBox* combo) {
-    return MagnificationAt(combo ? combo->currentIndex() : 0);
+optics::Magnification SelectedMagnification(const QComboBox* combo) {
+    return optics::MagnificationAt(combo ? combo->currentIndex() : 0);
 }
 
 } // namespace tools

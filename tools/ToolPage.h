@@ -3,7 +3,7 @@
 // language as the computations' text lookup, the examined picture loaded
 // as the tools draw into it, and the magnification drop-down list.
 
-#include "tools/Magnification.h"
+#include "optics/Scale.h"
 #include "tools/ToolTexts.h"
 
 #include <QRect>
@@ -25,6 +25,6 @@ cv::Mat LoadToolPicture(const std::string& path);
 
 // "50X" and "200X" (fixed in every language), 50X selected.
 QComboBox* MakeMagnificationCombo(QWidget* parent, int id, const QRect& dlu);
-Magnification SelectedMagnification(const QComboBox* combo);
+optics::Magnification SelectedMagnification(const QComboBox* combo);
 
 } // namespace tools

@@ -76,8 +76,12 @@ QComboBox* ToolWindow::MakeMagnificationBox(int id, const QRect& dlu) {
     return magnification_;
 }
 
-Magnification ToolWindow::SelectedMagnification() const {
+optics::Magnification ToolWindow::SelectedMagnification() const {
     return tools::SelectedMagnification(magnification_);
+}
+
+optics::Scale ToolWindow::SelectedScale() const {
+    return session_.ScaleAt(SelectedMagnification());
 }
 
 void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
@@ -85,8 +89,7 @@ void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
     print_ =
         report::MakeActionButton(Client(), places.printId, places.print, GetLangText("IDS_PRINT"));
     if (!places.onPage) {
-        offPage_.push_back(save_);
-        offPage_.push_back(print_);
+        offPage_.insert(offPage_.begin(), {save_, print_});
         page_.SetActionButtons(offPage_);
     }
     connect(save_, &QPushButton::clicked, this, &ToolWindow::OnSave);
@@ -96,8 +99,7 @@ void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
 
 void ToolWindow::MakeUndoButton(const QRect& dlu, int id) {
     undo_ = report::MakeActionButton(Client(), id, dlu, GetLangText("IDS_UNDO"));
-    offPage_.push_back(undo_);
-    page_.SetActionButtons(offPage_);
+    KeepOffPage(undo_);
     connect(undo_, &QPushButton::clicked, this, &ToolWindow::OnUndo);
     shell::BindShortcut(this, shell::Shortcut::Undo, [this] { OnUndo(); });
     UndoChanged();
@@ -111,6 +113,11 @@ void ToolWindow::OnUndo() {
 void ToolWindow::UndoChanged() {
     if (undo_)
         undo_->setEnabled(CanUndo());
+}
+
+void ToolWindow::KeepOffPage(QWidget* control) {
+    offPage_.push_back(control);
+    page_.SetActionButtons(offPage_);
 }
 
 void ToolWindow::FinishPage(QWidget* firstFocus) {
@@ -139,13 +146,16 @@ void ToolWindow::OnPrint() {
 }
 
 void ToolWindow::RecordMeasurement(session::MeasurementKind kind, std::optional<double> value,
-                                   Magnification m, const report::PageSaveResult& saved) {
+                                   optics::Magnification m, const report::PageSaveResult& saved,
+                                   std::vector<session::MeasurementMark> marks,
+                                   std::vector<double> diametersMm) {
     if (!value)
         return;
-    // The tools' magnifications are the optics' ones, index for index.
-    const optics::Magnification optical = optics::MagnificationAt(static_cast<int>(m));
-    session_.AddMeasurement(session::MeasuredWith(kind, *value, session_.ScaleAt(optical),
-                                                  saved.picturePath.value_or(std::string())));
+    session::Measurement measurement = session::MeasuredWith(
+        kind, *value, session_.ScaleAt(m), saved.picturePath.value_or(std::string()));
+    measurement.marks = std::move(marks);
+    measurement.diametersMm = std::move(diametersMm);
+    session_.AddMeasurement(measurement);
 }
 
 void ToolWindow::mousePressEvent(QMouseEvent* event) {
@@ -162,6 +172,8 @@ void ToolWindow::mouseMoveEvent(QMouseEvent* event) {
 void ToolWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         ClientReleased(ClientPoint(*this, *event));
+    else if (event->button() == Qt::RightButton)
+        ClientRightReleased(ClientPoint(*this, *event));
     CSkinnedDialogFrame::mouseReleaseEvent(event);
 }
 

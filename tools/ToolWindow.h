@@ -21,12 +21,12 @@
 //   void StoreResults(const report::PageSaveResult& saved) override;
 //   void ClientReleased(QPoint clientPoint) override;  // a click on the page
 
+#include "optics/Scale.h"
 #include "report/PageHeaderControls.h"
 #include "report/ReportPage.h"
 #include "session/Produced.h"
 #include "skin/SkinnedDialogFrame.h"
 #include "tools/FrameMapping.h"
-#include "tools/Magnification.h"
 
 #include <QPoint>
 #include <QRect>
@@ -109,11 +109,12 @@ protected:
     virtual void StoreResults(const report::PageSaveResult& saved) {}
 
     // Left presses, moves, left releases and left double clicks on the
-    // page, in client coordinates.
+    // page, and right releases, in client coordinates.
     virtual void ClientPressed(QPoint clientPoint) {}
     virtual void ClientMoved(QPoint clientPoint) {}
     virtual void ClientReleased(QPoint clientPoint) {}
     virtual void ClientDoubleClicked(QPoint clientPoint) {}
+    virtual void ClientRightReleased(QPoint clientPoint) {}
 
     // The header's controls (with the tool pages' ids unless given) at
     // `places`.
@@ -129,8 +130,15 @@ protected:
     QLineEdit* MakeResultField(int id, const QRect& dlu);
     // "50X" and "200X", 50X selected.
     QComboBox* MakeMagnificationBox(int id, const QRect& dlu);
-    Magnification SelectedMagnification() const;
+    optics::Magnification SelectedMagnification() const;
+    // The scale the tool measures with: the examination's scale of the
+    // camera in use at the selected magnification (a calibrated one where
+    // the scale book holds one).
+    optics::Scale SelectedScale() const;
     void MakeSaveAndPrint(const ToolButtonPlaces& places);
+    // A control of the window that, as the save and print buttons, stays
+    // off the saved and printed page (a button, a switch of what is shown).
+    void KeepOffPage(QWidget* control);
     QPushButton* SaveButton() const { return save_; }
     // For a tool whose marks or measurements can be taken back one at a
     // time: an undo button at `dlu` (left out of the page) and Ctrl+Z, both
@@ -145,10 +153,14 @@ protected:
     void FinishPage(QWidget* firstFocus);
 
     // Adds a measurement the tool saved to the examination's list, with the
-    // scale of the camera in use at `m` and the picture `saved` wrote;
+    // scale of the camera in use at `m` and the picture `saved` wrote, and
+    // the count's marks and the single diameters (mm) it was made from (the
+    // customer's history matches hairs from visit to visit by the marks);
     // nothing when there is no value.
     void RecordMeasurement(session::MeasurementKind kind, std::optional<double> value,
-                           Magnification m, const report::PageSaveResult& saved);
+                           optics::Magnification m, const report::PageSaveResult& saved,
+                           std::vector<session::MeasurementMark> marks = {},
+                           std::vector<double> diametersMm = {});
 
     // True while the page is rendered for a save or a print: a window that
     // reads files as it paints paints what it showed instead, so the page

@@ -14,6 +14,7 @@ constexpr const char* kDesktopFileName = "org.mirendo.Mirendo";
 
 constexpr const char* kUsage =
     "Usage: mirendo [--data-dir DIR] [--log-stderr] [--sample-data] [--self-check]\n"
+    "               [--copy-records-to ADDRESS]\n"
     "Hair and scalp examination with a microscope camera.\n"
     "\n"
     "  --data-dir DIR  keep customers, pictures and settings in DIR (default: the\n"
@@ -25,6 +26,10 @@ constexpr const char* kUsage =
     "  --self-check    start, prepare the data folder, open the start page once\n"
     "                  without a display (unless QT_QPA_PLATFORM says otherwise),\n"
     "                  print what was checked and end; exit code 0 when all is well\n"
+    "  --copy-records-to ADDRESS\n"
+    "                  copy every record of the data folder to the database server at\n"
+    "                  ADDRESS (a connection string or URI; the password in ~/.pgpass),\n"
+    "                  print what was copied and end; safe to run again\n"
     "  --version       print the version and end\n"
     "  --help          print this help and end\n";
 

@@ -23,8 +23,12 @@ const char* DecoderName(Decoder decoder) {
         return "cv::imdecode";
     case Decoder::Program:
         return "Mirendo decode only (capture::JpegDecoder)";
+    case Decoder::FullDecodeAdopt:
+        return "full decode + FrameStore::Adopt (the path before)";
     case Decoder::ProgramWithSink:
-        return "Mirendo decode + frame sink (FrameBuffer, live-area copy)";
+        return "Mirendo frame sink (FrameStore::SinkJpeg: live copy decoded for the area)";
+    case Decoder::ProgramWithScale:
+        return "Mirendo frame sink with the scale on";
     }
     return "?";
 }
@@ -64,7 +68,7 @@ double DecodeCpuMs(const Frames& frames, Decoder decoder, Pace pace, int count) 
             jpeg.Decode(f.data(), f.size(), picture);
         });
     }
-    case Decoder::ProgramWithSink: {
+    case Decoder::FullDecodeAdopt: {
         capture::JpegDecoder jpeg;
         exam::FrameStore store;
         store.SetLiveFlag(1);
@@ -74,6 +78,17 @@ double DecodeCpuMs(const Frames& frames, Decoder decoder, Pace pace, int count) 
             const auto& f = frame(i);
             if (jpeg.Decode(f.data(), f.size(), picture) == capture::JpegDecodeResult::Decoded)
                 store.Adopt(picture, i);
+        });
+    }
+    case Decoder::ProgramWithSink:
+    case Decoder::ProgramWithScale: {
+        exam::FrameStore store;
+        store.SetLiveFlag(1);
+        store.SetScreenSize(kLiveArea);
+        store.SetScaleFlag(decoder == Decoder::ProgramWithScale);
+        return CpuMsPerCall(count, pace, [&](int i) {
+            const auto& f = frame(i);
+            store.SinkJpeg(f.data(), f.size(), i);
         });
     }
     }

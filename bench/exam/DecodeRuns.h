@@ -19,7 +19,9 @@ enum class Decoder {
     TurboJpegFastDct, // the same with TJFLAG_FASTDCT
     OpenCv,           // cv::imdecode, IMREAD_UNCHANGED (the program's decoder before)
     Program,          // capture::JpegDecoder into a reused picture
-    ProgramWithSink,  // the same, handed to exam::FrameStore with the live area 924 x 694
+    FullDecodeAdopt,  // the same, handed to exam::FrameStore::Adopt (the path before the JPEG sink)
+    ProgramWithSink,  // the bytes into exam::FrameStore::SinkJpeg with the live area 924 x 694
+    ProgramWithScale, // the same with the scale on
 };
 
 const char* DecoderName(Decoder decoder);

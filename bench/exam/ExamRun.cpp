@@ -35,7 +35,7 @@ struct PaintLog {
 } paints;
 
 void OnLivePaint(long tag) {
-    if (paints.recording)
+    if (paints.recording && tag >= 0)
         paints.firstPaint.emplace(tag, MonotonicNs());
 }
 
@@ -52,9 +52,16 @@ public:
         Count(tag);
         window_.HandOverFrame(picture, tag);
     }
+    capture::JpegDecodeResult JpegFrame(const uint8_t* data, std::size_t length, long tag,
+                                        bool halfTurn) override {
+        deliveryThread = static_cast<int>(::gettid());
+        Count(tag);
+        return window_.JpegFrame(data, length, tag, halfTurn);
+    }
     void NetworkCameraDelivers() override { window_.NetworkCameraDelivers(); }
     void CameraButtonPressed() override { window_.CameraButtonPressed(); }
 
+    std::atomic<int> deliveryThread{0};
     std::atomic<bool> counting{false};
     std::atomic<long> delivered{0};
     std::mutex mutex;
@@ -176,16 +183,22 @@ ExamRunResult RunExamWindow(CRelayKit& bridge, const QString& folder,
         window.show();
         // Until the first pictures are on the screen, then a little warm-up.
         RunEventLoopUntil([&] { return window.LiveView()->isVisible(); }, 10000);
+        if (options.scaleOn)
+            window.OnScale();
         RunEventLoopFor(1500);
 
         paints.firstPaint.clear();
         paints.recording = true;
         counter.counting = true;
+        const double x0 = options.xServerPid ? RunningCpuSeconds(options.xServerPid) : 0;
+        const auto threads0 = ThreadCpuSeconds();
         const double cpu0 = ProcessCpuSeconds();
         const long long t0 = MonotonicNs();
         RunEventLoopFor(options.seconds * 1000);
         const long long t1 = MonotonicNs();
         const double cpu1 = ProcessCpuSeconds();
+        const auto threads1 = ThreadCpuSeconds();
+        const double x1 = options.xServerPid ? RunningCpuSeconds(options.xServerPid) : 0;
         paints.recording = false;
         counter.counting = false;
         window.close(); // unregisters the target, then stops the session
@@ -220,6 +233,24 @@ ExamRunResult RunExamWindow(CRelayKit& bridge, const QString& folder,
         r.deliveredPerSecond = counter.delivered / wall;
         r.cpuShare = (cpu1 - cpu0) / wall * 100;
         r.cpuMsPerFrame = painted ? (cpu1 - cpu0) * 1000 / painted : 0;
+        if (options.xServerPid && painted)
+            r.xServerMsPerFrame = (x1 - x0) * 1000 / painted;
+        if (painted) {
+            const int ui = static_cast<int>(::getpid());
+            for (const auto& [tid, seconds] : threads1) {
+                double before = 0;
+                for (const auto& [tid0, seconds0] : threads0)
+                    if (tid0 == tid)
+                        before = seconds0;
+                const double ms = (seconds - before) * 1000 / painted;
+                if (tid == counter.deliveryThread)
+                    r.deliveryMsPerFrame += ms;
+                else if (tid == ui)
+                    r.uiMsPerFrame += ms;
+                else
+                    r.otherMsPerFrame += ms;
+            }
+        }
         r.latencyMedian = Percentile(latencies, 0.5);
         r.latencyP95 = Percentile(latencies, 0.95);
         r.latencyMax =

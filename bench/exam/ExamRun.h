@@ -19,7 +19,9 @@ struct ExamRunOptions {
     std::string address; // a loopback address of its own
     int lossPercent = 0; // fragments the simulator drops on purpose
     int quality = 75;
-    int seconds = 10; // measured, after the warm-up
+    int seconds = 10;     // measured, after the warm-up
+    bool scaleOn = false; // the millimetre scale drawn over the live picture
+    int xServerPid = 0;   // the X server painted to, whose CPU is counted apart; 0: none
 };
 
 struct ExamRunResult {
@@ -28,8 +30,14 @@ struct ExamRunResult {
     // Of the frames sent in the measured stretch (less its last half second,
     // whose frames may still be on their way), those the live area painted.
     long sent = 0, shown = 0;
-    double cpuMsPerFrame = 0; // process CPU over the stretch / frames painted in it
-    double cpuShare = 0;      // % of one core
+    double cpuMsPerFrame = 0;      // process CPU over the stretch / frames painted in it
+    double cpuShare = 0;           // % of one core
+    double xServerMsPerFrame = -1; // the X server's CPU over the stretch / frames painted
+    // The process's CPU per frame painted by thread: the camera's delivery
+    // thread (decoding, the live copy), the user-interface thread
+    // (painting), and all others (StreamKit's receive and timer threads,
+    // Qt's).
+    double deliveryMsPerFrame = 0, uiMsPerFrame = 0, otherMsPerFrame = 0;
     double latencyMedian = 0, latencyP95 = 0, latencyMax = 0;
     double sinkToPaintMedian = 0; // the window's own part
 

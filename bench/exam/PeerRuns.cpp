@@ -116,25 +116,6 @@ private:
     bool reaped_ = false;
 };
 
-// CPU seconds of a running process so far (from /proc, in clock ticks).
-double RunningCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(stat.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::atoll(field.c_str());
-        if (i == 15)
-            stime = std::atoll(field.c_str());
-    }
-    return double(utime + stime) / ::sysconf(_SC_CLK_TCK);
-}
-
 std::string FramePattern(const std::string& folder) {
     return folder + "/frame-%05d.jpg";
 }
@@ -248,7 +229,8 @@ bool WriteFrameFiles(const std::string& folder, const std::vector<std::vector<ui
     return true;
 }
 
-PeerResult GstRtpPipeline(const std::string& folder, int count, const std::string& address) {
+PeerResult GstRtpPipeline(const std::string& folder, int count, const std::string& address,
+                          GstEnd end, int areaWidth, int areaHeight, int xServerPid) {
     PeerResult r;
     if (!OnPath("gst-launch-1.0")) {
         r.problem = kNotInstalled;
@@ -265,29 +247,38 @@ PeerResult GstRtpPipeline(const std::string& folder, int count, const std::strin
         return r;
     }
 
-    Child pipeline({"stdbuf",
-                    "-oL",
-                    "gst-launch-1.0",
-                    "-v",
-                    "udpsrc",
-                    "address=" + address,
-                    "port=" + std::to_string(kPipelinePort),
-                    "buffer-size=4194304",
-                    "caps=application/x-rtp,media=(string)application,clock-rate=(int)90000,"
-                    "encoding-name=(string)X-GST",
-                    "!",
-                    "rtpgstdepay",
-                    "!",
-                    "jpegdec",
-                    "!",
-                    "videoconvert",
-                    "!",
-                    "video/x-raw,format=BGR",
-                    "!",
-                    "fakesink",
-                    "sync=false",
-                    "silent=false"},
-                   true);
+    std::vector<std::string> argv = {"stdbuf",
+                                     "-oL",
+                                     "gst-launch-1.0",
+                                     "-v",
+                                     "udpsrc",
+                                     "address=" + address,
+                                     "port=" + std::to_string(kPipelinePort),
+                                     "buffer-size=4194304",
+                                     "caps=application/x-rtp,media=(string)application,clock-"
+                                     "rate=(int)90000,encoding-name=(string)X-GST",
+                                     "!",
+                                     "rtpgstdepay",
+                                     "!",
+                                     "jpegdec",
+                                     "!"};
+    switch (end) {
+    case GstEnd::FakeSinkBgr:
+        argv.insert(argv.end(), {"videoconvert", "!", "video/x-raw,format=BGR", "!", "fakesink",
+                                 "sync=false", "silent=false"});
+        break;
+    case GstEnd::XImage:
+        argv.insert(argv.end(), {"videoconvert", "!", "ximagesink", "sync=false"});
+        break;
+    case GstEnd::XImageScaled:
+        argv.insert(argv.end(), {"videoscale", "!",
+                                 "video/x-raw,width=" + std::to_string(areaWidth) +
+                                     ",height=" + std::to_string(areaHeight),
+                                 "!", "videoconvert", "!", "ximagesink", "sync=false"});
+        break;
+    }
+    const bool counted = end == GstEnd::FakeSinkBgr;
+    Child pipeline(argv, true);
     if (!pipeline.Started()) {
         r.problem = "gst-launch-1.0 did not start";
         return r;
@@ -331,6 +322,7 @@ PeerResult GstRtpPipeline(const std::string& folder, int count, const std::strin
     to.sin_port = htons(kPipelinePort);
     ::inet_pton(AF_INET, address.c_str(), &to.sin_addr);
     std::vector<long long> sentAt;
+    const double x0 = xServerPid ? RunningCpuSeconds(xServerPid) : 0;
     const double cpu0 = RunningCpuSeconds(pipeline.Pid());
     long long next = MonotonicNs();
     for (const RtpFrame& f : payload) {
@@ -348,6 +340,8 @@ PeerResult GstRtpPipeline(const std::string& folder, int count, const std::strin
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double cpu1 = RunningCpuSeconds(pipeline.Pid());
+    const double x1 = xServerPid ? RunningCpuSeconds(xServerPid) : 0;
+    const bool lived = ProcessRunning(pipeline.Pid());
     ::close(out);
     pipeline.Stop();
     reader.join();
@@ -369,6 +363,21 @@ PeerResult GstRtpPipeline(const std::string& folder, int count, const std::strin
         }
     }
     r.sent = static_cast<long>(sentAt.size());
+    if (!counted) {
+        // ximagesink says nothing per picture: CPU per frame sent. A
+        // pipeline that died early shows as a lack of CPU, so it must have
+        // lived to the end.
+        if (!playing || !lived || r.sent == 0) {
+            r.problem = "the pipeline did not play";
+            return r;
+        }
+        r.ran = true;
+        r.shown = -1;
+        r.cpuMsPerFrame = (cpu1 - cpu0) * 1000 / r.sent;
+        if (xServerPid)
+            r.xServerMsPerFrame = (x1 - x0) * 1000 / r.sent;
+        return r;
+    }
     r.shown = static_cast<long>(latencies.size());
     if (r.shown == 0) {
         r.problem = "no picture came out of the pipeline";

@@ -9,15 +9,16 @@
 //
 //   build/bin/bench_register            (all three sizes)
 //   build/bin/bench_register 1000 10000
+#include "RegisterBenchSupport.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
 #include "records/DbSession.h"
 #include "records/FoldedText.h"
 #include "records/RecordFiles.h"
 #include "records/RecordTable.h"
-#include "shell/DialogKit.h"
 #include "records/UserDataDlg.h"
 #include "shell/Boxes.h"
+#include "shell/DialogKit.h"
 #include "shell/Fonts.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
@@ -40,26 +41,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 5;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// The median of kRuns runs of `step` (after `prepare`, which is not timed).
-double Median(const std::function<void()>& step, const std::function<void()>& prepare = {}) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        if (prepare)
-            prepare();
-        const auto start = Clock::now();
-        step();
-        times.push_back(Ms(Clock::now() - start));
-    }
-    std::sort(times.begin(), times.end());
-    return times[kRuns / 2];
-}
+using bench::Clock;
+using bench::FillRegister;
+using bench::GuestName;
+using bench::kRuns;
+using bench::Median;
+using bench::Ms;
+using bench::Paint;
 
 long HeapBytes() {
     return static_cast<long>(mallinfo2().uordblks);
@@ -76,45 +64,6 @@ void Check(records::StoreResult result) {
     Check(result == records::StoreResult::Stored, "a write of the older register");
 }
 
-std::string GuestName(int i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Guest %06d", i);
-    return name;
-}
-
-// A register of `count` customers, written straight into the file as an
-// older program would have left it (no find keys yet).
-void FillRegister(const std::string& path, int count) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into info (Number, Name, Sex, Age, Birthday, Phone, Email, Address,"
-                       " Operator, Remark, Photo) values (?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &insert, nullptr);
-    for (int i = 0; i < count; ++i) {
-        const std::string texts[] = {std::to_string(20240000000000000LL + i),
-                                     GuestName(i),
-                                     i % 2 ? "0" : "1",
-                                     std::to_string(20 + i % 50),
-                                     "1980/01/01",
-                                     "(555) 201-" + std::to_string(1000 + i % 9000),
-                                     "guest@example.com",
-                                     "7 Harbour Lane",
-                                     "Dr. Lin",
-                                     "dry scalp",
-                                     ""};
-        for (int c = 0; c < 11; ++c)
-            sqlite3_bind_text(insert, c + 1, texts[c].c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
 CustomerRecord NewCustomer(const std::string& name) {
     CustomerRecord r;
     r.Number = "9" + name;
@@ -123,11 +72,6 @@ CustomerRecord NewCustomer(const std::string& name) {
     r.Age = "30";
     r.Birthday = "1994/04/04";
     return r;
-}
-
-void Paint(QWidget& window) {
-    window.repaint();
-    QApplication::processEvents();
 }
 
 struct Figures {
@@ -181,7 +125,8 @@ Figures Register(int count) {
     });
     f.change = Median(
         [&] {
-            Check(window->ModifyRecord(NewCustomer("Changed")), "change");
+            Check(window->ModifyRecord(NewCustomer("Changed")) == records::StoreAttempt::Stored,
+                  "change");
             Paint(*window);
         },
         [&] { window->List()->selectRow(1); });

@@ -1,32 +1,54 @@
 // Benchmark of the USB camera path: the emulated camera streams at 30
 // frames per second; the capture's own code dequeues, decodes (MJPEG) or
 // converts (YUYV) and hands each picture to a receiver. Reports the capture
-// thread's processor time per frame, and the YUYV conversion against
-// OpenCV's cvtColor on the same frames.
+// thread's processor time per frame, as far as the frame sink (the way
+// before, a full decode handed over, and the program's: the live copy
+// decoded for the area), the whole program with the examination window
+// (painting to an X server when MIRENDO_BENCH_DISPLAY=N names a display
+// for the Xvfb it starts), and the YUYV conversion against OpenCV's
+// cvtColor on the same frames; with the goals met or not.
 //
 // Usage: bench_usb [seconds per stream]   (default 5)
 // Runs itself again with the emulation preloaded when started without it.
 
+#include "../exam/BenchSupport.h"
+#include "../exam/XServer.h"
+
+#include "capture/CameraFlags.h"
 #include "capture/JpegDecoder.h"
 #include "capture/usb/UsbCapture.h"
 #include "capture/usb/UsbEnumerator.h"
 #include "capture/usb/YuyvToBgr.h"
 #include "exam/FrameStore.h"
+#include "exam/LivePaintObserver.h"
+#include "exam/LiveView.h"
+#include "exam/VelarixDlg.h"
+#include "shell/Fonts.h"
+#include "shell/VelarixApp.h"
 #include "tests/fakeusb/FakeUsbApi.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <turbojpeg.h>
 
 #include <linux/videodev2.h>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -95,7 +117,29 @@ std::string CpuModel() {
 // the copy scaled to the live area).
 class TimingReceiver : public UsbFrameReceiver {
 public:
-    explicit TimingReceiver(exam::FrameStore* store = nullptr) : store_(store) {}
+    // `asSent`: the camera's frame goes to the store as sent (the program's
+    // way); otherwise decoded or converted at full size and handed over.
+    explicit TimingReceiver(exam::FrameStore* store = nullptr, bool asSent = false)
+        : store_(store), asSent_(asSent) {}
+    capture::JpegDecodeResult UsbJpegFrame(const uint8_t* data, std::size_t length,
+                                           capture::JpegDecoder& decoder,
+                                           cv::Mat& picture) override {
+        if (!store_ || !asSent_)
+            return UsbFrameReceiver::UsbJpegFrame(data, length, decoder, picture);
+        const capture::JpegDecodeResult result = store_->SinkJpeg(data, length);
+        cv::Size size;
+        decoder.ReadSize(data, length, size);
+        Record(size);
+        return result;
+    }
+    bool UsbYuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                      cv::Mat& picture) override {
+        if (!store_ || !asSent_)
+            return UsbFrameReceiver::UsbYuyvFrame(yuyv, stride, width, height, picture);
+        const bool converted = store_->SinkYuyv(yuyv, stride, width, height);
+        Record(cv::Size(width, height));
+        return converted;
+    }
     void UsbFrameHandOver(cv::Mat& picture) override {
         if (store_) {
             const cv::Size size = picture.size();
@@ -135,6 +179,7 @@ public:
 
 private:
     exam::FrameStore* store_;
+    bool asSent_;
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Sample> samples_;
@@ -171,8 +216,13 @@ double MeanMs(const std::function<void(int)>& work, int repeats) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / repeats;
 }
 
+// The live areas of a 1920 x 1040 work area: the window's and full screen's.
+const cv::Size kWindowArea(924, 694), kFullScreenArea(1300, 1000);
+
+enum class Sink { None, Before, AsSent };
+
 StreamResult MeasureStream(const FakeUsbApi& fake, const char* name, uint32_t fourcc, int width,
-                           int height, int seconds, bool intoFrameSink) {
+                           int height, int seconds, Sink sink, cv::Size area) {
     StreamResult result;
     result.name = name;
     fake.fakeusb_reset();
@@ -189,8 +239,8 @@ StreamResult MeasureStream(const FakeUsbApi& fake, const char* name, uint32_t fo
     }
     exam::FrameStore store;
     store.SetLiveFlag(1);
-    store.SetScreenSize(cv::Size(924, 694)); // the live area of a full-HD screen
-    TimingReceiver receiver(intoFrameSink ? &store : nullptr);
+    store.SetScreenSize(area);
+    TimingReceiver receiver(sink == Sink::None ? nullptr : &store, sink == Sink::AsSent);
     auto capture = UsbCapture::Open(
         cameras[0], {fourcc, width, height}, receiver,
         [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
@@ -314,6 +364,147 @@ void CompareConversions(const FakeUsbApi& fake, int width, int height) {
                 100.0 * differing / (double(width) * height * 3 * frames.size()), largest);
 }
 
+// ---- references and the whole program ------------------------------------
+
+// Bare TurboJPEG (tjDecompress2 to BGR) on the camera's frames, or a
+// one-thread cv::cvtColor of its YUYV frames, at the camera's pace (one
+// frame every 33 ms): process CPU per frame.
+double ReferenceMs(const std::vector<std::vector<uint8_t>>& frames, uint32_t fourcc, int width,
+                   int height) {
+    const int count = 90;
+    double cpu = 0;
+    auto paced = [&](const std::function<void(int)>& work) {
+        const double start = ProcessCpuSeconds();
+        auto next = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            next += std::chrono::microseconds(33333);
+            work(i);
+            std::this_thread::sleep_until(next);
+        }
+        return (ProcessCpuSeconds() - start) * 1000 / count;
+    };
+    if (fourcc == V4L2_PIX_FMT_MJPEG) {
+        tjhandle handle = tjInitDecompress();
+        std::vector<uint8_t> bgr(std::size_t(width) * height * 3);
+        cpu = paced([&](int i) {
+            const auto& f = frames[i % frames.size()];
+            tjDecompress2(handle, f.data(), f.size(), bgr.data(), width, width * 3, height,
+                          TJPF_BGR, 0);
+        });
+        tjDestroy(handle);
+        return cpu;
+    }
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    cv::Mat out(height, width, CV_8UC3);
+    cpu = paced([&](int i) {
+        const cv::Mat in(height, width, CV_8UC2,
+                         const_cast<uint8_t*>(frames[i % frames.size()].data()));
+        cv::cvtColor(in, out, cv::COLOR_YUV2BGR_YUYV);
+    });
+    cv::setNumThreads(threads);
+    return cpu;
+}
+
+// CPU seconds of this process's threads but the emulation's own (which a
+// real camera's driver does in the kernel).
+double ProgramCpuSeconds() {
+    double total = 0;
+    for (const auto& [tid, seconds] : bench::ThreadCpuSeconds()) {
+        char name[32] = {};
+        std::FILE* comm =
+            std::fopen(("/proc/self/task/" + std::to_string(tid) + "/comm").c_str(), "r");
+        if (comm) {
+            if (!std::fgets(name, sizeof name, comm))
+                name[0] = '\0';
+            std::fclose(comm);
+        }
+        if (std::strncmp(name, "fakeusb-frames", 14) != 0)
+            total += seconds;
+    }
+    return total;
+}
+
+std::atomic<long> livePaints{0};
+void CountPaint(long) {
+    ++livePaints;
+}
+
+void RunEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct WindowResult {
+    bool ok = false;
+    cv::Size size;
+    double served = 0, shown = 0; // frames in the stretch
+    double msPerFrame = 0;        // the program's CPU per frame shown
+    double xServerMsPerFrame = -1;
+};
+
+// The examination window with the USB camera, as the operator has it: the
+// window's format (YUYV 1024 x 768) or, after full screen, MJPEG at up to
+// 1600 x 1200.
+WindowResult MeasureWindow(const FakeUsbApi& fake, bool fullScreen, int seconds, int xPid) {
+    WindowResult r;
+    fake.fakeusb_reset();
+    const int camera = fake.fakeusb_add_camera(0x058f, 0x0362, "USB Microscope");
+    fake.fakeusb_set_fps(camera, 30);
+    fake.fakeusb_plug(camera);
+    exam::ExamWindowSetup setup;
+    setup.httpCamera = false;
+    setup.usbCamera = true;
+    setup.workArea = QRect(0, 0, 1920, 1040);
+    {
+        CVelarixDlg window(CustomerRecord{}, 0, setup);
+        window.show();
+        const auto limit = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < limit && UsbCameraActive.load() != 1)
+            RunEventLoopFor(50);
+        if (UsbCameraActive.load() != 1)
+            return r;
+        if (fullScreen)
+            window.OnFullScreen();
+        RunEventLoopFor(1500);
+        exam::SetLivePaintObserver(CountPaint);
+        const long served0 = fake.fakeusb_frames_served(camera);
+        const long paints0 = livePaints.load();
+        const double x0 = xPid ? bench::RunningCpuSeconds(xPid) : 0;
+        const double cpu0 = ProgramCpuSeconds();
+        RunEventLoopFor(seconds * 1000);
+        const double cpu1 = ProgramCpuSeconds();
+        const double x1 = xPid ? bench::RunningCpuSeconds(xPid) : 0;
+        const long served1 = fake.fakeusb_frames_served(camera);
+        const long paints1 = livePaints.load();
+        exam::SetLivePaintObserver(nullptr);
+        r.served = double(served1 - served0);
+        r.shown = double(paints1 - paints0);
+        r.size = window.Frame().picture.size();
+        r.ok = r.shown > 0;
+        if (r.ok) {
+            r.msPerFrame = (cpu1 - cpu0) * 1000 / r.shown;
+            if (xPid)
+                r.xServerMsPerFrame = (x1 - x0) * 1000 / r.shown;
+        }
+        window.close();
+    }
+    UsbCameraActive = 0;
+    fake.fakeusb_reset();
+    return r;
+}
+
+std::string Ms(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+void Verdict(const std::string& what, bool met, const std::string& figures) {
+    std::printf("- %s: %s (%s)\n", met ? "met" : "NOT met", what.c_str(), figures.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -322,30 +513,104 @@ int main(int argc, char** argv) {
         RunWithEmulation(argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
+    std::unique_ptr<bench::XServer> x;
+    if (const char* display = std::getenv("MIRENDO_BENCH_DISPLAY");
+        display && std::atoi(display) > 0) {
+        x = std::make_unique<bench::XServer>(std::atoi(display));
+        if (x->Running()) {
+            setenv("DISPLAY", x->Display().c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        } else {
+            std::fprintf(stderr, "bench_usb: no X server on :%s; the window paints offscreen\n",
+                         display);
+            x.reset();
+        }
+    }
+    if (!x)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    theApp.PrepareProgramFolder(folder.path().toStdString());
+    theApp.LanguageIndex = 2;
+    MakeFonts(2);
+
     std::printf("## USB camera path (bench_usb, %d s a stream, 30 frames/s)\n\n", seconds);
-    std::printf("Machine: %ld processors seen, %s; conversion path chosen: %s\n\n",
+    std::printf("Machine: %ld processors seen, %s; conversion path chosen: %s; the window paints "
+                "%s.\n\n",
                 sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
                 yuyv_detail::BestPath() == yuyv_detail::Path::Avx2    ? "AVX2"
                 : yuyv_detail::BestPath() == yuyv_detail::Path::Ssse3 ? "SSSE3"
-                                                                      : "scalar");
+                                                                      : "scalar",
+                x ? ("to Xvfb " + x->Display()).c_str() : "offscreen");
+    const uint32_t mjpeg = V4L2_PIX_FMT_MJPEG, yuyv = V4L2_PIX_FMT_YUYV;
     const StreamResult streams[] = {
-        MeasureStream(*fake, "MJPEG 1600x1200", V4L2_PIX_FMT_MJPEG, 1600, 1200, seconds, false),
-        MeasureStream(*fake, "YUYV 1024x768", V4L2_PIX_FMT_YUYV, 1024, 768, seconds, false),
-        MeasureStream(*fake, "MJPEG 1600x1200 into the frame sink", V4L2_PIX_FMT_MJPEG, 1600, 1200,
-                      seconds, true),
-        MeasureStream(*fake, "YUYV 1024x768 into the frame sink", V4L2_PIX_FMT_YUYV, 1024, 768,
-                      seconds, true),
+        MeasureStream(*fake, "MJPEG 1600x1200, decode alone", mjpeg, 1600, 1200, seconds,
+                      Sink::None, kFullScreenArea),
+        MeasureStream(*fake, "YUYV 1024x768, conversion alone", yuyv, 1024, 768, seconds,
+                      Sink::None, kWindowArea),
+        MeasureStream(*fake,
+                      "MJPEG 1600x1200 into the frame sink, full screen (1300 x 1000), before",
+                      mjpeg, 1600, 1200, seconds, Sink::Before, kFullScreenArea),
+        MeasureStream(*fake, "MJPEG 1600x1200 into the frame sink, full screen (1300 x 1000)",
+                      mjpeg, 1600, 1200, seconds, Sink::AsSent, kFullScreenArea),
+        MeasureStream(*fake, "YUYV 1024x768 into the frame sink, window (924 x 694), before", yuyv,
+                      1024, 768, seconds, Sink::Before, kWindowArea),
+        MeasureStream(*fake, "YUYV 1024x768 into the frame sink, window (924 x 694)", yuyv, 1024,
+                      768, seconds, Sink::AsSent, kWindowArea),
     };
     std::printf("| Stream | Delivered | Capture thread CPU per frame | Of the 33.3 ms frame "
                 "interval | Process CPU per frame | Decode or conversion alone | Frame size |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
-    for (const StreamResult& s : streams)
+    for (const StreamResult& st : streams)
         std::printf("| %s (%dx%d) | %.1f /s | %.2f ms | %.1f %% | %.2f ms | %.2f ms | %.0f kB |\n",
-                    s.name.c_str(), s.size.width, s.size.height, s.framesPerSecond,
-                    s.threadMsPerFrame, 100 * s.threadMsPerFrame / (1000.0 / 30),
-                    s.processMsPerFrame, s.workMsPerFrame, s.frameKilobytes);
-    std::printf("\nMJPEG per frame relative to YUYV per frame (capture thread): %.2f\n",
-                streams[0].threadMsPerFrame / streams[1].threadMsPerFrame);
+                    st.name.c_str(), st.size.width, st.size.height, st.framesPerSecond,
+                    st.threadMsPerFrame, 100 * st.threadMsPerFrame / (1000.0 / 30),
+                    st.processMsPerFrame, st.workMsPerFrame, st.frameKilobytes);
+
+    const auto mjpegFrames = CameraFrames(*fake, mjpeg, 1600, 1200, 24);
+    const auto yuyvFrames = CameraFrames(*fake, yuyv, 1024, 768, 24);
+    const double turbo = ReferenceMs(mjpegFrames, mjpeg, 1600, 1200);
+    const double cvt = ReferenceMs(yuyvFrames, yuyv, 1024, 768);
+    const WindowResult full = MeasureWindow(*fake, true, seconds, x ? x->Pid() : 0);
+    const WindowResult window = MeasureWindow(*fake, false, seconds, x ? x->Pid() : 0);
+
+    std::printf("\n### The whole program: the examination window with the camera\n\n");
+    std::printf("CPU of the whole process but the emulation's frame thread (the work of a real "
+                "camera's driver), per frame painted; the X server's apart. References at the "
+                "camera's pace (one frame every 33 ms), process CPU per frame, same frames.\n\n");
+    std::printf("| What | Frame size | Painted / served | CPU ms/frame | × reference | X server "
+                "ms/frame |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    auto row = [&](const char* name, const WindowResult& w, double reference) {
+        if (!w.ok) {
+            std::printf("| %s | — | — | the camera was not shown | — | — |\n", name);
+            return;
+        }
+        std::printf("| %s | %dx%d | %.0f / %.0f | %.2f | %.2f | %s |\n", name, w.size.width,
+                    w.size.height, w.shown, w.served, w.msPerFrame, w.msPerFrame / reference,
+                    w.xServerMsPerFrame >= 0 ? Ms(w.xServerMsPerFrame).c_str() : "—");
+    };
+    row("Mirendo, full screen, MJPEG (reference: bare TurboJPEG)", full, turbo);
+    row("Mirendo, window, YUYV (reference: cv::cvtColor, one thread)", window, cvt);
+    std::printf(
+        "| bare TurboJPEG (tjDecompress2 to BGR) of the MJPEG frames | 1600x1200 | — | %.2f "
+        "| 1.00 | — |\n",
+        turbo);
+    std::printf("| cv::cvtColor(COLOR_YUV2BGR_YUYV), one thread, of the YUYV frames | 1024x768 | — "
+                "| %.2f | 1.00 | — |\n",
+                cvt);
+
+    std::printf("\n### Goals\n\n");
+    // The capture thread's part (the frame sink rows above) beside it.
+    const double fullSink = streams[3].threadMsPerFrame, windowSink = streams[5].threadMsPerFrame;
+    Verdict("USB MJPEG 1600x1200, full screen: whole program ≤ 1.2 × bare TurboJPEG",
+            full.ok && full.msPerFrame <= 1.2 * turbo,
+            Ms(full.msPerFrame) + " ms = " + Ms(full.msPerFrame / turbo) + " × " + Ms(turbo) +
+                " ms; the capture thread's frame sink alone " + Ms(fullSink / turbo) + " ×");
+    Verdict("USB YUYV 1024x768, window: whole program ≤ 1.5 × one-thread cv::cvtColor",
+            window.ok && window.msPerFrame <= 1.5 * cvt,
+            Ms(window.msPerFrame) + " ms = " + Ms(window.msPerFrame / cvt) + " × " + Ms(cvt) +
+                " ms; the capture thread's frame sink alone " + Ms(windowSink / cvt) + " ×");
 
     CompareConversions(*fake, 1024, 768);
     CompareConversions(*fake, 1600, 1200);

@@ -25,6 +25,23 @@ v4l2_buffer MmapBuffer(uint32_t index = 0) {
 }
 } // namespace
 
+capture::JpegDecodeResult UsbFrameReceiver::UsbJpegFrame(const uint8_t* data, std::size_t length,
+                                                         capture::JpegDecoder& decoder,
+                                                         cv::Mat& picture) {
+    const capture::JpegDecodeResult result = decoder.Decode(data, length, picture);
+    if (result == capture::JpegDecodeResult::Decoded)
+        UsbFrameHandOver(picture);
+    return result;
+}
+
+bool UsbFrameReceiver::UsbYuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                                    cv::Mat& picture) {
+    if (!ConvertYuyvToBgr(yuyv, stride, width, height, picture))
+        return false;
+    UsbFrameHandOver(picture);
+    return true;
+}
+
 std::unique_ptr<UsbCapture> UsbCapture::Open(const UsbDeviceInfo& device,
                                              const UsbFormatRequest& request,
                                              UsbFrameReceiver& receiver, UsbLogSink log) {
@@ -110,6 +127,17 @@ bool UsbCapture::NegotiateFormat(const UsbFormatRequest& request) {
     const v4l2_pix_format& accepted = format.fmt.pix;
     active_ = {accepted.pixelformat, static_cast<int>(accepted.width),
                static_cast<int>(accepted.height), SubtypeName(accepted.pixelformat)};
+    // Uncompressed frames are mapped and converted at the size the camera
+    // chose: beyond the camera picture limit (which MJPEG frames meet when
+    // they are decoded) it is refused before any buffer is mapped.
+    if (!IsMjpegFormat(accepted.pixelformat) &&
+        !platform::CameraPictureSizeAllowed(accepted.width, accepted.height)) {
+        UsbLog(log_, "USB camera: " + device_.devnode + " offers " +
+                         FourccText(accepted.pixelformat) + " at " +
+                         std::to_string(accepted.width) + " x " + std::to_string(accepted.height) +
+                         ", " + capture::kCameraPictureLimitText + "; not opened");
+        return false;
+    }
     bytesPerLine_ = accepted.bytesperline;
     if (accepted.pixelformat == V4L2_PIX_FMT_YUYV)
         bytesPerLine_ = std::max<uint32_t>(bytesPerLine_, accepted.width * 2);
@@ -220,9 +248,8 @@ void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, capture::JpegDecode
     const int width = active_.width, height = active_.height;
 
     if (IsMjpegFormat(active_.pixelFormat)) {
-        switch (decoder.Decode(data, length, picture)) {
+        switch (receiver_.UsbJpegFrame(data, length, decoder, picture)) {
         case capture::JpegDecodeResult::Decoded:
-            receiver_.UsbFrameHandOver(picture);
             return;
         case capture::JpegDecodeResult::TooLarge:
             LogOnceFor(kLoggedTooLarge, "USB camera: " + device_.devnode + " sent a picture with " +
@@ -246,8 +273,7 @@ void UsbCapture::Deliver(uint32_t index, uint32_t bytesUsed, capture::JpegDecode
                        "USB camera: " + device_.devnode + " sent a short frame; dropped");
             return;
         }
-        if (ConvertYuyvToBgr(data, bytesPerLine_, width, height, picture))
-            receiver_.UsbFrameHandOver(picture);
+        receiver_.UsbYuyvFrame(data, bytesPerLine_, width, height, picture);
         return;
     }
     LogOnceFor(kLoggedOtherFormat,

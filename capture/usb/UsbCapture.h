@@ -27,9 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace capture {
-class JpegDecoder;
-}
+#include "capture/JpegDecoder.h"
 
 enum class UsbCaptureEnd {
     Unplugged, // the camera is gone (ENODEV)
@@ -49,6 +47,17 @@ public:
     // its pixels and leave in `picture` another buffer nobody else holds
     // (or none), which the capture decodes or converts its next frame into.
     virtual void UsbFrameHandOver(cv::Mat& picture) { UsbFrameArrived(picture); }
+    // An MJPEG frame as the camera sent it (valid only during the call).
+    // The default decodes it with the capture's `decoder` into its
+    // `picture` and hands that over; a receiver that decodes by itself
+    // (FrameTarget::JpegFrame) takes the bytes. Decoded, or why not.
+    virtual capture::JpegDecodeResult UsbJpegFrame(const uint8_t* data, std::size_t length,
+                                                   capture::JpegDecoder& decoder, cv::Mat& picture);
+    // A YUYV frame (valid only during the call). The default converts it
+    // into `picture` and hands that over. False for a size it cannot
+    // convert.
+    virtual bool UsbYuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                              cv::Mat& picture);
     // Called at most once, after the device has been released; no picture
     // follows it.
     virtual void UsbCaptureEnded(UsbCaptureEnd why) = 0;

@@ -11,6 +11,9 @@ struct UsbDeviceInfo {
     std::string name;       // friendly name: the driver's name for the card
     unsigned vendorId = 0;  // meaningful only with a USB device
     unsigned productId = 0;
+    // The USB device's serial number as udev reads it; empty when it has
+    // none (many cameras give none).
+    std::string serial;
     // What IsAcceptedUsbId reads: "usb#vid_058f&pid_0362#/dev/video0" for a
     // USB camera, the bare device node otherwise. The ids come first so that
     // "vid" and "pid" are never found inside a path.

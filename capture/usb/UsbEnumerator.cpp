@@ -29,6 +29,8 @@ void ReadUsbParent(udev_device* node, UsbDeviceInfo& info) {
     info.usbSyspath = syspath;
     info.vendorId = HexAttribute(usb, "idVendor");
     info.productId = HexAttribute(usb, "idProduct");
+    if (const char* serial = udev_device_get_sysattr_value(usb, "serial"))
+        info.serial = serial;
 }
 
 // Asks the node itself whether it captures video. False (and logged) when

@@ -28,6 +28,15 @@ void RowScalar(const uint8_t* src, uint8_t* dst, int width) {
     }
 }
 
+void RowScalarBgrx(const uint8_t* src, uint8_t* dst, int width) {
+    for (int x = 0; x + 1 < width; x += 2, src += 4, dst += 8) {
+        uint8_t pair[6];
+        RowScalar(src, pair, 2);
+        dst[0] = pair[0], dst[1] = pair[1], dst[2] = pair[2], dst[3] = 255;
+        dst[4] = pair[3], dst[5] = pair[4], dst[6] = pair[5], dst[7] = 255;
+    }
+}
+
 #ifdef MIRENDO_YUYV_X86
 // The vector paths work on 16-bit words of the YUYV bytes: word k is
 // (Y_k, U) for even k and (Y_k, V) for odd k, so one multiply-add of a word
@@ -91,6 +100,18 @@ __attribute__((target("ssse3"))) inline void Convert8(const uint8_t* src, __m128
     red = ChannelWords(lumaEven, lumaOdd, r);
 }
 
+// 16 pixels (32 source bytes) into blue, green and red bytes in pixel
+// order.
+__attribute__((target("ssse3"))) inline void Convert16Bytes(const uint8_t* src, __m128i& blue,
+                                                            __m128i& green, __m128i& red) {
+    __m128i b0, g0, r0, b1, g1, r1;
+    Convert8(src, b0, g0, r0);
+    Convert8(src + 16, b1, g1, r1);
+    blue = _mm_packus_epi16(b0, b1);
+    green = _mm_packus_epi16(g0, g1);
+    red = _mm_packus_epi16(r0, r1);
+}
+
 __attribute__((target("ssse3"))) inline __m128i Interleave(int block, __m128i b, __m128i g,
                                                            __m128i r) {
     const auto* masks = reinterpret_cast<const __m128i*>(kMasks.bytes[block]);
@@ -102,18 +123,38 @@ __attribute__((target("ssse3"))) inline __m128i Interleave(int block, __m128i b,
 __attribute__((target("ssse3"))) void RowSsse3(const uint8_t* src, uint8_t* dst, int width) {
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        __m128i b0, g0, r0, b1, g1, r1;
-        Convert8(src + 2 * x, b0, g0, r0);
-        Convert8(src + 2 * x + 16, b1, g1, r1);
-        const __m128i b = _mm_packus_epi16(b0, b1);
-        const __m128i g = _mm_packus_epi16(g0, g1);
-        const __m128i r = _mm_packus_epi16(r0, r1);
+        __m128i b, g, r;
+        Convert16Bytes(src + 2 * x, b, g, r);
         __m128i* out = reinterpret_cast<__m128i*>(dst + 3 * x);
         _mm_storeu_si128(out, Interleave(0, b, g, r));
         _mm_storeu_si128(out + 1, Interleave(1, b, g, r));
         _mm_storeu_si128(out + 2, Interleave(2, b, g, r));
     }
     RowScalar(src + 2 * x, dst + 3 * x, width - x);
+}
+
+// 16 pixels of blue, green and red bytes (in pixel order) as four blocks
+// of four blue-green-red-255 pixels.
+__attribute__((target("ssse3"))) inline void StoreBgrx(__m128i b, __m128i g, __m128i r,
+                                                       uint8_t* dst) {
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i bgLow = _mm_unpacklo_epi8(b, g), bgHigh = _mm_unpackhi_epi8(b, g);
+    const __m128i rxLow = _mm_unpacklo_epi8(r, opaque), rxHigh = _mm_unpackhi_epi8(r, opaque);
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLow, rxLow));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLow, rxLow));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHigh, rxHigh));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHigh, rxHigh));
+}
+
+__attribute__((target("ssse3"))) void RowSsse3Bgrx(const uint8_t* src, uint8_t* dst, int width) {
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i b, g, r;
+        Convert16Bytes(src + 2 * x, b, g, r);
+        StoreBgrx(b, g, r, dst + 4 * x);
+    }
+    RowScalarBgrx(src + 2 * x, dst + 4 * x, width - x);
 }
 
 __attribute__((target("avx2"))) inline __m256i ChannelWords256(__m256i lumaEven, __m256i lumaOdd,
@@ -150,6 +191,18 @@ __attribute__((target("avx2"))) inline __m256i PackOrdered(__m256i first, __m256
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
 }
 
+// 32 pixels (64 source bytes) into blue, green and red bytes in pixel
+// order.
+__attribute__((target("avx2"))) inline void Convert32(const uint8_t* src, __m256i& blue,
+                                                      __m256i& green, __m256i& red) {
+    __m256i b0, g0, r0, b1, g1, r1;
+    Convert16(src, b0, g0, r0);
+    Convert16(src + 32, b1, g1, r1);
+    blue = PackOrdered(b0, b1);
+    green = PackOrdered(g0, g1);
+    red = PackOrdered(r0, r1);
+}
+
 __attribute__((target("avx2"))) inline __m256i Interleave256(int block, __m256i b, __m256i g,
                                                              __m256i r) {
     const auto* masks = reinterpret_cast<const __m128i*>(kMasks.bytes[block]);
@@ -164,13 +217,9 @@ __attribute__((target("avx2"))) inline __m256i Interleave256(int block, __m256i 
 __attribute__((target("avx2"))) void RowAvx2(const uint8_t* src, uint8_t* dst, int width) {
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        __m256i b0, g0, r0, b1, g1, r1;
-        Convert16(src + 2 * x, b0, g0, r0);
-        Convert16(src + 2 * x + 32, b1, g1, r1);
         // Lane 0: pixels 0-15, lane 1: pixels 16-31.
-        const __m256i b = PackOrdered(b0, b1);
-        const __m256i g = PackOrdered(g0, g1);
-        const __m256i r = PackOrdered(r0, r1);
+        __m256i b, g, r;
+        Convert32(src + 2 * x, b, g, r);
         // Each lane holds output blocks of its own 16 pixels.
         const __m256i out0 = Interleave256(0, b, g, r);
         const __m256i out1 = Interleave256(1, b, g, r);
@@ -181,6 +230,30 @@ __attribute__((target("avx2"))) void RowAvx2(const uint8_t* src, uint8_t* dst, i
         _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(out1, out2, 0x31));
     }
     RowSsse3(src + 2 * x, dst + 3 * x, width - x);
+}
+
+__attribute__((target("avx2"))) void RowAvx2Bgrx(const uint8_t* src, uint8_t* dst, int width) {
+    const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i b, g, r;
+        Convert32(src + 2 * x, b, g, r);
+        // Per lane (pixels 0-15 and 16-31): unpacking gives four pixels a
+        // register half; the permutes put the halves in pixel order.
+        const __m256i bgLow = _mm256_unpacklo_epi8(b, g), bgHigh = _mm256_unpackhi_epi8(b, g);
+        const __m256i rxLow = _mm256_unpacklo_epi8(r, opaque);
+        const __m256i rxHigh = _mm256_unpackhi_epi8(r, opaque);
+        const __m256i p0 = _mm256_unpacklo_epi16(bgLow, rxLow);   // 0-3 | 16-19
+        const __m256i p1 = _mm256_unpackhi_epi16(bgLow, rxLow);   // 4-7 | 20-23
+        const __m256i p2 = _mm256_unpacklo_epi16(bgHigh, rxHigh); // 8-11 | 24-27
+        const __m256i p3 = _mm256_unpackhi_epi16(bgHigh, rxHigh); // 12-15 | 28-31
+        __m256i* out = reinterpret_cast<__m256i*>(dst + 4 * x);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    RowSsse3Bgrx(src + 2 * x, dst + 4 * x, width - x);
 }
 #endif
 } // namespace
@@ -216,33 +289,57 @@ Path BestPath() {
     return best;
 }
 
-void ConvertRow(Path path, const uint8_t* yuyv, uint8_t* bgr, int width) {
+namespace {
+using RowFunction = void (*)(const uint8_t*, uint8_t*, int);
+
+// The row conversion of `path`, into 3 or 4 bytes a pixel.
+RowFunction RowOf(Path path, bool fourBytes) {
     switch (path) {
 #ifdef MIRENDO_YUYV_X86
     case Path::Avx2:
-        RowAvx2(yuyv, bgr, width);
-        return;
+        return fourBytes ? RowAvx2Bgrx : RowAvx2;
     case Path::Ssse3:
-        RowSsse3(yuyv, bgr, width);
-        return;
+        return fourBytes ? RowSsse3Bgrx : RowSsse3;
 #endif
     default:
-        RowScalar(yuyv, bgr, width);
-        return;
+        return fourBytes ? RowScalarBgrx : RowScalar;
     }
+}
+} // namespace
+
+void ConvertRow(Path path, const uint8_t* yuyv, uint8_t* bgr, int width) {
+    RowOf(path, false)(yuyv, bgr, width);
+}
+
+void ConvertRowBgrx(Path path, const uint8_t* yuyv, uint8_t* bgrx, int width) {
+    RowOf(path, true)(yuyv, bgrx, width);
 }
 
 } // namespace yuyv_detail
 
-bool ConvertYuyvToBgr(const uint8_t* yuyv, std::size_t stride, int width, int height,
-                      cv::Mat& bgr) {
+namespace {
+// The whole picture, row by row with the best path, into `out` of `type`
+// (reallocated when its buffer is shared).
+bool ConvertPicture(const uint8_t* yuyv, std::size_t stride, int width, int height, cv::Mat& out,
+                    bool fourBytes) {
     if (width <= 0 || height <= 0 || width % 2 != 0 || !yuyv)
         return false;
-    if (bgr.u && bgr.u->refcount > 1)
-        bgr.release();
-    bgr.create(height, width, CV_8UC3);
-    const yuyv_detail::Path path = yuyv_detail::BestPath();
-    for (int row = 0; row < height; ++row)
-        yuyv_detail::ConvertRow(path, yuyv + row * stride, bgr.ptr<uint8_t>(row), width);
+    if (out.u && out.u->refcount > 1)
+        out.release();
+    out.create(height, width, fourBytes ? CV_8UC4 : CV_8UC3);
+    const auto row = yuyv_detail::RowOf(yuyv_detail::BestPath(), fourBytes);
+    for (int y = 0; y < height; ++y)
+        row(yuyv + y * stride, out.ptr<uint8_t>(y), width);
     return true;
+}
+} // namespace
+
+bool ConvertYuyvToBgrx(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                       cv::Mat& bgrx) {
+    return ConvertPicture(yuyv, stride, width, height, bgrx, true);
+}
+
+bool ConvertYuyvToBgr(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                      cv::Mat& bgr) {
+    return ConvertPicture(yuyv, stride, width, height, bgr, false);
 }

@@ -18,6 +18,12 @@
 // when its buffer is shared). False for an odd or non-positive size.
 bool ConvertYuyvToBgr(const uint8_t* yuyv, std::size_t stride, int width, int height, cv::Mat& bgr);
 
+// The same into `bgrx` (8-bit, 4 channels: blue, green, red, 255; QImage's
+// RGB32), for the screen: each pixel the bytes ConvertYuyvToBgr gives, then
+// 255. Reallocated when its buffer is shared or of another size.
+bool ConvertYuyvToBgrx(const uint8_t* yuyv, std::size_t stride, int width, int height,
+                       cv::Mat& bgrx);
+
 // One pixel by the formulas, for reference.
 struct BgrPixel {
     uint8_t b, g, r;
@@ -32,4 +38,5 @@ bool PathAvailable(Path path);
 Path BestPath();
 // One row of `width` pixels (even).
 void ConvertRow(Path path, const uint8_t* yuyv, uint8_t* bgr, int width);
+void ConvertRowBgrx(Path path, const uint8_t* yuyv, uint8_t* bgrx, int width);
 } // namespace yuyv_detail

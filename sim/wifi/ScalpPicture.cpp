@@ -9,7 +9,8 @@
 namespace camsim {
 namespace {
 
-QImage PaintTexture(int width, int height, double unit, unsigned seed) {
+QImage PaintTexture(int width, int height, double unit, unsigned seed,
+                    std::vector<PaintedHair>& painted) {
     std::mt19937 rng(seed);
     auto uni = [&rng](double a, double b) {
         return std::uniform_real_distribution<double>(a, b)(rng);
@@ -106,6 +107,11 @@ QImage PaintTexture(int width, int height, double unit, unsigned seed) {
             const QPointF end = start + dir * length + side * length * (w1 + w2) * 0.5;
             QPainterPath path(start);
             path.cubicTo(c1, c2, end);
+            PaintedHair truth;
+            truth.widthPx = width0 * 1.7;
+            for (int k = 0; k <= 200; ++k)
+                truth.path.push_back(path.pointAtPercent(k / 200.0));
+            painted.push_back(std::move(truth));
 
             const QColor hair(int(shade + 20), int(shade + 9), int(shade));
             p.setBrush(Qt::NoBrush);
@@ -156,18 +162,21 @@ ScalpPicture::ScalpPicture(int viewWidth, int viewHeight, unsigned seed)
     : viewWidth_(viewWidth), viewHeight_(viewHeight) {
     // One unit is about a tenth of a hair's width at the view's scale.
     const double unit = std::max(1.0, viewWidth / 160.0);
-    texture_ = PaintTexture(viewWidth * 2, viewHeight * 2, unit, seed);
+    texture_ = PaintTexture(viewWidth * 2, viewHeight * 2, unit, seed, hairs_);
     vignette_ = PaintVignette(viewWidth, viewHeight);
 }
 
-QImage ScalpPicture::View(uint64_t n) const {
+QPoint ScalpPicture::ViewOrigin(uint64_t n) const {
     // A slow Lissajous walk over the texture.
     const double t = double(n) / 25.0;
     const double fx = 0.5 + 0.5 * std::sin(t * 0.31);
     const double fy = 0.5 + 0.5 * std::sin(t * 0.23 + 1.1);
-    const int x = int(fx * (texture_.width() - viewWidth_));
-    const int y = int(fy * (texture_.height() - viewHeight_));
-    QImage view = texture_.copy(x, y, viewWidth_, viewHeight_);
+    return {int(fx * (texture_.width() - viewWidth_)), int(fy * (texture_.height() - viewHeight_))};
+}
+
+QImage ScalpPicture::View(uint64_t n) const {
+    const QPoint origin = ViewOrigin(n);
+    QImage view = texture_.copy(origin.x(), origin.y(), viewWidth_, viewHeight_);
     QPainter p(&view);
     p.drawImage(0, 0, vignette_);
     p.end();

@@ -1,12 +1,12 @@
 // mirendo-analyze register, run as the real program on synthetic pictures
 // written as JPEG files: the answer's exact shape, a pair of two different
 // spots refused with exit 1 and the reason, wrong usage with exit 2.
+#include "tests/analysis/AnalyzeProgram.h"
 #include "tests/synthetic/SpotPairs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
@@ -14,22 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-ProgramRun Analyze(const QStringList& arguments) {
-    QProcess program;
-    program.start(QStringLiteral(MIRENDO_BIN_DIR "/mirendo-analyze"), arguments);
-    EXPECT_TRUE(program.waitForFinished(120000)) << "mirendo-analyze did not end by itself";
-    ProgramRun run;
-    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = program.readAllStandardOutput();
-    run.err = program.readAllStandardError();
-    return run;
-}
 
 class RegisterCommand : public ::testing::Test {
 protected:

@@ -87,7 +87,9 @@ TEST(SampleRecords, AStoreWithRecordsOfItsOwnGetsNone) {
             backend.Open(records::EnsureDatabaseFile(records::DatabaseFile::Customers)).Ok());
         records::RecordStore<CustomerRecord> store(backend, records::kCustomerColumns);
         CustomerRecord own;
-        own.Number = backend.NewRecordNumber();
+        records::StoreValue<std::string> number = backend.NewRecordNumber();
+        ASSERT_TRUE(number.Ok());
+        own.Number = number.value;
         own.Name = "Ada Keys";
         own.Sex = "1";
         ASSERT_TRUE(store.Add(own).Ok());

@@ -157,3 +157,79 @@ TEST(LiveScaling, ThinLinesSurviveAStrongReduction) {
         EXPECT_GE(brightest, 40) << "line at " << x;
     }
 }
+
+// The copy for the screen: decoded at a reduced DCT scale into opaque
+// 32-bit pixels, a picture close to the full decode shrunk.
+TEST(PictureDecoding, ForTheScreenAtEachReducedScale) {
+    const cv::Mat picture = Gradient(640, 480);
+    const std::vector<uint8_t> jpeg = Jpeg(picture);
+    capture::JpegDecoder decoder;
+    cv::Size size;
+    ASSERT_EQ(decoder.ReadSize(jpeg.data(), jpeg.size(), size), capture::JpegDecodeResult::Decoded);
+    EXPECT_EQ(size, cv::Size(640, 480));
+    for (const capture::DecodeScale scale :
+         {capture::DecodeScale{1, 1}, capture::DecodeScale{1, 2}, capture::DecodeScale{1, 4},
+          capture::DecodeScale{3, 8}}) {
+        cv::Mat bgrx;
+        ASSERT_EQ(decoder.DecodeForScreen(jpeg.data(), jpeg.size(), scale, bgrx),
+                  capture::JpegDecodeResult::Decoded);
+        const cv::Size expected = capture::ScaledSize(size, scale);
+        ASSERT_EQ(bgrx.size(), expected);
+        ASSERT_EQ(bgrx.type(), CV_8UC4);
+        std::vector<cv::Mat> channels;
+        cv::split(bgrx, channels);
+        EXPECT_EQ(cv::countNonZero(channels[3] != 255), 0) << "opaque";
+        cv::Mat shrunk, bgr;
+        cv::resize(picture, shrunk, expected, 0, 0, cv::INTER_AREA);
+        cv::cvtColor(bgrx, bgr, cv::COLOR_BGRA2BGR);
+        EXPECT_GT(cv::PSNR(bgr, shrunk), 30.0) << scale.num << "/" << scale.denom;
+    }
+    EXPECT_EQ(capture::ScaledSize({1280, 720}, {3, 8}), cv::Size(480, 270));
+    EXPECT_EQ(capture::ScaledSize({1001, 3}, {1, 2}), cv::Size(501, 2)) << "rounded up";
+
+    // A hostile header is refused before anything is allocated, as for the
+    // full decode.
+    std::vector<uint8_t> broken(jpeg.begin(), jpeg.begin() + 20);
+    cv::Mat untouched;
+    EXPECT_EQ(decoder.DecodeForScreen(broken.data(), broken.size(), {1, 2}, untouched),
+              capture::JpegDecodeResult::Invalid);
+    EXPECT_TRUE(untouched.empty());
+}
+
+// Which reduced decode serves which frame and live area: the smallest of
+// 1/8, 1/4 and 1/2 whose picture is at least half the area each way, so
+// the one scaling onto the area enlarges by less than two.
+TEST(LiveScaling, DecodeScaleOfEachFrameAndArea) {
+    struct Case {
+        cv::Size frame, area;
+        capture::DecodeScale expected;
+    } cases[] = {
+        {{1280, 720}, {924, 694}, {1, 2}},    // 640 x 360 onto the window's area
+        {{1920, 1080}, {924, 694}, {1, 2}},   // 960 x 540
+        {{1920, 1080}, {460, 340}, {1, 4}},   // 480 x 270
+        {{1600, 1200}, {924, 694}, {1, 2}},   // the USB camera in the window
+        {{1600, 1200}, {1920, 1000}, {1, 1}}, // and in full screen
+        {{1024, 768}, {924, 694}, {1, 2}},    // 512 x 384: the USB camera's MJPEG window size
+        {{1024, 768}, {1100, 800}, {1, 1}},   {{640, 480}, {924, 694}, {1, 1}},
+        {{4096, 2160}, {400, 300}, {1, 8}},   {{1280, 720}, {0, 0}, {1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(capture::LiveDecodeScale(c.frame, c.area), c.expected)
+            << c.frame.width << "x" << c.frame.height << " onto " << c.area.width << "x"
+            << c.area.height;
+}
+
+TEST(LiveScaling, OneScalingOntoTheArea) {
+    const cv::Mat picture = Gradient(640, 360);
+    cv::Mat bgrx, screen;
+    cv::cvtColor(picture, bgrx, cv::COLOR_BGR2BGRA);
+    ASSERT_TRUE(capture::ScaleBgrxOntoArea(bgrx, {924, 694}, screen));
+    cv::Mat expected;
+    cv::resize(bgrx, expected, cv::Size(924, 694), 0, 0, cv::INTER_LINEAR);
+    EXPECT_LE(cv::norm(screen, expected, cv::NORM_INF), 1.0);
+    // Of the area's size already: the picture itself, without a copy.
+    ASSERT_TRUE(capture::ScaleBgrxOntoArea(bgrx, {640, 360}, screen));
+    EXPECT_EQ(screen.data, bgrx.data);
+    EXPECT_FALSE(capture::ScaleBgrxOntoArea(picture, {640, 360}, screen)) << "4 channels only";
+    EXPECT_TRUE(screen.empty());
+}

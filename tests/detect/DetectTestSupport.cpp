@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
-#include "records/DbSession.h"
 #include "records/KnowledgeBase.h"
 #include "records/RecordFiles.h"
 #include "shell/ShippedPictures.h"
@@ -66,10 +65,13 @@ std::string DetectFixture::TakeSnapshot(const std::string& problemPicture,
 }
 
 std::vector<records::KnowledgeRecord> DetectFixture::Entries(int category) const {
-    DbSession db;
-    if (!records::OpenDatabaseFile(db, records::DatabaseFile::Knowledge))
+    records::KnowledgeStore knowledge = records::ProgramKnowledge(theApp.LanguageIndex);
+    if (!knowledge.Open().Ok())
         throw std::runtime_error("no knowledge base");
-    return records::LoadKnowledge(db, category, theApp.LanguageIndex);
+    auto entries = knowledge.Load(category);
+    if (!entries.Ok())
+        throw std::runtime_error(entries.outcome.message);
+    return entries.value;
 }
 
 void DetectFixture::AddProducts() {

@@ -96,8 +96,18 @@ TEST_P(ExamScreenshots, LiveFullScreenAndViewer) {
 }
 
 TEST_P(ExamScreenshots, ConnectFailure) {
-    auto w = OpenExamWindow();
+    // Nothing answers at either address: the panel names both.
+    ASSERT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
+                                         GetParam().address));
+    ASSERT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kHttpAddressKey,
+                                         GetParam().address));
+    CRelayKit bridge;
+    exam::ExamWindowSetup setup = NoCameras();
+    setup.bridge = &bridge;
+    setup.httpCamera = true;
+    auto w = OpenExamWindow(setup);
     w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
+    QApplication::processEvents();
     EXPECT_TRUE(SaveScreenshot(w.get(), Name("exam_connect_fail")));
 }
 

@@ -9,6 +9,7 @@
 #include "capture/UsbCameraSource.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/LiveView.h"
+#include "optics/ScaleBook.h"
 #include "platform/IniProfile.h"
 #include "platform/Log.h"
 #include "relaykit/RelayKit.h"
@@ -21,6 +22,7 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -391,6 +393,67 @@ TEST_F(UsbExamTest, SettingsChooseTheWindowFormatAndAcceptAnotherModel) {
     EXPECT_EQ(format.pixelFormat, kMjpeg);
     EXPECT_EQ(format.width, 1024);
     EXPECT_NE(LogText().find("\"zz:1\""), std::string::npos) << "the malformed pair is logged";
+}
+
+// The camera whose pictures are shown is named for what is kept per camera
+// ("usb:<vendor>:<product>:<serial>"), and the window draws the scale the
+// scale book holds for it: a calibrated one, which the caption beside the
+// magnifier names. Gone with the camera.
+TEST_F(UsbExamTest, ActiveCameraIsNamedAndItsCalibratedScaleDrawn) {
+    struct Book : optics::ScaleBook {
+        optics::Scale ScaleFor(const std::string& cameraId,
+                               optics::Magnification m) const override {
+            asked.push_back(cameraId);
+            if (cameraId == "usb:058f:0362:FK1001" && m == optics::Magnification::X50)
+                return optics::Scale::Calibrated(m, 8.0, 0.05, "2027-01-03");
+            return optics::Scale::Nominal(m);
+        }
+        mutable std::vector<std::string> asked;
+    } book;
+    const int camera = AddCamera();
+    exam::ExamWindowSetup setup = WithUsb();
+    setup.scales = &book;
+    CVelarixDlg& w = Open(setup);
+    std::vector<QString> named;
+    QObject::connect(&w, &CVelarixDlg::activeCameraChanged,
+                     [&](const QString& id) { named.push_back(id); });
+    EXPECT_EQ(w.Cameras().ActiveCameraId(), "");
+    ASSERT_TRUE(WaitFor([&] { return ShowsUsbCamera(w, {1024, 768}); }, kWait));
+    EXPECT_EQ(w.Cameras().ActiveCameraId(), "usb:058f:0362:FK1001");
+    // The examination knows it: the tools measure with its scale.
+    EXPECT_EQ(w.Session().CameraId(), "usb:058f:0362:FK1001");
+    EXPECT_TRUE(w.Session().ScaleAt(optics::Magnification::X50).IsCalibrated());
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0], "usb:058f:0362:FK1001");
+    EXPECT_TRUE(w.CurrentScale().IsCalibrated());
+    EXPECT_DOUBLE_EQ(w.CurrentScale().FieldWidthMm(), 8.0);
+
+    w.OnScale();
+    EXPECT_TRUE(w.ScaleCaption()->isVisible());
+    EXPECT_EQ(w.ScaleCaption()->text(), "Calibrated scale 50X (2027-01-03)");
+    EXPECT_LT(w.ScaleCaption()->geometry().right(),
+              w.Control(CVelarixDlg::IDC_MAGNIFIER)->geometry().left());
+    w.ChooseMagnification(CVelarixDlg::ID_MAGNIFICATION_200);
+    EXPECT_FALSE(w.CurrentScale().IsCalibrated());
+    EXPECT_EQ(w.ScaleCaption()->text(), "Nominal scale 200X");
+    EXPECT_EQ(book.asked.back(), "usb:058f:0362:FK1001");
+
+    ASSERT_EQ(fake_->fakeusb_unplug(camera), 0);
+    ASSERT_TRUE(WaitFor([&] { return !w.UsbCamera()->IsOpen(); }, kWait));
+    EXPECT_EQ(w.Cameras().ActiveCameraId(), "");
+    EXPECT_EQ(w.Session().CameraId(), "");
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[1], "");
+}
+
+// A camera without a serial number keeps an identity of its own kind.
+TEST_F(UsbExamTest, CameraWithoutASerialIsNamedByItsIds) {
+    const int camera = AddCamera(0x058f, 0x0362, false);
+    fake_->fakeusb_set_serial(camera, "");
+    fake_->fakeusb_plug(camera);
+    CVelarixDlg& w = Open(WithUsb());
+    ASSERT_TRUE(WaitFor([&] { return ShowsUsbCamera(w, {1024, 768}); }, kWait));
+    EXPECT_EQ(w.Cameras().ActiveCameraId(), "usb:058f:0362:");
 }
 
 // The light choice: shown above the live picture only while a USB camera

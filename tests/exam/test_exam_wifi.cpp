@@ -7,6 +7,7 @@
 #include "exam/ConectFailDlg.h"
 #include "exam/LiveView.h"
 #include "platform/IniProfile.h"
+#include "platform/Log.h"
 #include "relaykit/RelayKit.h"
 #include "shell/VelarixApp.h"
 #include "tests/exam/ExamTestSupport.h"
@@ -15,10 +16,14 @@
 #include "tests/support/TestDataFolder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -195,4 +200,39 @@ TEST_F(WifiExamTest, AFreezeSurvivesTheProbesEndAndLaterPictures) {
     w->OnPlayStop();
     EXPECT_EQ(w->LiveFlag(), 1);
     EXPECT_EQ(w->PlayStopState(), 1);
+}
+
+// The camera whose pictures are shown is named by its kind and address.
+TEST_F(WifiExamTest, ActiveCameraIsNamedByItsAddress) {
+    StartCamera("127.0.5.37", {"--size", "640x480"});
+    auto w = OpenExamWindow(WithBridge());
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return w->Cameras().ActiveCameraId() == "wifi:127.0.5.37"; }, 10000));
+}
+
+// Mend: the failure panel said only "cannot connect", and the log had no
+// line for the Wi-Fi camera. Both now name every camera looked for, with
+// its kind and address.
+TEST_F(WifiExamTest, FailurePanelAndLogNameTheCamerasTried) {
+    ASSERT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
+                                         "127.0.5.38"));
+    ASSERT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kHttpAddressKey,
+                                         "127.0.5.39"));
+    auto w = OpenExamWindow(WithBridge(true)); // nothing answers at either
+    w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->FailPanel()->isVisible());
+    const QLabel* tried = w->FailPanel()->Tried();
+    EXPECT_EQ(tried->text().replace(QChar(0x00A0), QLatin1Char(' ')),
+              "Tried: Wi-Fi camera at 127.0.5.38 · HTTP camera at 127.0.5.39");
+    EXPECT_TRUE(tried->isVisible());
+    // Whole, below the main text and inside the panel.
+    EXPECT_GE(tried->height(), tried->heightForWidth(tried->width()));
+    EXPECT_GE(tried->geometry().top(), w->FailPanel()->Text()->geometry().bottom());
+    EXPECT_TRUE(w->FailPanel()->rect().contains(tried->geometry()));
+
+    std::ifstream in(platform::LogFile());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Wi-Fi camera at 127.0.5.38"), std::string::npos) << log;
+    EXPECT_NE(log.find("HTTP camera at 127.0.5.39"), std::string::npos) << log;
 }

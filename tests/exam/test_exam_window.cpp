@@ -1,6 +1,7 @@
 // The examination window without real cameras: pictures are handed to its
 // frame sink directly, camera messages to its handlers.
 #include "capture/CameraFlags.h"
+#include "capture/JpegDecoder.h"
 #include "capture/LiveScaling.h"
 #include "exam/ConectFailDlg.h"
 #include "exam/CreditsDlg.h"
@@ -10,6 +11,7 @@
 #include "exam/LiveView.h"
 #include "exam/ScaleOverlay.h"
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "session/DrawPicture.h"
 #include "shell/Language.h"
@@ -30,11 +32,15 @@
 #include <QPainter>
 #include <QTest>
 #include <QUrl>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -244,10 +250,10 @@ TEST_F(ExamWindowTest, FrozenWithTheScaleRelabelsCleanly) {
     w->OnScale();
     w->FrameSink(Grey(640, 480));
     w->OnPlayStop();
-    auto expected = [&](std::optional<int> magnification) {
+    auto expected = [&](std::optional<optics::Magnification> magnification) {
         cv::Mat picture = Grey(640, 480);
         if (magnification)
-            exam::ScaleOverlay(picture, *magnification);
+            exam::ScaleOverlay(picture, optics::Scale::Nominal(*magnification));
         // Scaled onto the live area as every camera picture is.
         cv::Mat screen, scratch;
         const QSize size = w->LiveView()->size();
@@ -255,9 +261,9 @@ TEST_F(ExamWindowTest, FrozenWithTheScaleRelabelsCleanly) {
         QImage image(screen.data, screen.cols, screen.rows, screen.step[0], QImage::Format_RGB32);
         return image.convertToFormat(QImage::Format_BGR888);
     };
-    EXPECT_EQ(GrabLiveArea(*w), expected(exam::kMagnification50));
+    EXPECT_EQ(GrabLiveArea(*w), expected(optics::Magnification::X50));
     w->ChooseMagnification(CVelarixDlg::ID_MAGNIFICATION_200);
-    EXPECT_EQ(GrabLiveArea(*w), expected(exam::kMagnification200));
+    EXPECT_EQ(GrabLiveArea(*w), expected(optics::Magnification::X200));
     w->OnScale();
     EXPECT_EQ(GrabLiveArea(*w), expected(std::nullopt));
 }
@@ -293,8 +299,8 @@ TEST_F(ExamWindowTest, FrozenSnapshotSavesWhatTheScreenShows) {
     EXPECT_EQ(redIn(withoutScale), 0);
     // The scale the screen showed: 200x, whose labels differ from 50x.
     cv::Mat at200 = Grey(640, 480), at50 = Grey(640, 480);
-    exam::ScaleOverlay(at200, exam::kMagnification200);
-    exam::ScaleOverlay(at50, exam::kMagnification50);
+    exam::ScaleOverlay(at200, optics::Scale::Nominal(optics::Magnification::X200));
+    exam::ScaleOverlay(at50, optics::Scale::Nominal(optics::Magnification::X50));
     // Compared where the two scales differ: their labels.
     cv::Mat labels;
     cv::compare(at50, at200, labels, cv::CMP_NE);
@@ -307,6 +313,65 @@ TEST_F(ExamWindowTest, FrozenSnapshotSavesWhatTheScreenShows) {
     };
     EXPECT_GT(redIn(withScale), 500);
     EXPECT_LT(difference(withScale, at200), difference(withScale, at50));
+}
+
+// The live area decodes a camera's JPEG at the size it paints; what is
+// saved does not change: a snapshot of the live picture and one of the
+// frozen picture are the same files to the byte as when the camera handed
+// over its full decode, for the Wi-Fi and USB cameras' upright pictures and
+// the HTTP camera's half-turned ones, with and without the scale. So is the
+// frozen picture itself.
+TEST_F(ExamWindowTest, SnapshotsAndFrozenPicturesAreTheSameAsFromTheFullDecode) {
+    cv::Mat scene(720, 1280, CV_8UC3);
+    cv::RNG(11).fill(scene, cv::RNG::UNIFORM, 0, 255);
+    cv::GaussianBlur(scene, scene, cv::Size(9, 9), 3);
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", scene, jpeg, {cv::IMWRITE_JPEG_QUALITY, 75});
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const bool halfTurn : {false, true})
+        for (const bool scale : {false, true}) {
+            SCOPED_TRACE(std::string(halfTurn ? "turned" : "upright") +
+                         (scale ? ", scale on" : ""));
+            // Snapshots of the live and of the frozen picture, and the
+            // frozen picture, of a window fed by `deliver` on a camera thread.
+            auto run = [&](const std::function<void(CVelarixDlg&)>& deliver) {
+                auto w = OpenExamWindow();
+                PretendNetworkCamera(*w);
+                if (scale)
+                    w->OnScale();
+                std::thread([&] { deliver(*w); }).join();
+                QApplication::processEvents();
+                EXPECT_EQ(RedPixels(GrabLiveArea(*w)) > 100, scale) << "the scale as chosen";
+                w->OnSnap();
+                w->OnPlayStop();
+                QApplication::processEvents();
+                const cv::Mat frozen = w->Frame().picture.clone();
+                w->OnSnap();
+                EXPECT_EQ(w->Gallery()->Count(), 2);
+                return std::tuple{bytesOf(w->Gallery()->PathAt(0)),
+                                  bytesOf(w->Gallery()->PathAt(1)), frozen};
+            };
+            const auto [liveBytes, frozenBytes, frozen] = run([&](CVelarixDlg& w) {
+                ASSERT_EQ(w.JpegFrame(jpeg.data(), jpeg.size(), 1, halfTurn),
+                          capture::JpegDecodeResult::Decoded);
+            });
+            const auto [liveBefore, frozenBefore, frozenFull] = run([&](CVelarixDlg& w) {
+                capture::JpegDecoder decoder;
+                cv::Mat decoded, turned;
+                ASSERT_EQ(decoder.Decode(jpeg.data(), jpeg.size(), decoded),
+                          capture::JpegDecodeResult::Decoded);
+                if (halfTurn)
+                    cv::flip(decoded, turned, -1);
+                w.HandOverFrame(halfTurn ? turned : decoded, 1);
+            });
+            ASSERT_FALSE(liveBytes.empty());
+            EXPECT_TRUE(liveBytes == liveBefore) << "the live snapshot";
+            EXPECT_TRUE(frozenBytes == frozenBefore) << "the frozen snapshot";
+            EXPECT_EQ(cv::norm(frozen, frozenFull, cv::NORM_INF), 0.0) << "the frozen picture";
+        }
 }
 
 TEST_F(ExamWindowTest, MagnificationMenuOpensBesideTheMagnifier) {
@@ -712,13 +777,6 @@ TEST_F(ExamWindowTest, GalleryDoubleClickOpensTheViewer) {
     EXPECT_EQ(w->Session().SelectedPicture(), w->Gallery()->PathAt(0));
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls.push_back(url); }
-};
 
 TEST_F(ExamWindowTest, OpenFolderAsksTheDesktopToShowIt) {
     UrlCatcher catcher;
@@ -729,6 +787,27 @@ TEST_F(ExamWindowTest, OpenFolderAsksTheDesktopToShowIt) {
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), w->Session().CustomerFolder());
+}
+
+// Mend: with no file manager to answer, the folder button did nothing at
+// all. The tip names the folder, so the operator can find it, and the log
+// has a line.
+TEST_F(ExamWindowTest, FolderThatCannotBeShownIsNamedInATipAndLogged) {
+    UrlCatcher nobody;
+    // A handler without such a slot: the desktop answers "not opened".
+    QDesktopServices::setUrlHandler("file", &nobody, "NoSuchSlot");
+    auto w = OpenExamWindow();
+    NetCameraActive = 1;
+    w->Button(CVelarixDlg::IDC_OPEN_FOLDER)->click();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == 1; }));
+    const QString folder = QString::fromStdString(w->Session().CustomerFolder());
+    EXPECT_EQ(boxes_.Tips()[0], Text("IDS_FOLDER_OPEN_FAILED").arg(folder));
+    EXPECT_TRUE(boxes_.Tips()[0].contains(folder));
+    std::ifstream in(platform::LogFile());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(w->Session().CustomerFolder() + " cannot be shown"), std::string::npos)
+        << log;
 }
 
 // ---- customer folder --------------------------------------------------------
@@ -785,7 +864,6 @@ TEST_F(ExamWindowTest, NewCustomerFolderIsMadeWhenTheWindowOpens) {
     EXPECT_EQ(platform::ListFiles(w->Session().CustomerFolder(), ".jpg").size(), 1u);
 }
 
-#include "test_exam_window.moc"
 
 // A picture file whose header names more pixels than a picture may have is
 // refused before it is decoded: no thumbnail, and a click on a snapshot that

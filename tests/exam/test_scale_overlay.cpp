@@ -1,10 +1,15 @@
 // The scale drawn over the picture, checked by its pixels.
 #include "exam/ScaleOverlay.h"
+#include "tools/HairMeasure.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 using exam::ScaleOverlay;
+using optics::Magnification;
+using optics::Scale;
 
 namespace {
 bool IsRed(const cv::Mat& m, int x, int y) {
@@ -56,7 +61,7 @@ int LabelHeight(const cv::Mat& m) {
 
 TEST(ScaleOverlay, VgaPictureTicksAndAxes) {
     cv::Mat m = Grey(640, 480);
-    ScaleOverlay(m, exam::kMagnification50);
+    ScaleOverlay(m, Scale::Nominal(Magnification::X50));
     const int cx = 320, cy = 240;
     // Axes across the whole picture.
     for (int x : {0, 5, 155, 639})
@@ -97,8 +102,8 @@ TEST(ScaleOverlay, VgaPictureTicksAndAxes) {
 
 TEST(ScaleOverlay, MagnificationRelabelsTheTicks) {
     cv::Mat at50 = Grey(640, 480), at200 = Grey(640, 480);
-    ScaleOverlay(at50, exam::kMagnification50);
-    ScaleOverlay(at200, exam::kMagnification200);
+    ScaleOverlay(at50, Scale::Nominal(Magnification::X50));
+    ScaleOverlay(at200, Scale::Nominal(Magnification::X200));
     const cv::Rect label(421, 240 + 14, 60, 18);
     cv::Mat diff;
     cv::absdiff(at50(label), at200(label), diff);
@@ -107,8 +112,49 @@ TEST(ScaleOverlay, MagnificationRelabelsTheTicks) {
     cv::Mat ticks50 = at50(cv::Rect(0, 200, 640, 15)), ticks200 = at200(cv::Rect(0, 200, 640, 15));
     cv::absdiff(ticks50, ticks200, diff);
     EXPECT_EQ(cv::countNonZero(diff.reshape(1)), 0);
-    EXPECT_DOUBLE_EQ(exam::MillimetresPerPixel(0), 0.014);
-    EXPECT_DOUBLE_EQ(exam::MillimetresPerPixel(1), 0.0034);
+    // 100 pixels of a 640-wide picture: a 6.4th of the field width.
+    EXPECT_EQ(exam::ScaleLabels({640, 480}, Scale::Nominal(Magnification::X50))[3].text, "1.41");
+    EXPECT_EQ(exam::ScaleLabels({640, 480}, Scale::Nominal(Magnification::X200))[3].text, "0.34");
+}
+
+// The field of view belongs to the optics: a 1280-wide frame at 50X shows
+// the same 9 mm as a 640-wide one, so its 100 pixels read 0.70 mm on the
+// live scale, as the diameter tool measures 100 pixels of the same frame.
+TEST(ScaleOverlay, ScaleOfAWideFrameAgreesWithTheDiameterTool) {
+    const Scale at50 = Scale::Nominal(Magnification::X50);
+    const cv::Size frame(1280, 720);
+    const std::vector<exam::ScaleLabel> labels = exam::ScaleLabels(frame, at50);
+    // The first label right of the centre, at the tick 100 pixels out.
+    const auto right = std::find_if(labels.begin(), labels.end(), [&](const exam::ScaleLabel& l) {
+        return l.origin == cv::Point(frame.width / 2 + 100, frame.height / 2 + 30);
+    });
+    ASSERT_NE(right, labels.end());
+    EXPECT_EQ(right->text, "0.70");
+
+    const tools::FrameMapping mapping(QRect(0, 0, frame.width, frame.height),
+                                      QSize(frame.width, frame.height));
+    const tools::DragMeasurement drag = tools::MeasureDrag(
+        tools::MeasureKind::Diameter, QPoint(100, 300), QPoint(200, 300), mapping, at50);
+    EXPECT_EQ(drag.text, "d=" + right->text + " mm");
+
+    // What the label says is what is drawn: the picture with the scale
+    // carries "0.70" there and not the fixed-pixel figure "1.40".
+    cv::Mat drawn = Grey(frame.width, frame.height);
+    ScaleOverlay(drawn, at50);
+    auto written = [&](const char* text) {
+        cv::Mat m = Grey(frame.width, frame.height);
+        cv::putText(m, text, right->origin, cv::FONT_HERSHEY_SIMPLEX,
+                    exam::ScaleStyleForWidth(frame.width).textScale, cv::Scalar(0, 0, 255), 1);
+        return m;
+    };
+    const cv::Rect box(right->origin.x + 2, right->origin.y - 14, 40, 16);
+    auto differences = [&](const cv::Mat& expected) {
+        cv::Mat diff;
+        cv::absdiff(drawn(box), expected(box), diff);
+        return cv::countNonZero(diff.reshape(1));
+    };
+    EXPECT_EQ(differences(written("0.70")), 0);
+    EXPECT_GT(differences(written("1.40")), 0);
 }
 
 struct WidthCase {
@@ -126,7 +172,7 @@ TEST_P(ScaleOverlayWidth, LineThicknessAndTextGrowWithWidth) {
     EXPECT_DOUBLE_EQ(style.textScale, c.textScale);
 
     cv::Mat m = Grey(c.width, 1200);
-    ScaleOverlay(m, exam::kMagnification50);
+    ScaleOverlay(m, Scale::Nominal(Magnification::X50));
     const int cx = c.width / 2;
     // Between two minor ticks the axis shows its own thickness.
     const int thickness = AxisThickness(m, cx + 5);
@@ -161,12 +207,12 @@ INSTANTIATE_TEST_SUITE_P(Widths, ScaleOverlayWidth,
 TEST(ScaleOverlay, LabelsMoveAwayFromCloseEdges) {
     // Low picture: the horizontal-axis labels go above the axis (cy - 40).
     cv::Mat low = Grey(640, 150); // cy = 75 > 150 - 100
-    ScaleOverlay(low, exam::kMagnification50);
+    ScaleOverlay(low, Scale::Nominal(Magnification::X50));
     EXPECT_GT(RedIn(low, {421, 75 - 40 - 12, 40, 12}), 10);
     EXPECT_EQ(RedIn(low, {421, 75 + 31, 40, 40}), 0);
     // Narrow picture: the vertical-axis labels go left of the axis (cx - 80).
     cv::Mat narrow = Grey(150, 640); // cx = 75 > 150 - 100
-    ScaleOverlay(narrow, exam::kMagnification50);
+    ScaleOverlay(narrow, Scale::Nominal(Magnification::X50));
     EXPECT_GT(RedIn(narrow, {0, 320 - 100 - 12, 35, 12}), 10);
     EXPECT_EQ(RedIn(narrow, {75 + 31, 320 - 100 - 12, 40, 12}), 0);
 }

@@ -65,6 +65,22 @@ TEST(UniqueFileName, NeverReplacesAFile) {
     EXPECT_EQ(platform::ListFiles(folder, ".txt").size(), 3u);
 }
 
+// Stations that share a folder (a network share) never race for a name:
+// with a station tag every name carries it.
+TEST(UniqueFileName, AStationTagKeepsStationsApart) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    platform::SetStationTag("room-2");
+    auto first = platform::CreateUniqueFile(folder, "20240305090703", ".bmp", "one");
+    auto second = platform::CreateUniqueFile(folder, "20240305090703", ".bmp", "two");
+    platform::SetStationTag({});
+    auto untagged = platform::CreateUniqueFile(folder, "20240305090703", ".bmp", "three");
+    ASSERT_TRUE(first && second && untagged);
+    EXPECT_EQ(platform::FileNameOf(*first), "20240305090703_room-2.bmp");
+    EXPECT_EQ(platform::FileNameOf(*second), "20240305090703_room-2-2.bmp");
+    EXPECT_EQ(platform::FileNameOf(*untagged), "20240305090703.bmp");
+}
+
 TEST(UniqueFileName, AFolderThatCannotHoldFilesGivesNothing) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();

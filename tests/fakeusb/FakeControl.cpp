@@ -37,6 +37,8 @@ int AddCamera(bool usb, unsigned vendor, unsigned product, const char* name) {
     camera->vendor = vendor & 0xFFFF;
     camera->product = product & 0xFFFF;
     camera->name = name && *name ? name : (usb ? "USB Microscope" : "Virtual Camera");
+    if (usb)
+        camera->serial = "FK" + std::to_string(1000 + camera->id);
     camera->sizes = DefaultSizes();
     camera->hasGain = camera->hasAutoGain = usb;
     camera->hasButton = camera->hasMeta = usb;
@@ -207,6 +209,13 @@ int fakeusb_set_button(int camera, int present, int readable) {
             return -1; // a plugged-in camera keeps its devices
         c.hasButton = present != 0;
         c.buttonReadable = readable != 0;
+        return 0;
+    });
+}
+
+int fakeusb_set_serial(int camera, const char* serial) {
+    return WithCamera(camera, [&](Camera& c) {
+        c.serial = serial ? serial : "";
         return 0;
     });
 }

@@ -48,6 +48,8 @@ typedef struct fakeusb_control_write {
     /* present: the camera has an input device; readable: opening it is allowed. */                \
     X(int, fakeusb_set_button, (int camera, int present, int readable))                            \
     X(int, fakeusb_set_fps, (int camera, int fps))                                                 \
+    /* The USB serial number (default "FK1001" for camera 1); "" or NULL: none. */                 \
+    X(int, fakeusb_set_serial, (int camera, const char* serial))                                   \
     /* Serves these bytes as every frame in `fourcc` (at width x height; 0 x 0: at any size)       \
      * instead of the moving picture. length 0 removes it. */                                      \
     X(int, fakeusb_set_frame,                                                                      \

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/time.h>
@@ -128,6 +129,9 @@ void ResetStreamBuffers(Stream& stream) {
 // and makes the owner's descriptor readable.
 void Produce(std::shared_ptr<Instance> instance, std::shared_ptr<Stream> stream,
              std::shared_ptr<Producer> self) {
+    // Named, so that a benchmark can leave the emulation's own work (which
+    // a real camera's driver does in the kernel) out of the program's.
+    pthread_setname_np(pthread_self(), "fakeusb-frames");
     std::unique_lock<std::mutex> lock(Lock());
     Clock::time_point next = Clock::now();
     while (!self->stop) {
@@ -663,6 +667,8 @@ std::vector<RecordPtr> MakeRecords(const Camera& camera) {
     device.properties["ID_MODEL_ID"] = ids;
     device.sysattrs["product"] = camera.name;
     device.sysattrs["manufacturer"] = "Fake Optics";
+    if (!camera.serial.empty())
+        device.sysattrs["serial"] = camera.serial;
     add(device);
     const std::string interface = usb + "/" + port + ":1.0";
     add({interface, "", "usb", "usb_interface", "", {{"bInterfaceClass", "0e"}}, {}});

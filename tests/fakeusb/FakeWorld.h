@@ -81,6 +81,7 @@ struct Camera {
     bool usb = true;
     unsigned vendor = 0, product = 0;
     std::string name;
+    std::string serial; // the USB serial number; empty: the device has none
     std::vector<fakeusb_size> sizes;
     bool hasGain = true, hasAutoGain = true;
     int gainMin = 0, gainMax = 255, gainDefault = 64;

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -673,4 +674,64 @@ TEST_F(CustomerWindowTest, AddCustomerWithTheKeyboardInTheOrderTheFormReads) {
                                         CUserData_DetailsDlg::IDC_OK, F::IDC_NAME}));
     EXPECT_TRUE(stored);
     ASSERT_EQ(window->List()->model()->rowCount(), 1);
+}
+
+// Another station (here a second program on the file) changed the customer
+// while the details window was open: the change made on what the operator
+// saw is refused, never written over, and the record as it is now is
+// offered; changed again, it is stored. A deletion of a customer changed
+// meanwhile is refused the same way.
+TEST_F(CustomerWindowTest, AChangeMadeElsewhereMeanwhileIsNeverWrittenOver) {
+    InsertCustomerRow(dbPath_, Stored("1001", "Zhou Min"));
+    auto window = Open();
+    SelectRow(*window, 0);
+    auto elsewhere = [&](const char* age) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath_.c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("update info set Age = '") + age + "'";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    auto storedAge = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath_.c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "select Age from info", -1, &stmt, nullptr);
+        std::string age;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            age = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return age;
+    };
+    boxes_.AnswerConfirms({1});
+    WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
+        const records::CustomerForm& f = d->Form();
+        EXPECT_EQ(f.age->text(), "41");
+        elsewhere("60");
+        f.age->setText("50");
+        d->OnSave();
+        // Refused and taken up as it is now, for another try.
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(f.age->text(), "60");
+        EXPECT_EQ(storedAge(), "60");
+        f.age->setText("61");
+        d->OnSave();
+        EXPECT_FALSE(d->isVisible());
+    });
+    window->OnModify();
+    EXPECT_EQ(boxes_.Confirms(),
+              (std::vector<QString>{GetLangText("IDS_RECORD_CHANGED_ELSEWHERE")}));
+    EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{GetLangText("IDS_MOD_SUCCESS")}));
+    EXPECT_EQ(storedAge(), "61");
+
+    // The list shows version 2 now; another change makes it stale.
+    SelectRow(*window, 0);
+    elsewhere("62");
+    boxes_.AnswerConfirms({1});
+    EXPECT_FALSE(window->DeleteSelected());
+    EXPECT_EQ(boxes_.Confirms().back(), GetLangText("IDS_RECORD_IN_USE_ELSEWHERE"));
+    EXPECT_EQ(CountRows(dbPath_), 1);
+    ASSERT_EQ(window->Records().size(), 1u);
+    EXPECT_EQ(window->Records()[0].Age, "62");
 }

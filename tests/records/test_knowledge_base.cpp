@@ -1,7 +1,8 @@
 // The detection knowledge base against the template file the program
 // writes: what the detection window lists, what the editor adds, changes
 // and deletes, in which language's columns and in which table, and how a
-// stored picture path names its file.
+// stored picture path names its file. The store never turns to the
+// operator: a failure is an outcome with the database's words.
 #include "platform/OperatorReport.h"
 #include "platform/Paths.h"
 #include "records/KnowledgeBase.h"
@@ -18,12 +19,8 @@
 #include <string>
 #include <vector>
 
-using records::DeleteKnowledge;
-using records::InsertKnowledge;
 using records::KnowledgePicturePath;
-using records::LoadKnowledge;
-using records::StoreResult;
-using records::UpdateKnowledge;
+using records::StoreStatus;
 
 namespace {
 
@@ -57,12 +54,48 @@ protected:
         platform::SetOperatorReporter([this](std::string_view key, std::string_view detail) {
             reports_.push_back(std::string(key) + "|" + std::string(detail));
         });
-        ASSERT_TRUE(records::OpenDatabaseFile(db_, records::DatabaseFile::Knowledge));
-        path_ = records::DatabaseFilePath(records::DatabaseFile::Knowledge);
+        path_ = records::EnsureDatabaseFile(records::DatabaseFile::Knowledge);
+        // Opened once, the file holds what every store adds (the row
+        // versions) before any case looks at it.
+        Store(kEnglish);
     }
     void TearDown() override {
-        db_.Close();
+        // The store never reports; its windows do.
+        EXPECT_TRUE(reports_.empty());
         platform::SetOperatorReporter({});
+    }
+
+    // The knowledge base of one language, as a window holds it.
+    records::KnowledgeStore Store(int language) {
+        records::KnowledgeStore store = records::ProgramKnowledge(language);
+        Note(store.Open());
+        return store;
+    }
+    void Note(const records::StoreOutcome& outcome) {
+        if (!outcome.Ok()) {
+            EXPECT_FALSE(outcome.message.empty());
+            failures_.push_back(outcome.message);
+        }
+    }
+    std::vector<records::KnowledgeRecord> Load(int category, int language) {
+        auto loaded = Store(language).Load(category);
+        Note(loaded.outcome);
+        return loaded.value;
+    }
+    StoreStatus Insert(const records::KnowledgeRecord& record, int language) {
+        auto added = Store(language).Insert(record);
+        Note(added.outcome);
+        return added.outcome.status;
+    }
+    StoreStatus Update(const records::KnowledgeRecord& record, int language) {
+        auto changed = Store(language).Update(record);
+        Note(changed.outcome);
+        return changed.outcome.status;
+    }
+    StoreStatus Delete(int category, const std::string& type, int language) {
+        auto deleted = Store(language).Delete(category, type);
+        Note(deleted);
+        return deleted.status;
     }
 
     // Every table's rows, every column, NULL shown apart from empty text:
@@ -112,29 +145,29 @@ protected:
         return values;
     }
 
-    DbSession db_;
     std::string path_;
     std::vector<std::string> reports_;
+    std::vector<std::string> failures_; // the store's words of each failure
 };
 
 } // namespace
 
 TEST_F(KnowledgeBaseTest, TemplateListsEachCategoryInItsOrder) {
-    EXPECT_EQ(Types(LoadKnowledge(db_, 0, kSimplified)),
+    EXPECT_EQ(Types(Load(0, kSimplified)),
               (std::vector<std::string>{"毛囊干瘪", "毛囊坏死", "毛囊角化", "毛囊炎症",
                                         "毛囊堵塞严重", "毛囊正常"}));
     // The row that is empty in every language is skipped.
     EXPECT_EQ(
-        Types(LoadKnowledge(db_, 2, kSimplified)),
+        Types(Load(2, kSimplified)),
         (std::vector<std::string>{"正常毛发", "发髓受损", "毛发外力损伤", "毛发干枯", "毛发断裂"}));
-    EXPECT_EQ(Types(LoadKnowledge(db_, 4, kEnglish)),
+    EXPECT_EQ(Types(Load(4, kEnglish)),
               (std::vector<std::string>{"Normal scalp", "Sensitive scalp", "Scalp inflammation",
                                         "Greasy scalp"}));
     const size_t sizes[] = {6, 3, 5, 4, 4};
     for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
         for (int language = 0; language < 4; ++language) {
             SCOPED_TRACE(std::to_string(category) + "/" + std::to_string(language));
-            const auto entries = LoadKnowledge(db_, category, language);
+            const auto entries = Load(category, language);
             ASSERT_EQ(entries.size(), sizes[category]);
             for (const records::KnowledgeRecord& e : entries) {
                 EXPECT_EQ(e.category, category);
@@ -148,8 +181,8 @@ TEST_F(KnowledgeBaseTest, TemplateListsEachCategoryInItsOrder) {
 }
 
 TEST_F(KnowledgeBaseTest, NoLanguageChosenReadsTheEnglishColumns) {
-    const auto english = LoadKnowledge(db_, 1, kEnglish);
-    const auto none = LoadKnowledge(db_, 1, kNoLanguage);
+    const auto english = Load(1, kEnglish);
+    const auto none = Load(1, kNoLanguage);
     ASSERT_EQ(none.size(), english.size());
     for (size_t i = 0; i < none.size(); ++i) {
         EXPECT_EQ(none[i].type, english[i].type);
@@ -161,14 +194,13 @@ TEST_F(KnowledgeBaseTest, NoLanguageChosenReadsTheEnglishColumns) {
 }
 
 TEST_F(KnowledgeBaseTest, EntryAddedInOneLanguageIsInvisibleInAnother) {
-    ASSERT_EQ(InsertKnowledge(db_, Entry(3, "Flaky patches"), kEnglish), StoreResult::Stored);
-    ASSERT_EQ(InsertKnowledge(db_, Entry(3, "头皮发红", "结论", "原因", "建议"), kSimplified),
-              StoreResult::Stored);
+    ASSERT_EQ(Insert(Entry(3, "Flaky patches"), kEnglish), StoreStatus::Done);
+    ASSERT_EQ(Insert(Entry(3, "头皮发红", "结论", "原因", "建议"), kSimplified), StoreStatus::Done);
 
-    const auto english = Types(LoadKnowledge(db_, 3, kEnglish));
+    const auto english = Types(Load(3, kEnglish));
     EXPECT_EQ(english.back(), "Flaky patches");
     EXPECT_EQ(english.size(), 5u);
-    const auto chinese = Types(LoadKnowledge(db_, 3, kSimplified));
+    const auto chinese = Types(Load(3, kSimplified));
     EXPECT_EQ(chinese.back(), "头皮发红");
     EXPECT_EQ(chinese.size(), 5u);
 
@@ -183,68 +215,67 @@ TEST_F(KnowledgeBaseTest, EntryAddedInOneLanguageIsInvisibleInAnother) {
 
 TEST_F(KnowledgeBaseTest, TypeWithASingleQuoteIsAddedChangedAndDeleted) {
     const std::string type = "Men's thinning crown";
-    ASSERT_EQ(InsertKnowledge(db_, Entry(0, type), kEnglish), StoreResult::Stored);
+    ASSERT_EQ(Insert(Entry(0, type), kEnglish), StoreStatus::Done);
     records::KnowledgeRecord changed = Entry(0, type, "It's the crown's follicles", "Genes' share");
-    ASSERT_EQ(UpdateKnowledge(db_, changed, kEnglish), StoreResult::Stored);
+    ASSERT_EQ(Update(changed, kEnglish), StoreStatus::Done);
 
-    auto entries = LoadKnowledge(db_, 0, kEnglish);
+    auto entries = Load(0, kEnglish);
     ASSERT_EQ(entries.back().type, type);
     EXPECT_EQ(entries.back().jielun, "It's the crown's follicles");
     EXPECT_EQ(entries.back().yuanyin, "Genes' share");
 
-    ASSERT_EQ(DeleteKnowledge(db_, 0, type, kEnglish), StoreResult::Stored);
-    EXPECT_EQ(Types(LoadKnowledge(db_, 0, kEnglish)).size(), 6u);
+    ASSERT_EQ(Delete(0, type, kEnglish), StoreStatus::Done);
+    EXPECT_EQ(Types(Load(0, kEnglish)).size(), 6u);
     EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(KnowledgeBaseTest, EachOperationTouchesItsOwnCategoryOnly) {
     // "Normal scalp" is an entry of categories 1, 3 and 4.
     const auto before = Tables();
-    records::KnowledgeRecord normal = LoadKnowledge(db_, 1, kEnglish).front();
+    records::KnowledgeRecord normal = Load(1, kEnglish).front();
     ASSERT_EQ(normal.type, "Normal scalp");
     normal.jielun = "Changed in the scalp toxins table";
-    ASSERT_EQ(UpdateKnowledge(db_, normal, kEnglish), StoreResult::Stored);
+    ASSERT_EQ(Update(normal, kEnglish), StoreStatus::Done);
 
     auto after = Tables();
     EXPECT_NE(after["toupidusu"], before.at("toupidusu"));
     for (const char* other : {"maonang", "fazhi", "pizhixian", "guominxingtoupi"})
         EXPECT_EQ(after[other], before.at(other)) << other;
-    EXPECT_NE(LoadKnowledge(db_, 3, kEnglish).front().jielun, normal.jielun);
+    EXPECT_NE(Load(3, kEnglish).front().jielun, normal.jielun);
 
-    ASSERT_EQ(DeleteKnowledge(db_, 4, "Normal scalp", kEnglish), StoreResult::Stored);
+    ASSERT_EQ(Delete(4, "Normal scalp", kEnglish), StoreStatus::Done);
     const auto deleted = Tables();
     EXPECT_EQ(deleted.at("toupidusu"), after.at("toupidusu"));
     EXPECT_EQ(deleted.at("pizhixian"), before.at("pizhixian"));
-    EXPECT_EQ(Types(LoadKnowledge(db_, 3, kEnglish)).front(), "Normal scalp");
-    EXPECT_EQ(Types(LoadKnowledge(db_, 4, kEnglish)).front(), "Sensitive scalp");
+    EXPECT_EQ(Types(Load(3, kEnglish)).front(), "Normal scalp");
+    EXPECT_EQ(Types(Load(4, kEnglish)).front(), "Sensitive scalp");
 
-    ASSERT_EQ(InsertKnowledge(db_, Entry(2, "Split ends"), kEnglish), StoreResult::Stored);
+    ASSERT_EQ(Insert(Entry(2, "Split ends"), kEnglish), StoreStatus::Done);
     const auto inserted = Tables();
     for (const char* other : {"maonang", "toupidusu", "pizhixian", "guominxingtoupi"})
         EXPECT_EQ(inserted.at(other), deleted.at(other)) << other;
 }
 
 TEST_F(KnowledgeBaseTest, ChangeKeepsTheOtherLanguagesColumns) {
-    records::KnowledgeRecord dry = LoadKnowledge(db_, 2, kSimplified)[3];
+    records::KnowledgeRecord dry = Load(2, kSimplified)[3];
     ASSERT_EQ(dry.type, "毛发干枯");
     const auto english = Column("fazhi", "jielun2", "type0", "毛发干枯");
     dry.jielun = "新的结论";
-    ASSERT_EQ(UpdateKnowledge(db_, dry, kSimplified), StoreResult::Stored);
+    ASSERT_EQ(Update(dry, kSimplified), StoreStatus::Done);
     EXPECT_EQ(Column("fazhi", "jielun0", "type0", "毛发干枯"),
               std::vector<std::string>{"新的结论"});
     EXPECT_EQ(Column("fazhi", "jielun2", "type0", "毛发干枯"), english);
 }
 
 TEST_F(KnowledgeBaseTest, TypesDifferingInCaseAreDifferentEntries) {
-    ASSERT_EQ(InsertKnowledge(db_, Entry(1, "dry hair", "lower"), kEnglish), StoreResult::Stored);
-    ASSERT_EQ(InsertKnowledge(db_, Entry(1, "Dry hair", "upper"), kEnglish), StoreResult::Stored);
-    ASSERT_EQ(UpdateKnowledge(db_, Entry(1, "Dry hair", "upper, changed"), kEnglish),
-              StoreResult::Stored);
+    ASSERT_EQ(Insert(Entry(1, "dry hair", "lower"), kEnglish), StoreStatus::Done);
+    ASSERT_EQ(Insert(Entry(1, "Dry hair", "upper"), kEnglish), StoreStatus::Done);
+    ASSERT_EQ(Update(Entry(1, "Dry hair", "upper, changed"), kEnglish), StoreStatus::Done);
     EXPECT_EQ(Column("toupidusu", "jielun2", "type2", "dry hair"),
               std::vector<std::string>{"lower"});
     EXPECT_EQ(Column("toupidusu", "jielun2", "type2", "Dry hair"),
               std::vector<std::string>{"upper, changed"});
-    ASSERT_EQ(DeleteKnowledge(db_, 1, "Dry hair", kEnglish), StoreResult::Stored);
+    ASSERT_EQ(Delete(1, "Dry hair", kEnglish), StoreStatus::Done);
     EXPECT_EQ(Column("toupidusu", "jielun2", "type2", "dry hair"),
               std::vector<std::string>{"lower"});
     EXPECT_TRUE(Column("toupidusu", "jielun2", "type2", "Dry hair").empty());
@@ -257,62 +288,59 @@ TEST_F(KnowledgeBaseTest, TextOverItsColumnLimitIsRefusedAndReported) {
 
     // English causes hold 50 characters everywhere; English advice 50
     // outside the hair follicles' table, 255 in it.
-    EXPECT_EQ(InsertKnowledge(db_, Entry(1, "Too long", "c", fiftyOne), kEnglish),
-              StoreResult::Failed);
-    EXPECT_EQ(InsertKnowledge(db_, Entry(4, "Too long", "c", "c", fiftyOne), kEnglish),
-              StoreResult::Failed);
-    ASSERT_EQ(reports_.size(), 2u);
-    EXPECT_EQ(reports_[0].rfind("IDS_WARN_CATCH|", 0), 0u) << reports_[0];
+    EXPECT_EQ(Insert(Entry(1, "Too long", "c", fiftyOne), kEnglish), StoreStatus::Failed);
+    EXPECT_EQ(Insert(Entry(4, "Too long", "c", "c", fiftyOne), kEnglish), StoreStatus::Failed);
+    ASSERT_EQ(failures_.size(), 2u);
+    EXPECT_NE(failures_[0].find("CHECK constraint failed"), std::string::npos) << failures_[0];
     EXPECT_EQ(Tables(), before);
 
-    records::KnowledgeRecord normal = LoadKnowledge(db_, 3, kEnglish).front();
+    records::KnowledgeRecord normal = Load(3, kEnglish).front();
     normal.yuanyin = fiftyOne;
-    EXPECT_EQ(UpdateKnowledge(db_, normal, kEnglish), StoreResult::Failed);
-    EXPECT_EQ(reports_.size(), 3u);
+    EXPECT_EQ(Update(normal, kEnglish), StoreStatus::Failed);
+    EXPECT_EQ(failures_.size(), 3u);
     EXPECT_EQ(Tables(), before);
 
     // Limits are characters, not bytes: 255 Chinese characters fit.
-    EXPECT_EQ(
-        InsertKnowledge(db_, Entry(0, "Long advice", "c", fifty, std::string(255, 'y')), kEnglish),
-        StoreResult::Stored);
+    EXPECT_EQ(Insert(Entry(0, "Long advice", "c", fifty, std::string(255, 'y')), kEnglish),
+              StoreStatus::Done);
     std::string chinese;
     for (int i = 0; i < 255; ++i)
         chinese += "发";
-    EXPECT_EQ(InsertKnowledge(db_, Entry(1, "长原因", "结论", chinese, "建议"), kSimplified),
-              StoreResult::Stored);
-    EXPECT_EQ(LoadKnowledge(db_, 1, kSimplified).back().yuanyin, chinese);
-    EXPECT_EQ(InsertKnowledge(db_, Entry(1, "更长", "结论", chinese + "发", "建议"), kSimplified),
-              StoreResult::Failed);
-    EXPECT_EQ(reports_.size(), 4u);
+    EXPECT_EQ(Insert(Entry(1, "长原因", "结论", chinese, "建议"), kSimplified), StoreStatus::Done);
+    EXPECT_EQ(Load(1, kSimplified).back().yuanyin, chinese);
+    EXPECT_EQ(Insert(Entry(1, "更长", "结论", chinese + "发", "建议"), kSimplified),
+              StoreStatus::Failed);
+    EXPECT_EQ(failures_.size(), 4u);
 }
 
 TEST_F(KnowledgeBaseTest, UnknownCategoryTouchesNothing) {
     const auto before = Tables();
-    EXPECT_TRUE(LoadKnowledge(db_, 5, kEnglish).empty());
-    EXPECT_TRUE(LoadKnowledge(db_, -1, kEnglish).empty());
-    EXPECT_EQ(InsertKnowledge(db_, Entry(5, "Anything"), kEnglish), StoreResult::QueryFailed);
-    EXPECT_EQ(DeleteKnowledge(db_, -1, "Normal scalp", kEnglish), StoreResult::QueryFailed);
+    EXPECT_TRUE(Load(5, kEnglish).empty());
+    EXPECT_TRUE(Load(-1, kEnglish).empty());
+    EXPECT_EQ(Insert(Entry(5, "Anything"), kEnglish), StoreStatus::Failed);
+    EXPECT_EQ(Delete(-1, "Normal scalp", kEnglish), StoreStatus::Failed);
     EXPECT_EQ(Tables(), before);
     EXPECT_STREQ(records::KnowledgeTitleKey(9), "IDS_MAIN_MNJC");
     EXPECT_STREQ(records::KnowledgeTitleKey(3), "IDS_MAIN_PZXDX");
 }
 
-TEST_F(KnowledgeBaseTest, UnreadableFileGivesAnEmptyListAndOneReport) {
-    db_.Close();
+TEST_F(KnowledgeBaseTest, UnreadableFileGivesAnEmptyListAndTheFailures) {
     data_.WriteFile("detectsetup.db", "this is no database");
-    DbSession broken;
-    EXPECT_FALSE(broken.Open(path_));
-    EXPECT_TRUE(LoadKnowledge(broken, 0, kEnglish).empty());
-    // The failed open is reported, then the load's failed query.
-    ASSERT_EQ(reports_.size(), 2u);
-    EXPECT_EQ(reports_[0].rfind("IDS_WARN_CATCH|", 0), 0u);
+    records::KnowledgeStore broken = records::ProgramKnowledge(kEnglish);
+    const records::StoreOutcome opened = broken.Open();
+    EXPECT_EQ(opened.status, StoreStatus::Unavailable);
+    EXPECT_NE(opened.message.find("file is not a database"), std::string::npos) << opened.message;
+    EXPECT_FALSE(broken.IsOpen());
+    const auto loaded = broken.Load(0);
+    EXPECT_EQ(loaded.outcome.status, StoreStatus::Unavailable);
+    EXPECT_TRUE(loaded.value.empty());
 }
 
 TEST_F(KnowledgeBaseTest, TemplatePicturePathsNameFilesOfThePictureFolder) {
     const std::string folder = theApp.ProgramFolder;
     shell::InstallShippedPictures(folder);
     for (int category = 0; category < records::kKnowledgeCategoryCount; ++category)
-        for (const records::KnowledgeRecord& e : LoadKnowledge(db_, category, kEnglish)) {
+        for (const records::KnowledgeRecord& e : Load(category, kEnglish)) {
             // Stored as the template has it, doubled backslashes and all.
             EXPECT_EQ(e.wentitu, "PreSetting\\\\image\\\\" + e.type + ".bmp");
             const std::string path = KnowledgePicturePath(folder, e.wentitu);
@@ -392,12 +420,12 @@ TEST_F(KnowledgeBaseTest, TextsBeyondTheirColumnsAreCutWhenRead) {
     sqlite3_close(raw);
     const QString han = QString::fromUtf8("中");
 
-    const auto chinese = LoadKnowledge(db_, 0, kSimplified);
+    const auto chinese = Load(0, kSimplified);
     ASSERT_FALSE(chinese.empty());
     EXPECT_EQ(chinese[0].jielun, std::string(255, 'x'));
     EXPECT_EQ(QString::fromStdString(chinese[0].jianyi), han.repeated(255));
     EXPECT_EQ(chinese[0].wentitu, std::string(255, 'w'));
-    const auto english = LoadKnowledge(db_, 0, kEnglish);
+    const auto english = Load(0, kEnglish);
     ASSERT_FALSE(english.empty());
     EXPECT_EQ(english[0].yuanyin, std::string(50, 'y'));
     // Texts within their limits stay whole.

@@ -86,7 +86,8 @@ TEST_F(RecordListModelTest, RowsMoveAsTheStoreChangesInAViewOfEveryRow) {
     // row, one up since the first went).
     ASSERT_TRUE(store_.Remove(KeyAt(10), 0).Ok());
     NameAt(480);
-    ASSERT_TRUE(store_.Remove(KeyAt(499), 0).Ok());
+    // The renamed row is at version 1 now.
+    ASSERT_TRUE(store_.Remove(KeyAt(499), store_.Read(KeyAt(499)).value.version).Ok());
     ASSERT_EQ(removed.count(), 2);
     EXPECT_EQ(removed[0][1].toInt(), 10);
     EXPECT_EQ(removed[1][1].toInt(), 499);

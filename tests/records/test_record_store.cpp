@@ -204,9 +204,9 @@ TEST_F(RecordStoreTest, AnOlderRegisterGetsItsKeysOnceOnItsFirstOpen) {
                                  -1, &stmt, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(stmt, 0), 12); // eleven columns and one key
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 13); // eleven columns, one key, the version
     EXPECT_EQ(sqlite3_column_int(stmt, 1), 2);  // "Number" and the key's index
-    EXPECT_EQ(sqlite3_column_int(stmt, 2), 1);
+    EXPECT_EQ(sqlite3_column_int(stmt, 2), 2);  // the key's and the version's
     EXPECT_EQ(sqlite3_column_int(stmt, 3), 0);
     sqlite3_finalize(stmt);
     sqlite3_close(db);

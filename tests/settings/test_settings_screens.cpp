@@ -6,9 +6,11 @@
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
+#include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
+#include "shell/Language.h"
 #include "shell/ShippedPictures.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/LayoutCheck.h"
@@ -16,6 +18,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDataFolder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -93,6 +96,15 @@ TEST_P(SettingsScreens, EveryPageIsTidy) {
     ExpectTidy(window.ReportPage(), language.index);
     EXPECT_EQ(window.ReportPage()->NameEdit()->text(), QString::fromUtf8(language.organization));
     EXPECT_TRUE(SaveScreenshot(&window, ShotName("report", language)));
+
+    window.ChooseTab(CSetupDlg::IDC_TAB_DATABASE);
+    CSetup_DatabaseDlg* database = window.DatabasePage();
+    database->ServerField()->setText("postgresql://mirendo@clinic-server/mirendo");
+    database->FolderField()->setText("/mnt/clinic");
+    database->StationField()->setText("room-2");
+    database->Status()->setText(GetLangText("IDS_DB_TEST_OK"));
+    ExpectTidy(database, language.index);
+    EXPECT_TRUE(SaveScreenshot(&window, ShotName("database", language)));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 

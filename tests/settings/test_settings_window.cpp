@@ -6,6 +6,7 @@
 #include "report/PresetsFile.h"
 #include "report/ReportPage.h"
 #include "settings/SetupDlg.h"
+#include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
@@ -47,7 +48,8 @@ TEST_F(SettingsWindowTest, OpensOnTheKnowledgeBaseTabWithThePagesBelowTheStrip) 
         QWidget* page;
     } tabs[] = {{CSetupDlg::IDC_TAB_DETECT, "IDS_SETUP_DETECT", window.DetectPage()},
                 {CSetupDlg::IDC_TAB_HAIROFF, "IDS_SETUP_HAIROFF", window.HairOffPage()},
-                {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", window.ReportPage()}};
+                {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", window.ReportPage()},
+                {CSetupDlg::IDC_TAB_DATABASE, "IDS_SETUP_DATABASE", window.DatabasePage()}};
     int previousX = -1;
     for (const Tab& tab : tabs) {
         SCOPED_TRACE(tab.id);

@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,16 +122,6 @@ TEST(LoadingBox, EndsItselfAfterOneAndAHalfSeconds) {
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
-namespace {
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls.push_back(url); }
-};
-} // namespace
-
 // The tip after a save names the file and offers its folder: the button
 // opens it in the desktop's file manager and closes the tip; a stray Enter
 // or Space on the button it opened with does not; it stays three times as
@@ -144,31 +134,30 @@ TEST(TipBox, TheSavedTipOpensTheFoldersFile) {
     const std::string page = data.File("Guests-Image/Anna/HairDensity/image/report_1.bmp");
     QString seen;
     bool strayKeysOpenedNothing = false;
+    bool closedByItsButton = false;
     WhenShown<CTipDlg>([&](CTipDlg* tip) {
         seen = tip->Text();
         ASSERT_NE(tip->OpenFolderButton(), nullptr);
         tip->activateWindow();
-        QTest::qWaitForWindowActive(tip);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tip));
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : tip, key);
         strayKeysOpenedNothing = catcher.urls.empty() && tip->isVisible();
         tip->OpenFolderButton()->click();
+        closedByItsButton = !tip->isVisible();
     });
-    QElapsedTimer clock;
-    clock.start();
     ShowSavedTip("Saved (" + QString::fromStdString(page) + ")", page);
-    EXPECT_LT(clock.elapsed(), 600) << "closed by its button, not by the time";
+    EXPECT_TRUE(closedByItsButton);
     EXPECT_EQ(seen, "Saved (" + QString::fromStdString(page) + ")");
     EXPECT_TRUE(strayKeysOpenedNothing);
     ASSERT_EQ(catcher.urls.size(), 1u);
-    EXPECT_EQ(catcher.urls[0],
-              QUrl::fromLocalFile(QString::fromStdString(data.File("Guests-Image/Anna/HairDensity/image"))));
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(
+                                   data.File("Guests-Image/Anna/HairDensity/image"))));
 
     // Left alone it closes by itself, three tips' time later.
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     ShowSavedTip("Saved", page);
     EXPECT_GE(clock.elapsed(), 3 * 200 - 20);
     QDesktopServices::unsetUrlHandler("file");
 }
-
-#include "test_boxes.moc"

@@ -23,9 +23,10 @@ QImage Looks(QWidget* w) {
     return w->grab().toImage();
 }
 
-void Activate(QWidget* window) {
+// False when the window did not become active (keys would go elsewhere).
+bool Activate(QWidget* window) {
     window->activateWindow();
-    QTest::qWaitForWindowActive(window, 1000);
+    return QTest::qWaitForWindowActive(window, 1000);
 }
 
 // What Tab stops at: a disabled control is passed over, and a group of
@@ -56,7 +57,8 @@ std::vector<QWidget*> TabWalk(QWidget* window, int limit) {
     const std::vector<QWidget*> order = TabStops(window);
     if (order.empty())
         return walk;
-    Activate(window);
+    if (!Activate(window))
+        return walk; // empty: no walk to compare
     order.front()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     for (int i = 0; i < limit; ++i) {
@@ -93,7 +95,10 @@ std::vector<std::string> KeyboardProblems(QWidget* window) {
         problems.push_back("Tab goes" + seen + " instead of" + wanted);
     }
     // Each control looks different while the keyboard's focus is on it.
-    Activate(window);
+    if (!Activate(window)) {
+        problems.push_back(NameOf(window) + " did not become the active window");
+        return problems;
+    }
     for (QWidget* w : order) {
         w->setFocus(Qt::TabFocusReason);
         const QImage focused = Looks(w);

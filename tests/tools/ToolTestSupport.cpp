@@ -17,6 +17,14 @@ cv::Mat ScalpPicture(int width, int height, unsigned seed) {
     return wrapped.clone();
 }
 
+std::string LastSavedPage(const std::string& folder) {
+    std::string page;
+    for (const std::string& p : platform::ListFiles(folder, ".bmp"))
+        if (platform::FileNameOf(p).rfind("report_", 0) == 0)
+            page = p;
+    return page;
+}
+
 std::string WritePicture(const std::string& folder, const std::string& name,
                          const cv::Mat& picture) {
     EXPECT_TRUE(platform::MakeDirectories(folder));

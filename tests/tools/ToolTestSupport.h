@@ -20,6 +20,9 @@ cv::Mat ScalpPicture(int width, int height, unsigned seed = 1);
 // the same `seed`.
 std::vector<QPoint> Clicks(const QRect& frame, int count, unsigned seed);
 
+// The page a save wrote last into `folder` ("report_..."); empty when none.
+std::string LastSavedPage(const std::string& folder);
+
 // Writes `picture` as `name` (JPEG or BMP by its extension) into `folder`;
 // the full path.
 std::string WritePicture(const std::string& folder, const std::string& name,

@@ -187,10 +187,7 @@ TEST_F(DensityWindowTest, SavedPageIsTheWindowWithoutItsButtons) {
     auto w = Open();
     ASSERT_NO_FATAL_FAILURE(Mark(*w, 61, 30));
     w->OnSave();
-    std::string page;
-    for (const std::string& p : platform::ListFiles(Customer() + "/HairDensity/image", ".bmp"))
-        if (platform::FileNameOf(p).rfind("report_", 0) == 0)
-            page = p;
+    const std::string page = LastSavedPage(Customer() + "/HairDensity/image");
     ASSERT_FALSE(page.empty());
     const QImage saved(QString::fromStdString(page));
     EXPECT_EQ(saved.size(), w->Client()->size());
@@ -315,4 +312,24 @@ TEST_F(DensityWindowTest, KeysSaveAndPrintThePageAndUndoInAFieldStaysInIt) {
     QTest::keyClicks(organization, "Clinic");
     QTest::keyClick(organization, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w->Count().Roots() + w->Count().Vellus(), 5);
+}
+
+// The measurement a save adds keeps every mark where it was placed, with
+// its kind, for the customer's history to match hairs from visit to visit.
+TEST_F(DensityWindowTest, TheMeasurementKeepsTheMarksOfTheCount) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 5, 2));
+    w->OnSave();
+    ASSERT_EQ(session_->Measurements().size(), 1u);
+    const session::Measurement& m = session_->Measurements()[0];
+    ASSERT_EQ(m.marks.size(), 7u);
+    ASSERT_EQ(w->Marks().Marks().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(m.marks[i].x, w->Marks().Marks()[i].at.x);
+        EXPECT_FLOAT_EQ(m.marks[i].y, w->Marks().Marks()[i].at.y);
+    }
+    EXPECT_EQ(std::count_if(m.marks.begin(), m.marks.end(),
+                            [](const session::MeasurementMark& k) { return k.kind == "vellus"; }),
+              2);
+    EXPECT_EQ(m.measuredPicture, session_->SelectedPicture());
 }

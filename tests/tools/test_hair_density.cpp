@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 using namespace tools;
+using optics::Magnification;
+using optics::MagnificationText;
+using optics::Scale;
 
 namespace {
 
@@ -39,11 +42,11 @@ TEST(HairDensity, AreaAndNeededHairsOfAPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.picture.width()) + " " + std::string(MagnificationText(c.m)));
-        const DensityArea a = AreaAndNeededHairs(c.picture, c.m);
+        const DensityArea a = AreaAndNeededHairs(c.picture, Scale::Nominal(c.m));
         EXPECT_NEAR(a.areaMm2, c.area, 1e-9);
         EXPECT_EQ(a.neededHairs, c.needed);
         DensityCount count(c.picture);
-        count.SetMagnification(c.m);
+        count.SetScale(Scale::Nominal(c.m));
         EXPECT_EQ(count.AreaText(), c.areaText);
         EXPECT_EQ(count.NeededHairsText(), std::to_string(c.needed));
     }
@@ -103,7 +106,7 @@ TEST(HairDensity, ResultsAfterMarks) {
 TEST(HairDensity, MagnificationSwitchChangesAreaAtOnceAndDensityAtTheNextMark) {
     DensityCount count = Counted(61, 30);
     const DensityReadout before = count.Readout();
-    count.SetMagnification(Magnification::X200);
+    count.SetScale(Scale::Nominal(Magnification::X200));
     EXPECT_EQ(count.AreaText(), "3.63");
     EXPECT_EQ(count.NeededHairsText(), "5");
     const DensityReadout after = count.Readout();
@@ -191,25 +194,18 @@ TEST(FrameMapping, ClicksLandOnThePicturePixelUnderThem) {
     EXPECT_FALSE(FrameMapping().Valid());
 }
 
-// A mark taken back: the counts, the density, its rating and the hairs for
-// surgery are those of the marks left (at the magnification selected
-// now); with none left there are no results; a kind with no mark counted
-// has none to take back.
-TEST(HairDensity, RemovingAMarkRecomputesFromTheMarksLeft) {
+// Every mark taken back: no results, as before the first mark (a count of
+// zero after a proposal is a result; this is not); marks counted again
+// give results again.
+TEST(HairDensity, ClearedCountsHaveNoResults) {
     DensityCount count = Counted(61, 30);
     EXPECT_EQ(count.Readout().density, "1.50");
-    ASSERT_TRUE(count.RemoveMark(DensityMark::Vellus));
-    EXPECT_EQ(count.Readout().vellus, "29");
-    EXPECT_EQ(count.Readout().density, "1.48"); // 90 / 60.75
-    EXPECT_EQ(count.Readout().surgeryHairs, "1");
-    count.SetMagnification(Magnification::X200);
-    ASSERT_TRUE(count.RemoveMark(DensityMark::Root));
-    EXPECT_EQ(count.Readout().density, "24.52"); // 89 / 3.63
-    DensityCount one = Counted(1, 0);
-    EXPECT_FALSE(one.RemoveMark(DensityMark::Vellus));
-    ASSERT_TRUE(one.RemoveMark(DensityMark::Root));
-    EXPECT_FALSE(one.HasResults());
-    EXPECT_EQ(one.Readout().density, "");
-    EXPECT_EQ(one.SurgeryHairs(), 0);
-    EXPECT_FALSE(one.RemoveMark(DensityMark::Root));
+    count.ClearCounts();
+    EXPECT_FALSE(count.HasResults());
+    EXPECT_EQ(count.Roots() + count.Vellus(), 0);
+    EXPECT_EQ(count.Readout().density, "");
+    EXPECT_EQ(count.SurgeryHairs(), 0);
+    ASSERT_TRUE(count.AddMark(DensityMark::Root));
+    EXPECT_TRUE(count.HasResults());
+    EXPECT_EQ(count.Readout().roots, "1");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 using namespace tools;
+using optics::Magnification;
+using optics::Scale;
 
 namespace {
 
@@ -19,7 +21,7 @@ FrameMapping Frame(int width = 640, int height = 480) {
 std::optional<DragMeasurement> Drag(HairMeasureSession& session, QPoint from, QPoint to,
                                     Magnification m = Magnification::X50) {
     session.Press(from);
-    session.Move(to, m);
+    session.Move(to, Scale::Nominal(m));
     return session.Release();
 }
 
@@ -102,7 +104,7 @@ TEST(HairMeasure, DragsOnAFrameAsLargeAsThePicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DragMeasurement d = MeasureDrag(c.kind, c.start, c.end, Frame(), c.m);
+        const DragMeasurement d = MeasureDrag(c.kind, c.start, c.end, Frame(), Scale::Nominal(c.m));
         EXPECT_DOUBLE_EQ(d.valueMm, c.value);
         EXPECT_EQ(d.text, c.text);
         EXPECT_EQ(MeasureRatingKey(c.kind, RateMeasure(d.valueMm)), c.ratingKey);
@@ -110,15 +112,15 @@ TEST(HairMeasure, DragsOnAFrameAsLargeAsThePicture) {
 }
 
 TEST(HairMeasure, DrawnGeometryInPicturePixels) {
-    const DragMeasurement d =
-        MeasureDrag(MeasureKind::Diameter, {10, 20}, {24, 20}, Frame(), Magnification::X50);
+    const DragMeasurement d = MeasureDrag(MeasureKind::Diameter, {10, 20}, {24, 20}, Frame(),
+                                          Scale::Nominal(Magnification::X50));
     EXPECT_EQ(d.circleRadius, 7);
     EXPECT_EQ(d.circleCentre, cv::Point(17, 20));
     EXPECT_EQ(d.lineFrom, cv::Point(10, 20));
     EXPECT_EQ(d.lineTo, cv::Point(24, 20));
     EXPECT_EQ(d.textOrigin, cv::Point(10, 20)); // the drag start
-    const DragMeasurement l =
-        MeasureDrag(MeasureKind::Length, {10, 20}, {110, 40}, Frame(), Magnification::X50);
+    const DragMeasurement l = MeasureDrag(MeasureKind::Length, {10, 20}, {110, 40}, Frame(),
+                                          Scale::Nominal(Magnification::X50));
     EXPECT_EQ(l.textOrigin, cv::Point(60, 30)); // the midpoint
     EXPECT_EQ(l.circleRadius, 0);
 }
@@ -167,7 +169,7 @@ TEST(HairMeasure, HalfSizeFrameMeasuresInPicturePixels) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DragMeasurement d = MeasureDrag(c.kind, c.start, c.end, half, c.m);
+        const DragMeasurement d = MeasureDrag(c.kind, c.start, c.end, half, Scale::Nominal(c.m));
         EXPECT_DOUBLE_EQ(d.valueMm, c.value);
         EXPECT_EQ(d.circleRadius, c.radius);
         EXPECT_EQ(d.lineFrom, cv::Point(c.start.x() * 2, c.start.y() * 2));
@@ -176,7 +178,8 @@ TEST(HairMeasure, HalfSizeFrameMeasuresInPicturePixels) {
     // A frame stretched unevenly: each direction by its own scale.
     const FrameMapping wide(QRect(0, 0, 640, 240), QSize(640, 480));
     EXPECT_DOUBLE_EQ(
-        MeasureDrag(MeasureKind::Length, {0, 0}, {0, 50}, wide, Magnification::X50).valueMm,
+        MeasureDrag(MeasureKind::Length, {0, 0}, {0, 50}, wide, Scale::Nominal(Magnification::X50))
+            .valueMm,
         1.40625);
 }
 
@@ -213,13 +216,13 @@ TEST(HairMeasure, SessionKeepsTwoAveragesAndAddsOnlyRealDrags) {
     EXPECT_FALSE(session.Release());
     // Nor does a drag that comes back to its press point.
     EXPECT_TRUE(session.Press(o + QPoint(30, 30)));
-    EXPECT_TRUE(session.Move(o + QPoint(40, 30), Magnification::X50));
-    EXPECT_FALSE(session.Move(o + QPoint(30, 30), Magnification::X50));
+    EXPECT_TRUE(session.Move(o + QPoint(40, 30), Scale::Nominal(Magnification::X50)));
+    EXPECT_FALSE(session.Move(o + QPoint(30, 30), Scale::Nominal(Magnification::X50)));
     EXPECT_FALSE(session.Release());
     // A release without a press, and a press outside the frame, do nothing.
     EXPECT_FALSE(session.Release());
     EXPECT_FALSE(session.Press(QPoint(99, 60)));
-    EXPECT_FALSE(session.Move(o + QPoint(40, 30), Magnification::X50));
+    EXPECT_FALSE(session.Move(o + QPoint(40, 30), Scale::Nominal(Magnification::X50)));
     EXPECT_FALSE(session.Release());
     EXPECT_EQ(session.Diameters().size(), 3u);
     EXPECT_EQ(session.Lengths().size(), 2u);
@@ -283,7 +286,7 @@ TEST(HairMeasure, SaveTexts) {
         for (const auto& d : c.drags) {
             session.SetKind(d.kind);
             session.Press(o + QPoint(10, 20));
-            session.Move(o + QPoint(10 + d.pixels, 20), Magnification::X50);
+            session.Move(o + QPoint(10 + d.pixels, 20), Scale::Nominal(Magnification::X50));
             session.Release();
         }
         const auto save = MeasureSave(session, Bracketed);

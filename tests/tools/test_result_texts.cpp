@@ -34,7 +34,7 @@ TEST(ResultTexts, EveryLanguageFitsTheFindingsItems) {
                 HairMeasureSession session(FrameMapping(QRect(0, 0, 640, 480), QSize(640, 480)));
                 session.SetKind(kind);
                 session.Press({10, 10});
-                session.Move({10 + pixels, 10}, Magnification::X50);
+                session.Move({10 + pixels, 10}, optics::Scale::Nominal(optics::Magnification::X50));
                 session.Release();
                 const auto save = MeasureSave(session, text);
                 fits(save->diameterText.value_or(""));

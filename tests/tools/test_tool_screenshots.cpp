@@ -49,10 +49,7 @@ protected:
     // as the screenshot `name` in MIRENDO_SCREENSHOT_DIR.
     void ExpectPageSaved(const std::string& folder, const CSkinnedDialogFrame& w,
                          const char* name) const {
-        std::string page;
-        for (const std::string& p : platform::ListFiles(folder, ".bmp"))
-            if (platform::FileNameOf(p).rfind("report_", 0) == 0)
-                page = p;
+        const std::string page = LastSavedPage(folder);
         ASSERT_FALSE(page.empty());
         const QImage saved(QString::fromStdString(page));
         ASSERT_EQ(saved.size(), w.Client()->size());
@@ -74,6 +71,20 @@ TEST_P(ToolScreenshots, HairDensityWithMarks) {
     for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
         w.MarkAt(p);
     EXPECT_TRUE(SaveScreenshot(&w, Name("tool_density")));
+}
+
+TEST_P(ToolScreenshots, HairDensityProposedAndCorrected) {
+    SelectPicture(ScalpPicture(640, 480, 3));
+    CHairDensity w(*session_);
+    w.Header().Organization()->setText(QStringLiteral("Lotus Hair Clinic"));
+    ASSERT_TRUE(w.Propose());
+    // Two corrections: a mark added, a kind switched.
+    const tools::PlacedMark first = w.Marks().Marks().front();
+    const tools::FrameMapping& m = w.Mapping();
+    w.SwitchKindAt(m.Frame().topLeft() + QPoint(static_cast<int>(first.at.x / m.XScale()),
+                                                static_cast<int>(first.at.y / m.YScale())));
+    w.MarkAt(m.Frame().topLeft() + QPoint(40, 40));
+    EXPECT_TRUE(SaveScreenshot(&w, Name("tool_density_proposed")));
 }
 
 TEST_P(ToolScreenshots, HairDiameterWithMeasurements) {

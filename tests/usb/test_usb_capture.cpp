@@ -281,6 +281,41 @@ TEST_F(UsbCaptureTest, AHostileMjpegHeaderIsRefusedAndStreamingGoesOn) {
     EXPECT_TRUE(capture->Streaming());
 }
 
+// Mend: a camera offering YUYV beyond the camera picture limit opened and
+// mapped its buffers (8192 x 8192 took 1.4 GB); MJPEG of that size was
+// already refused. The negotiated size is held to the same limit: the
+// camera is not opened, nothing is mapped, and the log says why.
+TEST_F(UsbCaptureTest, AYuyvSizeBeyondTheCameraLimitIsRefused) {
+    struct Case {
+        int width, height;
+        bool opens;
+    } cases[] = {{8192, 8192, false}, {4097, 2, false}, {4096, 2160, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const int camera = AddCamera(0x058f, 0x0362, false);
+        const fakeusb_size sizes[] = {{kYuyv, c.width, c.height}};
+        fake_->fakeusb_set_sizes(camera, sizes, 1);
+        // A frame of its own, so the emulation makes no picture of that size.
+        const std::vector<uint8_t> frame(std::size_t(c.width) * c.height * 2, 128);
+        if (c.opens)
+            fake_->fakeusb_set_frame(camera, kYuyv, c.width, c.height, frame.data(), frame.size());
+        fake_->fakeusb_plug(camera);
+        RecordingReceiver receiver;
+        const int before = log_.CountContaining("more than 4096 pixels a side");
+        auto capture = OpenCamera(camera, {kYuyv, c.width, c.height}, receiver);
+        EXPECT_EQ(capture != nullptr, c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(fake_->fakeusb_mapped_buffers(camera), 0);
+            EXPECT_EQ(fake_->fakeusb_open_descriptors(camera), 0);
+            EXPECT_EQ(log_.CountContaining("more than 4096 pixels a side"), before + 1);
+        } else {
+            EXPECT_TRUE(receiver.WaitForFrames(1));
+        }
+        capture.reset();
+        fake_->fakeusb_unplug(camera);
+    }
+}
+
 TEST_F(UsbCaptureTest, ShortOrUndecodableFramesAreDroppedAndLoggedOnce) {
     const int camera = AddCamera();
     const std::vector<uint8_t> shortFrame(640 * 100 * 2, 128);

@@ -3,6 +3,7 @@
 #include "capture/usb/YuyvToBgr.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <random>
 #include <vector>
@@ -163,3 +164,41 @@ TEST(YuyvToBgr, APictureSomeoneStillHoldsIsNotOverwritten) {
 }
 
 } // namespace
+
+// The screen's 32-bit conversion: on every path each pixel is the three
+// bytes of the 24-bit one and 255, for every width a row may end in
+// (vector blocks of 32 and 16 pixels, then the scalar rest).
+TEST(YuyvToBgr, TheScreensConversionIsThePictureWithAnOpaqueFourthByte) {
+    std::mt19937 random(7);
+    for (const int width : {2, 14, 16, 18, 30, 32, 34, 62, 64, 66, 1024}) {
+        const int height = 3;
+        const std::size_t stride = std::size_t(width) * 2 + 6;
+        std::vector<uint8_t> yuyv(stride * height);
+        for (uint8_t& byte : yuyv)
+            byte = static_cast<uint8_t>(random());
+        cv::Mat bgr;
+        ASSERT_TRUE(ConvertYuyvToBgr(yuyv.data(), stride, width, height, bgr));
+        cv::Mat bgrx;
+        ASSERT_TRUE(ConvertYuyvToBgrx(yuyv.data(), stride, width, height, bgrx));
+        ASSERT_EQ(bgrx.type(), CV_8UC4);
+        for (const Path path : {Path::Scalar, Path::Ssse3, Path::Avx2}) {
+            if (!yuyv_detail::PathAvailable(path))
+                continue;
+            cv::Mat row(height, width, CV_8UC4, cv::Scalar::all(1));
+            for (int y = 0; y < height; ++y)
+                yuyv_detail::ConvertRowBgrx(path, yuyv.data() + y * stride, row.ptr<uint8_t>(y),
+                                            width);
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const cv::Vec3b three = bgr.at<cv::Vec3b>(y, x);
+                    const cv::Vec4b four = row.at<cv::Vec4b>(y, x);
+                    wrong += four != cv::Vec4b(three[0], three[1], three[2], 255);
+                }
+            EXPECT_EQ(wrong, 0) << "width " << width << ", path " << int(path);
+        }
+        cv::Mat back;
+        cv::cvtColor(bgrx, back, cv::COLOR_BGRA2BGR);
+        EXPECT_EQ(cv::norm(back, bgr, cv::NORM_INF), 0.0) << width;
+    }
+}

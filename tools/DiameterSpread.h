@@ -1,0 +1,37 @@
+#pragma once
+// The spread of the hair diameters the counting measured on a picture: the
+// mean shaft diameter, the share of thin hairs (below a limit, a setting)
+// and a histogram in steps of ten micrometres.
+
+#include "tools/ToolTexts.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// Below this diameter a hair counts as thin, unless the setting says otherwise.
+inline constexpr double kThinHairLimitMm = 0.040;
+// Bins of 10 micrometres from 0; the last holds everything from 110 on.
+inline constexpr int kSpreadBins = 12;
+inline constexpr double kSpreadBinMm = 0.010;
+
+struct DiameterSpread {
+    int hairs = 0;
+    double meanMm = 0;
+    double thinShare = 0; // 0..1
+    std::array<int, kSpreadBins> bins{};
+};
+
+DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimitMm);
+
+// "0.072 mm" and "12 %" as the window shows them; "" for no hair.
+std::string MeanDiameterText(const DiameterSpread& spread);
+std::string ThinShareText(const DiameterSpread& spread);
+
+// The findings' text of the spread, from "IDS_TFMD_SPREAD_FINDING" ("Mean
+// diameter %1 mm, thin hairs (below %2 µm) %3 %"); "" for no hair.
+std::string SpreadFinding(const DiameterSpread& spread, double thinLimitMm, const TextLookup& text);
+
+} // namespace tools
