@@ -1,6 +1,7 @@
 #include "app/StartPageDlg.h"
 
 #include "app/LanguageList.h"
+#include "app/ProgramCameraLink.h"
 
 #include "exam/CreditsDlg.h"
 #include "exam/VelarixDlg.h"
@@ -253,7 +254,8 @@ void CStartPageDlg::OnProductManage() {
 }
 
 void CStartPageDlg::OnSettings() {
-    CSetupDlg settings;
+    app::ProgramCameraLink cameras(bridge_, theApp.SetupIniPath());
+    CSetupDlg settings(nullptr, &cameras);
     settings.exec();
 }
 

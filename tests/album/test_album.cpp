@@ -2,6 +2,7 @@
 // of the four languages, with the layout of its controls checked. One test
 // per group of windows that share their setting, so each runs in a process
 // of its own and the groups run side by side.
+#include "app/ProgramCameraLink.h"
 #include "app/StartPageDlg.h"
 #include "capture/CameraSettings.h"
 #include "detect/DetectDlg.h"
@@ -34,6 +35,8 @@
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
+#include "settings/Setup_CameraDlg.h"
+#include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
@@ -426,7 +429,9 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
         settings::SaveOrganizationName(report::PresetsFile::Prepared(theApp.ProgramFolder).Path(),
                                        ClinicOf(GetParam()).organization),
         settings::OrganizationSave::Saved);
-    CSetupDlg window;
+    CRelayKit bridge;
+    app::ProgramCameraLink cameras(bridge, theApp.SetupIniPath());
+    CSetupDlg window(nullptr, &cameras);
     window.show();
 
     window.ChooseTab(CSetupDlg::IDC_TAB_DETECT);
@@ -445,6 +450,10 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
     EXPECT_TRUE(AlbumShot(&window, "settings_hairoff", GetParam(), {window.HairOffPage()}));
     window.ChooseTab(CSetupDlg::IDC_TAB_REPORT);
     EXPECT_TRUE(AlbumShot(&window, "settings_report", GetParam(), {window.ReportPage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_DATABASE);
+    EXPECT_TRUE(AlbumShot(&window, "settings_database", GetParam(), {window.DatabasePage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_CAMERA);
+    EXPECT_TRUE(AlbumShot(&window, "settings_camera", GetParam(), {window.CameraPage()}));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 
