@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "                  ADDRESS (a connection string or URI; the password in ~/.pgpass),\n"
     "                  print what was copied and end; safe to run again\n"
     "  --version       print the version and end\n"
-    "  --help          print this help and end\n";
+    "  --help, -h      print this help and end\n";
 
 bool HasOption(int argc, char** argv, std::string_view option) {
     for (int i = 1; i < argc; ++i)
