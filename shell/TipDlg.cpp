@@ -13,11 +13,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 std::atomic<int> tipDurationMs{2000};
@@ -52,9 +52,9 @@ CTipDlg::CTipDlg(const QString& text, QWidget* parent, const QString& folderToOp
         openFolder_->SetPictures(kResConfirmButtonSkin);
         openFolder_->SetCaption(GetLangText("IDS_OPEN_FOLDER"), theApp.LanguageIndex, 0,
                                 kOpenFolderCaptionHeight, CGdipButton::Align::Centre);
-        const int width = std::max(kOpenFolderMinWidth,
-                                   openFolder_->fontMetrics().horizontalAdvance(
-                                       openFolder_->text()) + 32);
+        const int width =
+            std::max(kOpenFolderMinWidth,
+                     openFolder_->fontMetrics().horizontalAdvance(openFolder_->text()) + 32);
         openFolder_->setFixedSize(width, size.height() - 2 * kOpenFolderMargin);
         buttonRoom = width + 2 * kOpenFolderMargin;
         connect(openFolder_, &QAbstractButton::clicked, this, [this] {
@@ -64,12 +64,27 @@ CTipDlg::CTipDlg(const QString& text, QWidget* parent, const QString& folderToOp
     }
     // The strip is as wide as its layout size, wider only when a long text
     // (a database message, a file's path) would not fit on its one line.
-    int textWidth = QFontMetrics(font()).horizontalAdvance(text_) + 40 + buttonRoom;
+    const QFontMetrics metrics(font());
+    const int oneLine = metrics.horizontalAdvance(text_) + 40 + buttonRoom;
+    int textWidth = oneLine;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         textWidth = std::min(textWidth, screen->availableGeometry().width() - 20);
-    setFixedSize(std::max(size.width(), textWidth), size.height());
+    int height = size.height();
+    if (textWidth < oneLine) {
+        // Broken between words (and between the characters of Chinese and
+        // Korean), unless a word alone is wider than the room.
+        const int room = textWidth - 40 - buttonRoom;
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, text_);
+        if (wrapped.width() <= room) {
+            lines_ = std::max(1, wrapped.height() / metrics.lineSpacing());
+            height = std::max(height, wrapped.height() + size.height() - metrics.height());
+        }
+    }
+    setFixedSize(std::max(size.width(), textWidth), height);
     if (openFolder_)
-        openFolder_->move(width() - openFolder_->width() - kOpenFolderMargin, kOpenFolderMargin);
+        openFolder_->move(width() - openFolder_->width() - kOpenFolderMargin,
+                          (height - openFolder_->height()) / 2);
 }
 
 QRect CTipDlg::TextRect() const {
@@ -87,7 +102,9 @@ void CTipDlg::showEvent(QShowEvent* event) {
                      : QRect(0, 0, 1024, 768);
     move(area.center() - rect().center());
     // Time to read a path and reach for the button.
-    QTimer::singleShot(openFolder_ ? 3 * TipDurationMs() : TipDurationMs(), this, &QDialog::reject);
+    // Each further line of a long text, half a tip's time more.
+    const int readingMs = TipDurationMs() + (lines_ - 1) * TipDurationMs() / 2;
+    QTimer::singleShot(openFolder_ ? 3 * readingMs : readingMs, this, &QDialog::reject);
 }
 
 void CTipDlg::paintEvent(QPaintEvent*) {
@@ -95,8 +112,12 @@ void CTipDlg::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), QColor(187, 211, 238));
     p.setPen(QColor(255, 0, 0));
     p.setFont(font());
-    // A path too long for the strip keeps its end, where the file's name is.
+    // What no break can split keeps its end, where a file's name is.
     const QRect room = TextRect().adjusted(8, 0, -8, 0);
+    if (lines_ > 1) {
+        p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text_);
+        return;
+    }
     const QString shown = p.fontMetrics().elidedText(text_, Qt::ElideMiddle, room.width());
     p.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
