@@ -87,7 +87,8 @@ PageSaveResult ReportPage::Save(const PageSaveItems& items) {
     }
     // The page, or the picture where no page was written; a save that
     // stored its results only (no picture to write) names no file.
-    const std::optional<std::string> written = result.pagePath ? result.pagePath : result.picturePath;
+    const std::optional<std::string> written =
+        result.pagePath ? result.pagePath : result.picturePath;
     if (written)
         ShowSavedTip(SavedTipText(*written, savedTip_), *written);
     else

@@ -2,12 +2,12 @@
 // saving records and writes (every save its own page), the symptom's cut in
 // the findings, the product picker, and printing under the chosen type's
 // name.
-#include "report/ReportPage.h"
 #include "detect/Detect_ReportDlg.h"
 #include "platform/Paths.h"
 #include "records/ProductListDlg.h"
 #include "report/PageHeaderControls.h"
 #include "report/PrintReportPage.h"
+#include "report/ReportPage.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"

@@ -777,7 +777,6 @@ TEST_F(ExamWindowTest, GalleryDoubleClickOpensTheViewer) {
     EXPECT_EQ(w->Session().SelectedPicture(), w->Gallery()->PathAt(0));
 }
 
-
 TEST_F(ExamWindowTest, OpenFolderAsksTheDesktopToShowIt) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
@@ -863,7 +862,6 @@ TEST_F(ExamWindowTest, NewCustomerFolderIsMadeWhenTheWindowOpens) {
     EXPECT_EQ(w->Gallery()->Count(), 1);
     EXPECT_EQ(platform::ListFiles(w->Session().CustomerFolder(), ".jpg").size(), 1u);
 }
-
 
 // A picture file whose header names more pixels than a picture may have is
 // refused before it is decoded: no thumbnail, and a click on a snapshot that

@@ -1,14 +1,14 @@
 // What the settings window saves, as the windows opened afterwards show
 // it: the organization name in a report page's header, a price in the
 // hair-loss window.
-#include "report/ReportPage.h"
-#include "report/PresetsFile.h"
-#include "shell/VelarixApp.h"
 #include "report/PageHeaderControls.h"
+#include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairOffDlg.h"
 
