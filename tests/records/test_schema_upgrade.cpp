@@ -36,9 +36,8 @@ protected:
 
     std::string Log() const {
         std::string text;
-        if (!platform::ReadWholeFile(log_, text))
-            return "(no log)";
-        return text;
+        // No log file yet reads as an empty log.
+        return platform::ReadWholeFile(log_, text) ? text : std::string();
     }
 
     QTemporaryDir dir_;

@@ -72,9 +72,8 @@ protected:
 
     std::string Log() const {
         std::string text;
-        if (!platform::ReadWholeFile(log_, text))
-            return "(no log)";
-        return text;
+        // No log file yet reads as an empty log.
+        return platform::ReadWholeFile(log_, text) ? text : std::string();
     }
 
     QTemporaryDir dir_;
@@ -224,7 +223,7 @@ TEST(VisitStoreSqlite, AnUnreadableRowIsLeftOutAndLogged) {
     expected.measurements.erase(expected.measurements.begin());
     EXPECT_EQ(read.value, expected);
     std::string text;
-    EXPECT_TRUE(platform::ReadWholeFile(log, text));
+    ASSERT_TRUE(platform::ReadWholeFile(log, text));
     EXPECT_NE(text.find("value \"a lot\" is no number"), std::string::npos) << text;
     platform::SetLogFile({});
 }
