@@ -58,7 +58,10 @@ void DrawFilmMark(QPixmap& thumbnail, std::optional<int64_t> lengthMs) {
         font.setPixelSize(std::max(8, h / 6));
         font.setBold(true);
         p.setFont(font);
-        const QString text = exam::ClockText(std::chrono::milliseconds(*lengthMs));
+        // The nearest whole second, at least one: a short time-lapse shows
+        // 00:01, not 00:00.
+        const int64_t seconds = std::max<int64_t>(1, (*lengthMs + 500) / 1000);
+        const QString text = exam::ClockText(std::chrono::seconds(seconds));
         const QFontMetrics metrics(font);
         const QRect box(w - metrics.horizontalAdvance(text) - 8, h - band - metrics.height() - 2,
                         metrics.horizontalAdvance(text) + 6, metrics.height());

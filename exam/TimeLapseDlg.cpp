@@ -18,23 +18,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 250; // dialog units
+constexpr int kWidth = 290; // dialog units
 constexpr int kHeight = 156;
 
 const std::vector<ControlPlace> kLayout = {
-    {CTimeLapseDlg::IDC_TL_EVERY_LABEL, 8, 14, 102, 16, "IDS_TIMELAPSE_EVERY"},
-    {CTimeLapseDlg::IDC_TL_INTERVAL, 116, 13, 48, 17},
-    {CTimeLapseDlg::IDC_TL_INTERVAL_UNIT, 170, 13, 70, 17},
-    {CTimeLapseDlg::IDC_TL_STOP_LABEL, 8, 42, 102, 16, "IDS_TIMELAPSE_STOP_AFTER"},
-    {CTimeLapseDlg::IDC_TL_BY_COUNT, 116, 41, 14, 17},
-    {CTimeLapseDlg::IDC_TL_COUNT, 132, 41, 48, 17},
-    {CTimeLapseDlg::IDC_TL_COUNT_UNIT, 186, 42, 54, 16, "IDS_TIMELAPSE_PICTURES"},
-    {CTimeLapseDlg::IDC_TL_BY_TIME, 116, 65, 14, 17},
-    {CTimeLapseDlg::IDC_TL_TIME, 132, 65, 48, 17},
-    {CTimeLapseDlg::IDC_TL_TIME_UNIT, 186, 65, 54, 17},
-    {CTimeLapseDlg::IDC_TL_SUMMARY, 8, 92, 234, 26},
-    {CTimeLapseDlg::IDC_TL_START, 58, 128, 60, 18, "IDS_TIMELAPSE_START"},
-    {CTimeLapseDlg::IDC_TL_CANCEL, 132, 128, 60, 18, "IDS_CANCEL"},
+    {CTimeLapseDlg::IDC_TL_EVERY_LABEL, 8, 14, 122, 16, "IDS_TIMELAPSE_EVERY"},
+    {CTimeLapseDlg::IDC_TL_INTERVAL, 136, 13, 48, 17},
+    {CTimeLapseDlg::IDC_TL_INTERVAL_UNIT, 190, 13, 90, 17},
+    {CTimeLapseDlg::IDC_TL_STOP_LABEL, 8, 42, 122, 16, "IDS_TIMELAPSE_STOP_AFTER"},
+    {CTimeLapseDlg::IDC_TL_BY_COUNT, 136, 41, 14, 17},
+    {CTimeLapseDlg::IDC_TL_COUNT, 152, 41, 48, 17},
+    {CTimeLapseDlg::IDC_TL_COUNT_UNIT, 206, 42, 74, 16, "IDS_TIMELAPSE_PICTURES"},
+    {CTimeLapseDlg::IDC_TL_BY_TIME, 136, 65, 14, 17},
+    {CTimeLapseDlg::IDC_TL_TIME, 152, 65, 48, 17},
+    {CTimeLapseDlg::IDC_TL_TIME_UNIT, 206, 65, 74, 17},
+    {CTimeLapseDlg::IDC_TL_SUMMARY, 8, 92, 272, 26},
+    {CTimeLapseDlg::IDC_TL_START, 78, 128, 60, 18, "IDS_TIMELAPSE_START"},
+    {CTimeLapseDlg::IDC_TL_CANCEL, 152, 128, 60, 18, "IDS_CANCEL"},
 };
 
 // The number boxes, lists and ticks in the look of the record windows'
@@ -46,7 +46,7 @@ constexpr const char* kStyle =
     "QSpinBox:disabled { color: #7f95aa; background: rgb(218, 230, 242); }"
     "QSpinBox::up-button, QSpinBox::down-button { width: 16px; border: none;"
     " background: rgb(170, 200, 232); }"
-    "QSpinBox::up-arrow { image: url(:/shell/art/down_arrow.svg); width: 8px; height: 5px; }"
+    "QSpinBox::up-arrow { image: url(:/shell/art/up_arrow.svg); width: 8px; height: 5px; }"
     "QSpinBox::down-arrow { image: url(:/shell/art/down_arrow.svg); width: 8px; height: 5px; }"
     "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: top right;"
     " width: 20px; border: none; border-left: 1px solid rgb(150, 186, 222); }"

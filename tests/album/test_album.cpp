@@ -14,7 +14,10 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/RecordingControls.h"
 #include "exam/SpotChoice.h"
+#include "exam/TimeLapseDlg.h"
+#include "exam/VideoPlayerDlg.h"
 #include "history/FollowUpDlg.h"
 #include "history/FollowUpView.h"
 #include "history/ProgressReportDlg.h"
@@ -191,6 +194,50 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
     viewer.TurnWheel(-1); // 576 x 432
     viewer.TurnWheel(-1);
     EXPECT_TRUE(AlbumShot(&viewer, "image_viewer", GetParam()));
+}
+
+// Recording: the window while a clip records (with its indicator), the
+// time-lapse box, the window while a time-lapse runs, the gallery with the
+// recordings' film marks, and the player on one of them.
+TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera());
+    CRelayKit bridge;
+    exam::ExamWindowSetup setup = NoCameras();
+    setup.bridge = &bridge;
+    auto w = OpenExamWindow(setup);
+    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    for (int i = 0; i < 2; ++i) {
+        QTest::qWait(300);
+        w->OnSnap();
+    }
+    w->OnRecord();
+    ASSERT_TRUE(w->Recording().Active());
+    QTest::qWait(1300); // the indicator has counted a second
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_recording", GetParam()));
+    QTest::qWait(700);
+    w->OnRecord();
+    ASSERT_FALSE(w->Recording().Active());
+    const std::string clip = w->Recording().LastEnded()->path;
+
+    CTimeLapseDlg box(w->Recording().LastPlan(), w.get());
+    EXPECT_TRUE(AlbumShot(&box, "timelapse_box", GetParam()));
+    box.hide();
+    ASSERT_EQ(
+        w->Recording().StartTimeLapse({std::chrono::seconds(1), 20, std::chrono::milliseconds(0)},
+                                      w->Cameras().ActiveCameraId()),
+        exam::RecordingStart::Started);
+    QTest::qWait(2300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_timelapse", GetParam()));
+    w->OnTimeLapse();
+    ASSERT_FALSE(w->Recording().Active());
+    QTest::qWait(300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_gallery_recordings", GetParam()));
+
+    CVideoPlayerDlg player(clip, w->Session().CustomerFolder(), w.get());
+    ASSERT_TRUE(player.Opened());
+    player.SeekTo(player.Position()->maximum() / 2);
+    EXPECT_TRUE(AlbumShot(&player, "video_player", GetParam()));
+    player.hide();
 }
 
 TEST_P(AlbumExam, ConnectingAndConnectFailure) {
