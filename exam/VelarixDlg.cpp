@@ -776,15 +776,26 @@ void CVelarixDlg::KeepSnapshot(const std::string& path) {
 
 void CVelarixDlg::OnRecord() {
     // Stopping needs no camera.
-    if (!recording_->Active() && !MayAct(IDC_RECORD))
+    const bool wasActive = recording_->Active();
+    if (!wasActive && !MayAct(IDC_RECORD))
         return;
     recording_->OnRecordButton(cameras_->ActiveCameraId());
+    GoLiveWhenRecordingStarted(wasActive);
 }
 
 void CVelarixDlg::OnTimeLapse() {
-    if (!recording_->Active() && !MayAct(IDC_TIME_LAPSE))
+    const bool wasActive = recording_->Active();
+    if (!wasActive && !MayAct(IDC_TIME_LAPSE))
         return;
     recording_->OnTimeLapseButton(cameras_->ActiveCameraId());
+    GoLiveWhenRecordingStarted(wasActive);
+}
+
+void CVelarixDlg::GoLiveWhenRecordingStarted(bool wasActive) {
+    // The recording takes the camera's pictures, not a frozen one or a
+    // gallery picture on the screen: the operator sees what is filmed.
+    if (!wasActive && recording_->Active() && !frames_.LiveFlag())
+        ShowLiveView(true);
 }
 
 void CVelarixDlg::PlayShutterSound() {

@@ -183,6 +183,9 @@ private:
     bool MayAct(int id);
     void TogglePlayStop();
     void SetPlayStopState(int state);
+    // Makes a frozen view live when a recording has just started (none ran
+    // before the button).
+    void GoLiveWhenRecordingStarted(bool wasActive);
     // Any thread: at most one repaint of the live area waits in the queue,
     // however fast pictures come and however slow the user interface is.
     void ScheduleRepaint();

@@ -217,6 +217,36 @@ TEST_F(RecordingExamTest, ATimeLapseFromItsBoxEndsByItselfWithItsPictures) {
     EXPECT_EQ(w->Recording().LastPlan().stopAfterPictures, 3);
 }
 
+// A recording films the camera, so a view frozen by the pause button or by
+// a picture of the gallery goes live when a clip or a time-lapse starts;
+// stopping leaves the view as it is.
+TEST_F(RecordingExamTest, ARecordingStartedOnAFrozenViewShowsTheLivePicture) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera("127.0.6.45", {"--size", "640x480", "--duration", "60"}));
+    auto w = OpenDelivering();
+    w->OnPlayStop();
+    ASSERT_EQ(w->LiveFlag(), 0);
+    w->OnRecord();
+    ASSERT_TRUE(w->Recording().Active());
+    EXPECT_EQ(w->LiveFlag(), 1);
+    EXPECT_EQ(w->PlayStopState(), 1);
+    const long shown = w->Frame().tag;
+    EXPECT_TRUE(WaitFor([&] { return w->Frame().tag > shown; }, 5000)) << "the picture moves";
+    w->OnPlayStop();
+    w->OnRecord();
+    ASSERT_FALSE(w->Recording().Active());
+    EXPECT_EQ(w->LiveFlag(), 0) << "stopping keeps the frozen view";
+
+    ASSERT_TRUE(w->OnGalleryClick(0)); // the clip's first picture, still
+    ASSERT_EQ(w->LiveFlag(), 0);
+    WhenModal<CTimeLapseDlg>(boxes_, [&](CTimeLapseDlg* box) { box->StartButton()->click(); });
+    w->OnTimeLapse();
+    ASSERT_TRUE(w->Recording().Active());
+    EXPECT_EQ(w->LiveFlag(), 1);
+    w->OnTimeLapse();
+    EXPECT_FALSE(w->Recording().Active());
+    EXPECT_TRUE(boxes_.Tips().empty());
+}
+
 // A full disk (here the process's file size limit, which fails a write as
 // a full disk does) stops the recording with its tip; the file keeps what
 // was written before, plays, and is in the gallery.
