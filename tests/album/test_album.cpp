@@ -93,14 +93,27 @@ protected:
         ASSERT_TRUE(sim_->WaitForOutput("listening on", 15000));
     }
 
+    static bool Delivering(CVelarixDlg& w) {
+        return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+    }
+
+    // The examination window on the simulator (StartCamera first), showing
+    // its pictures; null when none came.
+    std::unique_ptr<CVelarixDlg> OpenDelivering() {
+        bridge_ = std::make_unique<CRelayKit>();
+        exam::ExamWindowSetup setup = NoCameras();
+        setup.bridge = bridge_.get();
+        auto w = OpenExamWindow(setup);
+        if (!WaitFor([&] { return Delivering(*w); }, 10000))
+            return nullptr;
+        return w;
+    }
+
     std::unique_ptr<TestDataFolder> data_;
     std::unique_ptr<linktest::SimProcess> sim_;
+    std::unique_ptr<CRelayKit> bridge_;
     ModalDriver boxes_;
 };
-
-bool Delivering(CVelarixDlg& w) {
-    return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
-}
 
 // The window with its magnification menu open where the magnifier opens
 // it; the menu is a window of its own, drawn onto the window's picture.
@@ -165,11 +178,8 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
 
 TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
     ASSERT_NO_FATAL_FAILURE(StartCamera());
-    CRelayKit bridge;
-    exam::ExamWindowSetup setup = NoCameras();
-    setup.bridge = &bridge;
-    auto w = OpenExamWindow(setup);
-    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
     // A few snapshots for the gallery, some time apart so the scalp moves:
     // two at the crown, two at the left temple.
     for (int i = 0; i < 4; ++i) {
@@ -201,11 +211,8 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
 // recordings' film marks, and the player on one of them.
 TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
     ASSERT_NO_FATAL_FAILURE(StartCamera());
-    CRelayKit bridge;
-    exam::ExamWindowSetup setup = NoCameras();
-    setup.bridge = &bridge;
-    auto w = OpenExamWindow(setup);
-    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
     for (int i = 0; i < 2; ++i) {
         QTest::qWait(300);
         w->OnSnap();
