@@ -4,7 +4,8 @@
 // gallery and the session. A clip of exactly the pictures sent while it ran
 // (with a snapshot taken meanwhile), a time-lapse started from its box, a
 // full disk (the process's file size limit) and Setup.ini's size limit,
-// each stopping with its tip and a playable file.
+// each stopping with its tip and a playable file; a frozen view going live
+// when a recording starts; leaving or destroying the window mid-clip.
 #include "capture/CameraSettings.h"
 #include "capture/recording/RecordingReader.h"
 #include "capture/recording/RecordingSettings.h"
@@ -245,6 +246,45 @@ TEST_F(RecordingExamTest, ARecordingStartedOnAFrozenViewShowsTheLivePicture) {
     w->OnTimeLapse();
     EXPECT_FALSE(w->Recording().Active());
     EXPECT_TRUE(boxes_.Tips().empty());
+}
+
+// Leaving the window while a clip records ends the clip as the stop button
+// would: closed with its index, kept by the session, and no tip.
+TEST_F(RecordingExamTest, LeavingTheWindowWhileRecordingKeepsTheClosedClip) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera("127.0.6.46", {"--size", "640x480", "--duration", "60"}));
+    auto w = OpenDelivering();
+    w->OnRecord();
+    ASSERT_TRUE(w->Recording().Active());
+    ASSERT_TRUE(WaitFor([&] { return Written(*w) >= 10; }, 10000));
+    w->OnBack();
+    ASSERT_TRUE(Ended(*w));
+    const exam::EndedRecording& ended = *w->Recording().LastEnded();
+    EXPECT_EQ(ended.end, RecordingEnd::Stopped);
+    auto reader = capture::RecordingReader::Open(ended.path);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->DurationMs().has_value()) << "closed with its index";
+    EXPECT_EQ(capture::SummarizeRecording(ended.path)->pictures, int64_t(ended.status.written));
+    ASSERT_EQ(w->Session().Recordings().size(), 1u);
+    EXPECT_EQ(w->Session().Recordings()[0].path, ended.path);
+    EXPECT_TRUE(boxes_.Tips().empty());
+
+    // A window destroyed while recording (the program ends) closes its clip
+    // too.
+    const std::string first = ended.path;
+    w.reset();
+    w = OpenDelivering();
+    w->OnRecord();
+    ASSERT_TRUE(WaitFor([&] { return Written(*w) >= 5; }, 10000));
+    const std::string folder = w->Session().CustomerFolder();
+    w.reset();
+    std::vector<std::string> clips;
+    for (const std::string& path : platform::ListFiles(folder, ".mkv"))
+        if (path != first)
+            clips.push_back(path);
+    ASSERT_EQ(clips.size(), 1u);
+    auto second = capture::RecordingReader::Open(clips[0]);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->DurationMs().has_value()) << "closed with its index";
 }
 
 // A full disk (here the process's file size limit, which fails a write as
