@@ -253,7 +253,8 @@ void CDetect_ReportDlg::OnSave() {
         // The product as chosen, not as edited on the page.
         if (!product_.Name.empty())
             findings.Products.push_back(product_.Name);
-        report::StoreFindingText(findings.SymptomText[category], symptom);
+        report::StoreFindingText(findings.SymptomText[category], findings.SymptomWhole[category],
+                                 symptom);
         report::StoreFindingPicture(findings.CategoryPicture[category], saved.picturePath);
     });
 }

@@ -322,8 +322,8 @@ void CHairDensity::StoreResults(const report::PageSaveResult& saved) {
     const std::optional<tools::DensitySaveTexts> texts =
         tools::DensitySave(count_, tools::CurrentLanguage());
     Session().ChangeFindings([&](session::ExamFindings& findings) {
-        report::StoreFindingResult(findings.DensityText, findings.DensityPicture, texts->resultText,
-                                   saved.picturePath);
+        report::StoreFindingResult(findings.DensityText, findings.DensityWhole,
+                                   findings.DensityPicture, texts->resultText, saved.picturePath);
         if (texts->problemText)
             findings.Problems.push_back(*texts->problemText);
         if (spread_.hairs > 0)

@@ -185,11 +185,12 @@ void CHairDiameter::StoreResults(const report::PageSaveResult& saved) {
     // One picture shows every drag: it stands beside both results.
     Session().ChangeFindings([&](session::ExamFindings& findings) {
         if (texts->lengthText)
-            report::StoreFindingText(findings.LengthText, *texts->lengthText);
+            report::StoreFindingText(findings.LengthText, findings.LengthWhole, *texts->lengthText);
         for (const std::string& problem : texts->problemTexts)
             findings.Problems.push_back(problem);
         if (texts->diameterText)
-            report::StoreFindingText(findings.DiameterText, *texts->diameterText);
+            report::StoreFindingText(findings.DiameterText, findings.DiameterWhole,
+                                     *texts->diameterText);
         findings.DiameterPicture = findings.LengthPicture = saved.picturePath.value_or("");
     });
     const optics::Magnification m = SelectedMagnification();

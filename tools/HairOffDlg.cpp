@@ -137,8 +137,8 @@ void CHairOffDlg::StoreResults(const report::PageSaveResult& saved) {
     const std::optional<tools::HairLossSaveTexts> texts =
         tools::HairLossSave(selected_, neededHairs_, tools::CurrentLanguage());
     Session().ChangeFindings([&](session::ExamFindings& findings) {
-        report::StoreFindingResult(findings.HairLossText, findings.HairLossPicture,
-                                   texts->resultText, saved.picturePath);
+        report::StoreFindingResult(findings.HairLossText, findings.HairLossWhole,
+                                   findings.HairLossPicture, texts->resultText, saved.picturePath);
         findings.Problems.push_back(texts->problemText);
     });
 }
