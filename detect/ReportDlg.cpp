@@ -9,6 +9,7 @@
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/VisitChanges.h"
+#include "report/VisitExport.h"
 #include "report/VisitTexts.h"
 #include "session/ExamSession.h"
 #include "session/VisitValues.h"
@@ -167,7 +168,9 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         changes_ = TextField(Client(), IDC_CHANGES, {12, 408, 638, extra - kChangesCaption},
                              changes.join("\n").toStdString());
     }
-    save_ = report::MakeActionButton(Client(), IDC_SAVE, {449, 403 + extra, 69, 18},
+    pdf_ = report::MakeActionButton(Client(), IDC_PDF, {392, 403 + extra, 92, 18},
+                                    GetLangText("IDS_EXPORT_REPORT_PDF"));
+    save_ = report::MakeActionButton(Client(), IDC_SAVE, {490, 403 + extra, 69, 18},
                                      GetLangText("IDS_SAVE"));
     print_ = report::MakeActionButton(Client(), IDC_PRINT, {580, 403 + extra, 69, 18},
                                       GetLangText("IDS_PRINT"));
@@ -199,10 +202,11 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         caption->setFont(font);
     }
 
-    page_.SetActionButtons({save_, print_});
+    page_.SetActionButtons({save_, print_, pdf_});
     page_.SetSavedTip(report::SavedTip::SavedTo);
     connect(save_, &QPushButton::clicked, this, &CReportDlg::OnSave);
     connect(print_, &QPushButton::clicked, this, &CReportDlg::OnPrint);
+    connect(pdf_, &QPushButton::clicked, this, &CReportDlg::OnPdf);
 }
 
 CReportDlg::~CReportDlg() = default;
@@ -222,4 +226,8 @@ void CReportDlg::OnSave() {
 
 void CReportDlg::OnPrint() {
     page_.Print();
+}
+
+void CReportDlg::OnPdf() {
+    static_cast<void>(report::ExportSessionPdf(session_));
 }

@@ -160,7 +160,8 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
     report::UseDialogFont(histogram_);
     MakeProposalControls();
 
-    MakeSaveAndPrint({.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}});
+    MakeSaveAndPrint(
+        {.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}, .pdf = QRect(574, 368, 67, 22)});
     // The focus not in the organization field: nothing is typed here first.
     FinishPage(MagnificationBox());
     MapFrameOnto(picture_);

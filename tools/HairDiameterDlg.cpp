@@ -95,7 +95,8 @@ CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
                                         GetLangText("IDS_ZJCL_CAL_LENGTH"));
     diameterMode_->setChecked(true);
 
-    MakeSaveAndPrint({.save = {9, 233, 86, 20}, .print = {9, 276, 86, 20}});
+    MakeSaveAndPrint(
+        {.save = {9, 233, 86, 20}, .print = {9, 276, 86, 20}, .pdf = QRect(9, 319, 86, 20)});
     MakePictureFrame({105, 34, 386, 283}, pictures_.Working(), IDC_FRAME);
 
     report::MakePageGroup(Client(), IDC_RESULT_GROUP, {500, 34, 152, 306},

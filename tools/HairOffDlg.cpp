@@ -83,7 +83,8 @@ CHairOffDlg::CHairOffDlg(session::ExamSession& session, QWidget* parent)
     report::UseDialogFont(causes_);
     report::UseDialogFont(advice_);
 
-    MakeSaveAndPrint({.save = {234, 402, 82, 19}, .print = {356, 402, 82, 19}});
+    MakeSaveAndPrint(
+        {.save = {234, 402, 82, 19}, .print = {356, 402, 82, 19}, .pdf = QRect(478, 402, 82, 19)});
     FinishPage(SaveButton());
     tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 }
