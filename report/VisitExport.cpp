@@ -245,7 +245,7 @@ exports::DicomWriteOutcome WriteDicom(const exports::Visit& visit, const std::st
     exports::DicomWriteOptions options;
     options.sopClass = settings.sopClass;
     options.institution = PresetsFile::Prepared(theApp.ProgramFolder).OrganizationName();
-    options.studyDescription = GetLangTextUtf8("IDS_EXPORT_VISIT");
+    options.studyDescription = GetLangTextUtf8("IDS_EXPORT_STUDY");
     options.softwareVersion = "Mirendo " + QCoreApplication::applicationVersion().toStdString();
     return exports::WriteVisitDicom(visit, platform::JoinPath(folder, "DICOM"), options);
 }

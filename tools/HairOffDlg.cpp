@@ -84,7 +84,7 @@ CHairOffDlg::CHairOffDlg(session::ExamSession& session, QWidget* parent)
     report::UseDialogFont(advice_);
 
     MakeSaveAndPrint(
-        {.save = {234, 402, 82, 19}, .print = {356, 402, 82, 19}, .pdf = QRect(478, 402, 82, 19)});
+        {.save = {188, 402, 82, 19}, .print = {296, 402, 82, 19}, .pdf = QRect(404, 402, 82, 19)});
     FinishPage(SaveButton());
     tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 }
