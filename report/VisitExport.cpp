@@ -20,8 +20,10 @@
 #include "shell/VelarixApp.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -286,12 +288,14 @@ bool SendVisitDicom(const exports::Visit& visit, const std::string& folder) {
     options.ownAeTitle = settings.ownAeTitle;
     exports::SendOutcome outcome;
     QEventLoop wait;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::thread sender([&] {
         outcome = exports::SendToArchive(written.files, settings, options);
         QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
     });
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     sender.join();
+    QGuiApplication::restoreOverrideCursor();
     TipWith(exports::TipKey(outcome), outcome.detail.empty()
                                           ? exports::ArchiveAddressText(settings.address)
                                           : outcome.detail);

@@ -280,10 +280,7 @@ TEST_F(OverallReportTest, PdfButtonsWriteTheWholeFindingsIntoTheCustomersFolder)
     const auto textOf = [](const std::string& path) {
         const ToolResult check = RunTool("qpdf", {"--check", QString::fromStdString(path)});
         EXPECT_EQ(check.exitCode, 0) << check.output;
-        // Lines joined: a long text wraps on the page.
-        QString text = QString::fromStdString(
-            RunTool("pdftotext", {QString::fromStdString(path), "-"}).output);
-        return text.simplified().toStdString();
+        return PdfText(path);
     };
     const std::string category = textOf(categoryPdf);
     EXPECT_NE(category.find(symptom), std::string::npos) << category;

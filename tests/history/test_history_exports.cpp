@@ -75,12 +75,11 @@ TEST_F(HistoryExportTest, TheSelectedVisitBecomesOnePdfInTheCustomersFolder) {
         GTEST_SKIP() << "qpdf or poppler-utils missing";
     const ToolResult check = RunTool("qpdf", {"--check", QString::fromStdString(path)});
     EXPECT_EQ(check.exitCode, 0) << check.output;
-    const ToolResult text = RunTool("pdftotext", {QString::fromStdString(path), "-"});
-    EXPECT_NE(text.output.find("Zhou Min"), std::string::npos) << text.output;
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find("Zhou Min"), std::string::npos) << text;
     const double density = scene_.visits[1].measurements[0].value;
-    EXPECT_NE(text.output.find(QString::number(density, 'f', 2).toStdString()), std::string::npos)
-        << text.output;
-    EXPECT_NE(text.output.find(GetLangTextUtf8("IDS_EXPORT_PROGRESS")), std::string::npos);
+    EXPECT_NE(text.find(QString::number(density, 'f', 2).toStdString()), std::string::npos) << text;
+    EXPECT_NE(text.find(GetLangTextUtf8("IDS_EXPORT_PROGRESS")), std::string::npos);
 
     // Again: a second file beside the first, never the first replaced.
     const std::string again =

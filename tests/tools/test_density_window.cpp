@@ -4,7 +4,6 @@
 #include "platform/Paths.h"
 #include "report/PrintReportPage.h"
 #include "report/ReportPage.h"
-#include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
@@ -271,26 +270,17 @@ TEST_F(DensityWindowTest, TheMeasurementKeepsTheMarksOfTheCount) {
 TEST_F(DensityWindowTest, ThePdfButtonWritesTheSavedCountAsOnePdf) {
     auto w = Open();
     Mark(*w, 30, 6);
-    auto* pdf = Control<QPushButton>(w.get(), 1242);
-    ASSERT_NE(pdf, nullptr);
-    EXPECT_EQ(pdf->text(), GetLangText("IDS_EXPORT_PDF"));
     // Before the save the examination holds nothing of the count.
-    pdf->click();
-    EXPECT_EQ(Tips(1).back(), GetLangText("IDS_EXPORT_PDF_SAVE_FIRST"));
+    QString tip;
+    EXPECT_EQ(ClickSavePdf(*w, &tip), "");
+    EXPECT_EQ(tip, GetLangText("IDS_EXPORT_PDF_SAVE_FIRST"));
     w->OnSave();
-    pdf->click();
-    const std::vector<QString> tips = Tips(3);
-    const QString saved = GetLangText("IDS_EXPORT_PDF_SAVED");
-    ASSERT_TRUE(tips.back().startsWith(saved)) << tips.back().toStdString();
-    const std::string path = tips.back().mid(saved.size()).toStdString();
-    EXPECT_EQ(platform::ParentOf(path), Customer());
-    ASSERT_TRUE(platform::IsRegularFile(path));
+    ASSERT_FALSE(Findings().DensityWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
     if (!HaveTool("pdftotext"))
         GTEST_SKIP() << "poppler-utils missing";
-    const std::string text =
-        QString::fromStdString(RunTool("pdftotext", {QString::fromStdString(path), "-"}).output)
-            .simplified()
-            .toStdString();
+    const std::string text = PdfText(path);
     EXPECT_NE(text.find(Findings().DensityWhole.substr(0, 20)), std::string::npos) << text;
     EXPECT_NE(text.find(GetLangTextUtf8("IDS_MAIN_TFMD")), std::string::npos) << text;
 }
