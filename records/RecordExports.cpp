@@ -1,7 +1,11 @@
 #include "records/RecordExports.h"
 
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
+#include "records/RecordColumns.h"
+#include "records/RecordFiles.h"
+#include "records/RecordStore.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
@@ -34,6 +38,35 @@ exports::Customer ExportCustomerOf(const CustomerRecord& customer) {
 exports::Product ExportProductOf(const ProductRecord& product) {
     return {product.Number, product.Type,     product.Name,  product.Model,
             product.Price,  product.Function, product.Course};
+}
+
+void AddCatalogueDetails(std::vector<exports::Product>& products) {
+    if (products.empty())
+        return;
+    const std::unique_ptr<RecordBackend> backend =
+        MakeRecordBackend(DatabaseFile::Products, ProductTable());
+    const RecordStore<ProductRecord> catalogue(*backend, kProductColumns);
+    const StoreOutcome opened = backend->Open();
+    const StoreValue<std::size_t> count =
+        opened.Ok() ? backend->Count({}) : StoreValue<std::size_t>{opened};
+    const StoreValue<std::vector<StoredRow>> rows =
+        count.Ok() ? backend->Rows({}, 0, count.value)
+                   : StoreValue<std::vector<StoredRow>>{count.outcome};
+    backend->Close();
+    if (!rows.Ok()) {
+        platform::Log(platform::LogLevel::Error, "export",
+                      "the catalogue cannot be read for the products' particulars: " +
+                          rows.outcome.message);
+        return;
+    }
+    for (exports::Product& product : products)
+        for (const StoredRow& row : rows.value) {
+            const ProductRecord record = catalogue.RecordOf(row);
+            if (record.Name == product.name && product.model.empty()) {
+                product = ExportProductOf(record);
+                break;
+            }
+        }
 }
 
 std::string ExportsFolder() {

@@ -10,6 +10,7 @@
 #include "records/ProductRecord.h"
 
 #include <string>
+#include <vector>
 
 namespace records {
 
@@ -20,6 +21,12 @@ exports::TextOf ProgramTexts();
 // stored digit, the birthday as stored).
 exports::Customer ExportCustomerOf(const CustomerRecord& customer);
 exports::Product ExportProductOf(const ProductRecord& product);
+
+// The products of `products` named only (as a visit keeps them) with the
+// rest of their particulars from the catalogue, where it holds a product
+// of that name; a catalogue that cannot be read leaves them as they are
+// (logged).
+void AddCatalogueDetails(std::vector<exports::Product>& products);
 
 // "Exports" in the record files' folder: the tables of the whole register.
 std::string ExportsFolder();

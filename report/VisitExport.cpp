@@ -228,7 +228,8 @@ exports::Visit OnlyResults(exports::Visit visit, const std::vector<std::string>&
     return visit;
 }
 
-std::string ExportVisitPdf(const exports::Visit& visit, const std::string& folder) {
+std::string ExportVisitPdf(exports::Visit visit, const std::string& folder) {
+    records::AddCatalogueDetails(visit.products);
     const exports::PdfOutcome outcome = exports::WriteVisitPdf(
         visit, records::ProgramTexts(), ProgramPdfOptions(), folder, ExportStem(visit));
     TipWith(exports::TipKey(outcome),

@@ -41,9 +41,10 @@ exports::Visit OnlyResults(exports::Visit visit, const std::vector<std::string>&
 std::string FindingTitle(const std::string& name);
 
 // The visit's PDF in `folder` (the customer's folder), named after the
-// customer and the visit's start; the tip names the file. Its path, or
-// empty when it could not be written.
-std::string ExportVisitPdf(const exports::Visit& visit, const std::string& folder);
+// customer and the visit's start, its products with their particulars
+// from the catalogue; the tip names the file. Its path, or empty when it
+// could not be written.
+std::string ExportVisitPdf(exports::Visit visit, const std::string& folder);
 
 // The visit's pictures as DICOM files in the "DICOM" folder of `folder`;
 // the tip names the folder or what failed. The files written.

@@ -135,3 +135,16 @@ TEST_F(RegisterExportTest, TheCatalogueBecomesOneCsvFileAndAnUnwritableFolderATi
     EXPECT_NE(logText.find(records::ExportsFolder() + " cannot be written"), std::string::npos)
         << logText;
 }
+
+TEST_F(RegisterExportTest, AVisitsProductsGetTheirParticularsFromTheCatalogue) {
+    const std::string db = records::EnsureDatabaseFile(records::DatabaseFile::Products);
+    InsertProductRow(db, {"P1", "Shampoo", "Mild care", "MS-200", "88", "Calms", "90 days", ""});
+    std::vector<exports::Product> products = {{{}, {}, "Mild care", {}, {}, {}, {}},
+                                              {{}, {}, "Not in the catalogue", {}, {}, {}, {}}};
+    records::AddCatalogueDetails(products);
+    EXPECT_EQ(products[0].model, "MS-200");
+    EXPECT_EQ(products[0].price, "88");
+    EXPECT_EQ(products[0].course, "90 days");
+    EXPECT_EQ(products[1].name, "Not in the catalogue");
+    EXPECT_TRUE(products[1].model.empty());
+}
