@@ -64,6 +64,10 @@ struct ToolButtonPlaces {
     int saveId = 1153;
     int printId = 1241;
     bool onPage = false;
+    // Where the button that saves the tool's stored results as a PDF
+    // stands; none: the tool has none.
+    std::optional<QRect> pdf = std::nullopt;
+    int pdfId = 1242;
 };
 
 class ToolWindow : public CSkinnedDialogFrame {
@@ -83,6 +87,9 @@ public:
     void OnUndo();
     // nullptr for a tool without one.
     QPushButton* UndoButton() const { return undo_; }
+    // The PDF button: what the tool's saves stored in the examination, as
+    // one PDF in the customer's folder.
+    void OnPdf();
 
     report::PageHeaderControls& Header() const { return *header_; }
     report::ReportPage& Page() { return page_; }
@@ -143,7 +150,7 @@ protected:
     // For a tool whose marks or measurements can be taken back one at a
     // time: an undo button at `dlu` (left out of the page) and Ctrl+Z, both
     // calling UndoLast; the button is grey while CanUndo() finds nothing.
-    void MakeUndoButton(const QRect& dlu, int id = 1242);
+    void MakeUndoButton(const QRect& dlu, int id = 1243);
     virtual bool UndoLast() { return false; }
     virtual bool CanUndo() const { return false; }
     // Called by the tool after a mark, a measurement or an undo.
@@ -183,6 +190,8 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* undo_ = nullptr;
+    QPushButton* pdf_ = nullptr;
+    report::PageKind kind_;
     // The buttons the page leaves out.
     std::vector<QWidget*> offPage_;
     bool renderingPage_ = false;

@@ -74,9 +74,9 @@ QString AlbumFolder() {
     return screenshots.isEmpty() ? QString() : QDir(screenshots).filePath("album");
 }
 
-std::string AlbumCameraAddress(const AlbumLanguage& language) {
+std::string AlbumCameraAddress(const AlbumLanguage& language, int room) {
     const QString suffix = AlbumScreenSuffix();
-    const int range = suffix.isEmpty() ? 40 : suffix.contains("2x") ? 42 : 41;
+    const int range = (suffix.isEmpty() ? 40 : suffix.contains("2x") ? 60 : 50) + room;
     std::string address = language.cameraAddress; // 127.0.40.<n>
     return "127.0." + std::to_string(range) + address.substr(address.rfind('.'));
 }

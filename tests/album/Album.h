@@ -26,10 +26,10 @@ extern const AlbumLanguage kAlbumLanguages[4];
 void PrintTo(const AlbumLanguage& language, std::ostream* out);
 std::string AlbumLanguageName(const ::testing::TestParamInfo<AlbumLanguage>& info);
 
-// The Wi-Fi camera simulator's address for a language on this screen: the
-// language's own, in a range of its own per screen (the screens' albums
-// run side by side).
-std::string AlbumCameraAddress(const AlbumLanguage& language);
+// The Wi-Fi camera simulator's address for a language, a case (`room`, 0
+// to 9) and this screen: the language's own, in a range of its own per
+// case and screen (cases and the screens' albums run side by side).
+std::string AlbumCameraAddress(const AlbumLanguage& language, int room);
 
 // Where the pictures go; empty: nowhere.
 QString AlbumFolder();

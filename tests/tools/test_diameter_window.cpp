@@ -6,6 +6,7 @@
 #include "report/PrintReportPage.h"
 #include "report/ReportPage.h"
 #include "shell/Language.h"
+#include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairDiameterDlg.h"
 
@@ -253,4 +254,21 @@ TEST_F(DiameterWindowTest, UndoTakesTheLastMeasurementBackWithItsDrawing) {
     // A new measurement after an undo is drawn on the clean picture.
     ASSERT_NO_FATAL_FAILURE(Drag(*w, {40, 60}, {12, 5}));
     EXPECT_EQ(cv::norm(w->Picture(), afterOne, cv::NORM_INF), 0);
+}
+
+TEST_F(DiameterWindowTest, ThePdfButtonWritesTheSavedDiameterAndLength) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 100}, {40, 0}));
+    w->LengthMode()->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 200}, {300, 0}));
+    w->OnSave();
+    ASSERT_FALSE(Findings().DiameterWhole.empty());
+    ASSERT_FALSE(Findings().LengthWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find(Findings().DiameterWhole), std::string::npos) << text;
+    EXPECT_NE(text.find(Findings().LengthWhole), std::string::npos) << text;
 }
