@@ -8,7 +8,11 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/RecordedPictures.h"
+#include "exam/RecordingControls.h"
 #include "exam/Snapshot.h"
+#include "exam/SpotChoice.h"
+#include "exam/VideoPlayerDlg.h"
 #include "platform/Log.h"
 #include "platform/PictureDecode.h"
 #include "resources/ResourceTable.h"
@@ -109,6 +113,11 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag,
         LoadCameraSettings(theApp.SetupIniPath()),
         capture::LoadUsbCameraSettings(theApp.SetupIniPath()), frames_, this);
     ConnectCameras();
+    recording_ = std::make_unique<exam::RecordingControls>(
+        exam::RecordingParts{this, Button(IDC_RECORD), Button(IDC_TIME_LAPSE), gallery_,
+                             [this] { return liveView_->geometry(); },
+                             CaptionFont(exam::BottomCaptionHeight(screenSize_.width()))},
+        cameras_->Recording(), session_, this);
     // The session keeps the camera in use and the magnification; its
     // scale book gives the scale of both.
     session_.SetScaleBook(setup_.scales);
@@ -196,6 +205,10 @@ void CVelarixDlg::CreateControls() {
 
     gallery_ = new CExamGallery(this);
     controls_[IDC_GALLERY] = gallery_;
+    spot_ = new exam::SpotChoice(this);
+    spot_->setProperty("controlId", int(IDC_SPOT));
+    controls_[IDC_SPOT] = spot_;
+    connect(spot_, &exam::SpotChoice::spotChosen, this, &CVelarixDlg::OnSpotChosen);
 
     // Beside the magnifier while the scale is on: which scale it draws.
     scaleCaption_ = new QLabel(this);
@@ -228,6 +241,8 @@ void CVelarixDlg::CreateControls() {
     connect(Button(IDC_FULLSCREEN), &QAbstractButton::clicked, this, &CVelarixDlg::OnFullScreen);
     connect(Button(IDC_SCALE), &QAbstractButton::clicked, this, &CVelarixDlg::OnScale);
     connect(Button(IDC_SNAP), &QAbstractButton::clicked, this, &CVelarixDlg::OnSnap);
+    connect(Button(IDC_RECORD), &QAbstractButton::clicked, this, &CVelarixDlg::OnRecord);
+    connect(Button(IDC_TIME_LAPSE), &QAbstractButton::clicked, this, &CVelarixDlg::OnTimeLapse);
     connect(&session_, &session::ExamSession::snapshotRequested, this, &CVelarixDlg::OnSnap);
     connect(Button(IDC_PLAY_STOP), &QAbstractButton::clicked, this, &CVelarixDlg::OnPlayStop);
     connect(Button(IDC_OPEN_FOLDER), &QAbstractButton::clicked, this, &CVelarixDlg::OnOpenFolder);
@@ -263,8 +278,11 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.side[row.slot]);
         else if (row.place == exam::ButtonPlace::Bottom)
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
+        else if (row.place == exam::ButtonPlace::Gallery)
+            controls_[row.id]->setGeometry(layout_.recording[row.slot]);
     }
     gallery_->setGeometry(layout_.gallery);
+    spot_->setGeometry(layout_.spot);
     PlaceLightChoice(layout_.lightChoice);
 
     background_ = ResourcePixmap(kResExamBackground, size());
@@ -290,13 +308,15 @@ void CVelarixDlg::ApplyTexts() {
         if (!row.textKey)
             continue;
         const bool side = row.place == exam::ButtonPlace::Side;
-        const QFont& font = side                                     ? sideFont
-                            : row.place == exam::ButtonPlace::Bottom ? bottomFont
-                                                                     : retryFont;
+        const bool bottomSize =
+            row.place == exam::ButtonPlace::Bottom || row.place == exam::ButtonPlace::Gallery;
+        const QFont& font = side ? sideFont : bottomSize ? bottomFont : retryFont;
         Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
                                    side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
     failPanel_->ApplyTexts();
+    spot_->setFont(theApp.LabelFont);
+    spot_->ApplyTexts();
     whiteLight_->setFont(theApp.LabelFont);
     whiteLight_->setText(GetLangText("IDS_LED_WHITE"));
     uvLight_->setFont(theApp.LabelFont);
@@ -433,6 +453,8 @@ void CVelarixDlg::OnCameraLive(bool resume) {
 }
 
 void CVelarixDlg::OnCamerasFailed(exam::CameraSetFailure failure) {
+    // The camera recorded is gone: what it recorded is kept.
+    recording_->Stop();
     if (failure == exam::CameraSetFailure::NoCamera) {
         ShowFailPanel();
         return;
@@ -496,6 +518,8 @@ void CVelarixDlg::UpdateLightChoice() {
 }
 
 void CVelarixDlg::ShutDownCameras() {
+    if (recording_)
+        recording_->Stop();
     cameras_->ShutDown();
 }
 
@@ -734,11 +758,44 @@ void CVelarixDlg::OnSnap() {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;
     }
-    session_.AddSnapshot(*path);
+    KeepSnapshot(*path);
+}
+
+void CVelarixDlg::KeepSnapshot(const std::string& path) {
+    // The spot last used stays chosen: the new picture shows it too.
+    spot_->Commit();
+    const std::string& spot = spot_->Spot();
+    session_.AddSnapshot(path, spot.empty() ? std::nullopt : std::optional<std::string>(spot));
+    spotTarget_ = path;
     PlayShutterSound();
     emit snapshotTaken();
-    gallery_->AddThumbnail(*path);
+    gallery_->AddThumbnail(path);
+    gallery_->ShowSpot(path, spot_->ShownText(), !spot.empty());
     repaint();
+}
+
+void CVelarixDlg::OnRecord() {
+    // Stopping needs no camera.
+    const bool wasActive = recording_->Active();
+    if (!wasActive && !MayAct(IDC_RECORD))
+        return;
+    recording_->OnRecordButton(cameras_->ActiveCameraId());
+    GoLiveWhenRecordingStarted(wasActive);
+}
+
+void CVelarixDlg::OnTimeLapse() {
+    const bool wasActive = recording_->Active();
+    if (!wasActive && !MayAct(IDC_TIME_LAPSE))
+        return;
+    recording_->OnTimeLapseButton(cameras_->ActiveCameraId());
+    GoLiveWhenRecordingStarted(wasActive);
+}
+
+void CVelarixDlg::GoLiveWhenRecordingStarted(bool wasActive) {
+    // The recording takes the camera's pictures, not a frozen one or a
+    // gallery picture on the screen: the operator sees what is filmed.
+    if (!wasActive && recording_->Active() && !frames_.LiveFlag())
+        ShowLiveView(true);
 }
 
 void CVelarixDlg::PlayShutterSound() {
@@ -756,19 +813,47 @@ bool CVelarixDlg::OnGalleryClick(int index) {
     if (index < 0 || index >= gallery_->Count())
         return false;
     const std::string path = gallery_->PathAt(index);
+    if (gallery_->IsRecordingAt(index)) {
+        // Its first picture, still; a recording is no picture for the tools.
+        const std::optional<exam::RecordingPreview> preview = exam::ReadRecordingPreview(path);
+        if (!preview)
+            return false;
+        frames_.ShowStill(preview->first);
+        SetPlayStopState(0);
+        liveView_->update();
+        update();
+        return true;
+    }
     cv::Mat picture = platform::ReadColorPicture(path);
     // A picture deleted meanwhile changes nothing and keeps the live picture.
     if (picture.empty())
         return false;
     frames_.ShowStill(std::move(picture));
     session_.SelectPicture(path);
+    spotTarget_ = path;
+    // A picture whose spot is named brings its spot back into the choice.
+    if (const std::optional<std::string> spot = session_.SpotOf(path))
+        spot_->ShowSpot(*spot);
     SetPlayStopState(0);
     liveView_->update();
     update();
     return true;
 }
 
+void CVelarixDlg::OnSpotChosen(const QString& stored) {
+    if (spotTarget_.empty())
+        return; // only the pictures to come
+    session_.NameSpot(spotTarget_, stored.isEmpty()
+                                       ? std::nullopt
+                                       : std::optional<std::string>(stored.toStdString()));
+    gallery_->ShowSpot(spotTarget_, spot_->ShownText(), !stored.isEmpty());
+}
+
 void CVelarixDlg::OnGalleryDoubleClick(int index) {
+    if (gallery_->IsRecordingAt(index)) {
+        OpenPlayer(index);
+        return;
+    }
     if (!OnGalleryClick(index) || session_.SelectedPicture().empty())
         return;
     cv::Mat picture = platform::ReadColorPicture(session_.SelectedPicture());
@@ -776,6 +861,19 @@ void CVelarixDlg::OnGalleryDoubleClick(int index) {
         return;
     CImageViewDlg viewer(picture, this);
     viewer.exec();
+}
+
+void CVelarixDlg::OpenPlayer(int index) {
+    if (!gallery_->IsRecordingAt(index))
+        return;
+    CVideoPlayerDlg player(gallery_->PathAt(index), session_.CustomerFolder(), this);
+    if (!player.Opened()) {
+        ShowTip(GetLangText("IDS_PLAYER_UNREADABLE"));
+        return;
+    }
+    connect(&player, &CVideoPlayerDlg::snapshotSaved, this,
+            [this](const QString& path) { KeepSnapshot(path.toStdString()); });
+    player.exec();
 }
 
 void CVelarixDlg::OnOpenFolder() {

@@ -12,13 +12,14 @@
 // HandOver() when an examination ends, TakeOver() when the next begins.
 //
 // Each change a store must keep is announced as it happens (pictureAdded,
-// measurementAdded, pageWritten, findingsChanged), so a visit store can
+// recordingAdded, measurementAdded, pageWritten, findingsChanged), so a visit store can
 // write the examination as it goes. No widgets; lives on the user-interface
 // thread.
 
 #include "optics/Magnification.h"
 #include "optics/Scale.h"
 #include "records/CustomerRecord.h"
+#include "records/VisitRecord.h"
 #include "session/ExamFindings.h"
 #include "session/Produced.h"
 
@@ -91,17 +92,37 @@ public:
     // window listens). `spot` names where on the scalp it was taken.
     void AddSnapshot(const std::string& path, std::optional<std::string> spot = std::nullopt);
 
+    // Names the spot of the picture at `path` (empty: not named): a picture
+    // of this examination gets it (spotNamed), any other picture chosen
+    // (an earlier one the tools work on) joins this examination's pictures
+    // with it (pictureAdded). The spot of the picture at `path`, or nullopt
+    // when it is none of this examination's or has none: SpotOf.
+    void NameSpot(const std::string& path, std::optional<std::string> spot);
+    std::optional<std::string> SpotOf(const std::string& path) const;
+
     // Asks the examination window to take a snapshot as its own snapshot
     // button does (the comparison window's snapshot button); the window
     // answers with AddSnapshot, or with its tip when it cannot.
     void RequestSnapshot();
 
+    // A recording was kept in the customer's folder (recordingAdded).
+    void AddRecording(const ExamRecording& recording);
+
     // What this examination produced, in order.
     const std::vector<ExamPicture>& Pictures() const { return pictures_; }
+    const std::vector<ExamRecording>& Recordings() const { return recordings_; }
     const std::vector<Measurement>& Measurements() const { return measurements_; }
     const std::vector<WrittenPage>& Pages() const { return pages_; }
+    // The measurement's measured picture, when it names none, is the
+    // selected picture.
     void AddMeasurement(const Measurement& measurement);
     void AddPage(const WrittenPage& page);
+
+    // The customer's visits before this examination (newest first), as the
+    // start page read them from the customer's history; none for a walk-in
+    // customer. The overall report says what changed since the last.
+    const std::vector<records::Visit>& EarlierVisits() const { return earlierVisits_; }
+    void SetEarlierVisits(std::vector<records::Visit> visits);
 
     // The camera in use as capture/ identifies it ("usb:ab02:ab01:SERIAL",
     // "wifi:127.0.0.1"); empty while none is known.
@@ -121,8 +142,12 @@ public:
 signals:
     void snapshotTaken(const QString& path);
     void snapshotRequested();
-    // The index of the new entry in Pictures(), Measurements(), Pages().
+    // The index of the new entry in Pictures(), Recordings(),
+    // Measurements(), Pages().
     void pictureAdded(int index);
+    void recordingAdded(int index);
+    // The spot of Pictures()[index] was named again.
+    void spotNamed(int index);
     void measurementAdded(int index);
     void pageWritten(int index);
     void findingsChanged();
@@ -136,8 +161,10 @@ private:
     std::string selected_;
     ExamFindings findings_;
     std::vector<ExamPicture> pictures_;
+    std::vector<ExamRecording> recordings_;
     std::vector<Measurement> measurements_;
     std::vector<WrittenPage> pages_;
+    std::vector<records::Visit> earlierVisits_;
     std::string cameraId_;
     optics::Magnification magnification_ = optics::Magnification::X50;
     const optics::ScaleBook* scaleBook_;

@@ -14,6 +14,14 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/RecordingControls.h"
+#include "exam/SpotChoice.h"
+#include "exam/TimeLapseDlg.h"
+#include "exam/VideoPlayerDlg.h"
+#include "history/FollowUpDlg.h"
+#include "history/FollowUpView.h"
+#include "history/ProgressReportDlg.h"
+#include "history/VisitHistoryDlg.h"
 #include "platform/IniProfile.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
@@ -39,6 +47,8 @@
 #include "tests/album/Album.h"
 #include "tests/detect/DetectScreenSamples.h"
 #include "tests/exam/ExamTestSupport.h"
+#include "tests/history/HistorySamples.h"
+#include "tests/history/HistoryScenes.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/streamkit/SimProcess.h"
@@ -56,6 +66,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTest>
 #include <opencv2/imgcodecs.hpp>
@@ -73,23 +84,39 @@ class AlbumExam : public TestWithParam<AlbumLanguage> {
 protected:
     void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
 
-    // The Wi-Fi camera simulator on this language's own loopback address.
-    void StartCamera() {
+    // The Wi-Fi camera simulator on a loopback address of this language and
+    // this case (`room`), so that cases run side by side never share one.
+    void StartCamera(int room) {
+        std::string address = GetParam().cameraAddress;
+        address.replace(address.find(".40."), 4, "." + std::to_string(40 + room) + ".");
         EXPECT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
-                                             GetParam().cameraAddress));
+                                             address));
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
-            "--address", GetParam().cameraAddress, "--size", "1280x960", "--duration", "60"});
+            "--address", address, "--size", "1280x960", "--duration", "60"});
         ASSERT_TRUE(sim_->WaitForOutput("listening on", 15000));
+    }
+
+    static bool Delivering(CVelarixDlg& w) {
+        return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+    }
+
+    // The examination window on the simulator (StartCamera first), showing
+    // its pictures; null when none came.
+    std::unique_ptr<CVelarixDlg> OpenDelivering() {
+        bridge_ = std::make_unique<CRelayKit>();
+        exam::ExamWindowSetup setup = NoCameras();
+        setup.bridge = bridge_.get();
+        auto w = OpenExamWindow(setup);
+        if (!WaitFor([&] { return Delivering(*w); }, 10000))
+            return nullptr;
+        return w;
     }
 
     std::unique_ptr<TestDataFolder> data_;
     std::unique_ptr<linktest::SimProcess> sim_;
+    std::unique_ptr<CRelayKit> bridge_;
     ModalDriver boxes_;
 };
-
-bool Delivering(CVelarixDlg& w) {
-    return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
-}
 
 // The window with its magnification menu open where the magnifier opens
 // it; the menu is a window of its own, drawn onto the window's picture.
@@ -153,15 +180,14 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
 }
 
 TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
-    ASSERT_NO_FATAL_FAILURE(StartCamera());
-    CRelayKit bridge;
-    exam::ExamWindowSetup setup = NoCameras();
-    setup.bridge = &bridge;
-    auto w = OpenExamWindow(setup);
-    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
-    // A few snapshots for the gallery, some time apart so the scalp moves.
+    ASSERT_NO_FATAL_FAILURE(StartCamera(0));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
+    // A few snapshots for the gallery, some time apart so the scalp moves:
+    // two at the crown, two at the left temple.
     for (int i = 0; i < 4; ++i) {
         QTest::qWait(300);
+        w->Spot()->ShowSpot(i < 2 ? "crown" : "left_temple");
         w->OnSnap();
     }
     w->OnScale();
@@ -181,6 +207,47 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
     viewer.TurnWheel(-1); // 576 x 432
     viewer.TurnWheel(-1);
     EXPECT_TRUE(AlbumShot(&viewer, "image_viewer", GetParam()));
+}
+
+// Recording: the window while a clip records (with its indicator), the
+// time-lapse box, the window while a time-lapse runs, the gallery with the
+// recordings' film marks, and the player on one of them.
+TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera(1));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        QTest::qWait(300);
+        w->OnSnap();
+    }
+    w->OnRecord();
+    ASSERT_TRUE(w->Recording().Active());
+    QTest::qWait(1300); // the indicator has counted a second
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_recording", GetParam()));
+    QTest::qWait(700);
+    w->OnRecord();
+    ASSERT_FALSE(w->Recording().Active());
+    const std::string clip = w->Recording().LastEnded()->path;
+
+    CTimeLapseDlg box(w->Recording().LastPlan(), w.get());
+    EXPECT_TRUE(AlbumShot(&box, "timelapse_box", GetParam()));
+    box.hide();
+    ASSERT_EQ(
+        w->Recording().StartTimeLapse({std::chrono::seconds(1), 20, std::chrono::milliseconds(0)},
+                                      w->Cameras().ActiveCameraId()),
+        exam::RecordingStart::Started);
+    QTest::qWait(2300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_timelapse", GetParam()));
+    w->OnTimeLapse();
+    ASSERT_FALSE(w->Recording().Active());
+    QTest::qWait(300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_gallery_recordings", GetParam()));
+
+    CVideoPlayerDlg player(clip, w->Session().CustomerFolder(), w.get());
+    ASSERT_TRUE(player.Opened());
+    player.SeekTo(player.Position()->maximum() / 2);
+    EXPECT_TRUE(AlbumShot(&player, "video_player", GetParam()));
+    player.hide();
 }
 
 TEST_P(AlbumExam, ConnectingAndConnectFailure) {
@@ -231,6 +298,36 @@ TEST_P(AlbumWindows, Records) {
     picker.List()->selectRow(1);
     EXPECT_TRUE(AlbumShot(&picker, "product_picker", GetParam()));
     picker.reject();
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+// The customer's history, the follow-up of the crown between the first two
+// visits in its three ways of showing them, and the progress page.
+TEST_P(AlbumWindows, HistoryFollowUpAndProgress) {
+    TestDataFolder data(GetParam().index);
+    ModalDriver boxes;
+    history_scenes::Scene scene = history_scenes::StoreThreeVisits(ClinicOf(GetParam()).customer);
+    CVisitHistoryDlg history(scene.customer, *scene.store);
+    history.show();
+    history.SelectVisit(1);
+    EXPECT_TRUE(AlbumShot(&history, "visit_history", GetParam()));
+
+    std::vector<records::Visit> newestFirst(scene.visits.rbegin(), scene.visits.rend());
+    CFollowUpDlg followUp(scene.customer, newestFirst, 1);
+    followUp.show();
+    EXPECT_TRUE(AlbumShot(&followUp, "follow_up_side_by_side", GetParam()));
+    followUp.ModeButton(CFollowUpDlg::IDC_OVERLAY)->click();
+    followUp.MixSlider()->setValue(50);
+    EXPECT_TRUE(AlbumShot(&followUp, "follow_up_overlay", GetParam()));
+    followUp.ModeButton(CFollowUpDlg::IDC_BLINK)->click();
+    followUp.View()->Blink();
+    EXPECT_TRUE(AlbumShot(&followUp, "follow_up_blink", GetParam()));
+    followUp.reject();
+
+    CProgressReportDlg progress(scene.customer, scene.visits);
+    progress.Header().Organization()->setText(QString::fromUtf8(ClinicOf(GetParam()).organization));
+    progress.show();
+    EXPECT_TRUE(AlbumShot(&progress, "progress_page", GetParam()));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 
@@ -319,6 +416,28 @@ TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
         report.Advice()->setPlainText(QString::fromUtf8(s.advice));
         EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam()));
+        report.hide();
+
+        // Examined before: the change at the crown and the front since then.
+        records::Visit earlier = history_samples::VisitOn(
+            0, {history_samples::Count("crown", 118, 60.75, 0.005, {0.06, 0.05, 0.028, 0.07}),
+                history_samples::Count("front", 96, 60.75, 0.005, {0.055, 0.065, 0.06})});
+        f.Session().SetEarlierVisits({earlier});
+        for (const auto& [spot, hairs, mean] :
+             {std::tuple{"crown", 142, 0.064}, std::tuple{"front", 99, 0.061}}) {
+            f.Session().AddSnapshot(std::string("/now/") + spot + ".bmp", std::string(spot));
+            session::Measurement m = session::MeasuredWith(
+                session::MeasurementKind::Density, hairs / 60.75, f.Session().CurrentScale());
+            for (int i = 0; i < hairs; ++i)
+                m.marks.push_back({double(i), double(i), "terminal"});
+            m.diametersMm = {mean, mean + 0.004, mean - 0.004, mean + 0.002};
+            f.Session().AddMeasurement(m);
+        }
+        CReportDlg since(f.Session());
+        since.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&since));
+        since.Advice()->setPlainText(QString::fromUtf8(s.advice));
+        EXPECT_TRUE(AlbumShot(&since, "overall_report_since_last_visit", GetParam()));
 
         CKnowLedgeDlg viewer;
         viewer.show();

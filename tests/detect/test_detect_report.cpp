@@ -7,6 +7,7 @@
 #include "records/ProductListDlg.h"
 #include "report/PageHeaderControls.h"
 #include "report/PrintReportPage.h"
+#include "session/VisitValues.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
@@ -146,6 +147,9 @@ TEST_F(DetectReportTest, LongSymptomIsCutInItsOwnCategoryOnly) {
     Field<QLineEdit>(*report, Dlg::IDC_TYPE)->setText(QString::fromStdString("  " + symptom + " "));
     report->OnSave();
     EXPECT_EQ(Findings().SymptomText[2], symptom.substr(0, 31));
+    // Kept whole beside the item, for the visit and its exports.
+    EXPECT_EQ(Findings().SymptomWhole[2], symptom);
+    EXPECT_EQ(session::VisitFindingsOf(Findings()).texts.at("symptom_3"), symptom);
     EXPECT_EQ(Findings().SymptomText[1], "one");
     EXPECT_EQ(Findings().SymptomText[3], "three");
     // The list of problems keeps the whole text.
@@ -155,6 +159,7 @@ TEST_F(DetectReportTest, LongSymptomIsCutInItsOwnCategoryOnly) {
     Field<QLineEdit>(*report, Dlg::IDC_TYPE)->setText("毛发外力损伤，发梢分叉严重并伴有断裂");
     report->OnSave();
     EXPECT_EQ(Findings().SymptomText[2], "毛发外力损伤，发梢分"); // 10 characters, 30 bytes
+    EXPECT_EQ(Findings().SymptomWhole[2], "毛发外力损伤，发梢分叉严重并伴有断裂");
     EXPECT_EQ(Findings().SymptomText[3], "three");
 }
 

@@ -5,6 +5,7 @@
 #include "report/PrintReportPage.h"
 #include "report/ReportPage.h"
 #include "shell/Language.h"
+#include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairDensityDlg.h"
 
@@ -244,4 +245,42 @@ TEST_F(DensityWindowTest, AFailedSaveLeavesNoEarlierPictureBesideTheNewResult) {
               "High(" + FieldText(*w, CHairDensity::IDC_DENSITY) + " /mm²)");
     EXPECT_NE(Findings().DensityPicture, earlier);
     EXPECT_TRUE(Findings().DensityPicture.empty());
+}
+
+// The measurement a save adds keeps every mark where it was placed, with
+// its kind, for the customer's history to match hairs from visit to visit.
+TEST_F(DensityWindowTest, TheMeasurementKeepsTheMarksOfTheCount) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 5, 2));
+    w->OnSave();
+    ASSERT_EQ(session_->Measurements().size(), 1u);
+    const session::Measurement& m = session_->Measurements()[0];
+    ASSERT_EQ(m.marks.size(), 7u);
+    ASSERT_EQ(w->Marks().Marks().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(m.marks[i].x, w->Marks().Marks()[i].at.x);
+        EXPECT_FLOAT_EQ(m.marks[i].y, w->Marks().Marks()[i].at.y);
+    }
+    EXPECT_EQ(std::count_if(m.marks.begin(), m.marks.end(),
+                            [](const session::MeasurementMark& k) { return k.kind == "vellus"; }),
+              2);
+    EXPECT_EQ(m.measuredPicture, session_->SelectedPicture());
+}
+
+TEST_F(DensityWindowTest, ThePdfButtonWritesTheSavedCountAsOnePdf) {
+    auto w = Open();
+    Mark(*w, 30, 6);
+    // Before the save the examination holds nothing of the count.
+    QString tip;
+    EXPECT_EQ(ClickSavePdf(*w, &tip), "");
+    EXPECT_EQ(tip, GetLangText("IDS_EXPORT_PDF_SAVE_FIRST"));
+    w->OnSave();
+    ASSERT_FALSE(Findings().DensityWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find(Findings().DensityWhole.substr(0, 20)), std::string::npos) << text;
+    EXPECT_NE(text.find(GetLangTextUtf8("IDS_MAIN_TFMD")), std::string::npos) << text;
 }
