@@ -289,6 +289,10 @@ public:
                                  (outward.dot(normal) < 0 ? -1.0 : 1.0);
             const double centre = std::clamp(reach, 0.0, across);
             site.root = ownPoint + outward * static_cast<float>(centre);
+            // Or the shaft ends short of that hair, its opening in the open
+            // before it: the trace bridged the skin between.
+            if (const auto shaftEnd = ShaftEndBefore(h, end, site.own, body.darkness))
+                site.root = *shaftEnd;
             const double far = centre + 0.5 * across + 1.0;
             site.reading.carriesOn = LineThere(h, ownPoint, outward, far + 0.5 * hair.widthPx,
                                                far + 2.5 * hair.widthPx + 2.0);
@@ -304,6 +308,34 @@ public:
         if (site.reading.candidate)
             site.score = site.reading.ink + (open ? 0.1 : 0.0);
         return site;
+    }
+
+    // Where the shaft's darkness ends when the trace ran on over skin to
+    // its point `own` (half a width back: the centre of the opening), if
+    // it did for more than half a width.
+    std::optional<cv::Point2f> ShaftEndBefore(size_t h, int end, size_t own, double body) const {
+        const TracedHair& hair = hairs_[h];
+        const double level = kShaftEnd * body;
+        const size_t n = hair.points.size();
+        double run = 0;
+        size_t i = own;
+        for (size_t k = 0; k < n / 2 && run <= 2.5 * hair.widthPx + 2.0; ++k) {
+            const cv::Point2f p = hair.points[i];
+            if (Bilinear(smooth_, p.x, p.y) >= level) {
+                if (run < 0.5 * hair.widthPx + 1.0)
+                    return std::nullopt;
+                const cv::Point2f inward =
+                    hair.points[Inwards(hair, end, i, 0.5 * hair.widthPx)] - p;
+                const float len = std::hypot(inward.x, inward.y);
+                return len > 1e-3f ? p + inward * static_cast<float>(0.5 * hair.widthPx / len) : p;
+            }
+            const size_t next = end == 0 ? i + 1 : i - 1;
+            if ((end == 0 && next >= n) || (end == 1 && i == 0))
+                break;
+            run += cv::norm(hair.points[next] - p);
+            i = next;
+        }
+        return std::nullopt;
     }
 
     // Whether the hair runs on under a flake beyond its end: the skin just

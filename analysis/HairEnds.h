@@ -5,7 +5,8 @@
 // picture has its root (or its tip) outside. A hair whose end runs onto
 // another hair's shaft, with no line beyond that shaft, leaves the skin
 // under it: its root lies under the hair lying over it (or its tip does,
-// when it thinned before). An end whose line carries on beyond is no end,
+// when it thinned before), or just before it where its own darkness ends
+// short of that hair. An end whose line carries on beyond is no end,
 // but a trace lost. A hair that runs into another and lies along it to
 // that hair's root grows from the same opening: several hairs of one
 // opening are several roots.
