@@ -312,7 +312,7 @@ public:
 
     // Where the shaft's darkness ends when the trace ran on over skin to
     // its point `own` (half a width back: the centre of the opening), if
-    // it did for more than half a width.
+    // it did for a pixel or more.
     std::optional<cv::Point2f> ShaftEndBefore(size_t h, int end, size_t own, double body) const {
         const TracedHair& hair = hairs_[h];
         const double level = kShaftEnd * body;
@@ -322,7 +322,7 @@ public:
         for (size_t k = 0; k < n / 2 && run <= 2.5 * hair.widthPx + 2.0; ++k) {
             const cv::Point2f p = hair.points[i];
             if (Bilinear(smooth_, p.x, p.y) >= level) {
-                if (run < 0.5 * hair.widthPx + 1.0)
+                if (run < 1.0)
                     return std::nullopt;
                 const cv::Point2f inward =
                     hair.points[Inwards(hair, end, i, 0.5 * hair.widthPx)] - p;
