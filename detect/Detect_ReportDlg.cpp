@@ -257,9 +257,10 @@ void CDetect_ReportDlg::OnSave() {
         // The product as chosen, not as edited on the page.
         if (!product_.Name.empty())
             findings.Products.push_back(product_.Name);
-        report::StoreFindingText(findings.SymptomText[category], findings.SymptomWhole[category],
-                                 symptom);
-        report::StoreFindingPicture(findings.CategoryPicture[category], saved.picturePath);
+        // The category's picture goes with this symptom: an earlier
+        // result's picture never stands beside it.
+        report::StoreFindingResult(findings.SymptomText[category], findings.SymptomWhole[category],
+                                   findings.CategoryPicture[category], symptom, saved.picturePath);
     });
 }
 

@@ -174,6 +174,8 @@ TEST_F(DetectReportTest, EmptySymptomIsRefusedAndNothingRecorded) {
     EXPECT_FALSE(platform::FileExists(Folder("mn")));
 }
 
+// The result is recorded without a picture: the category's earlier
+// picture, which showed an earlier symptom, does not stay beside it.
 TEST_F(DetectReportTest, WithoutAPictureUnderExaminationOnlyTheResultIsRecorded) {
     fixture_.Data().WriteFile("gone.bmp", "no picture");
     Dlg report(fixture_.Session(), fixture_.Entries(4)[1], fixture_.Data().File("gone.bmp"));
@@ -183,7 +185,7 @@ TEST_F(DetectReportTest, WithoutAPictureUnderExaminationOnlyTheResultIsRecorded)
     ASSERT_TRUE(WaitFor([&] { return fixture_.Boxes().Tips().size() == 1; }));
     EXPECT_EQ(fixture_.Boxes().Tips()[0], GetLangText("IDS_SAVE_SUCCESS"));
     EXPECT_EQ(Findings().SymptomText[4], "Sensitive scalp");
-    EXPECT_EQ(Findings().CategoryPicture[4], "earlier.bmp");
+    EXPECT_TRUE(Findings().CategoryPicture[4].empty());
     EXPECT_TRUE(FileNames(Folder("gmx/image")).empty());
 }
 
