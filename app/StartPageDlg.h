@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ExamTools.h"
+#include "app/HistoryWindows.h"
+#include "app/VisitKeeping.h"
 #include "records/CustomerRecord.h"
 #include "relaykit/RelayKit.h"
 #include "session/ExamSession.h"
@@ -83,6 +85,8 @@ private:
     QPixmap background_;
 
     app::ExamToolWindows examTools_;
+    app::VisitKeeping visits_;
+    app::HistoryWindows history_{visits_};
     std::unique_ptr<CVelarixDlg> examWindow_;
     CustomerRecord currentCustomer_;
     int chosenFlag_ = 0;

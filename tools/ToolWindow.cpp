@@ -125,11 +125,16 @@ void ToolWindow::OnPrint() {
 }
 
 void ToolWindow::RecordMeasurement(session::MeasurementKind kind, std::optional<double> value,
-                                   optics::Magnification m, const report::PageSaveResult& saved) {
+                                   optics::Magnification m, const report::PageSaveResult& saved,
+                                   std::vector<session::MeasurementMark> marks,
+                                   std::vector<double> diametersMm) {
     if (!value)
         return;
-    session_.AddMeasurement(session::MeasuredWith(kind, *value, session_.ScaleAt(m),
-                                                  saved.picturePath.value_or(std::string())));
+    session::Measurement measurement = session::MeasuredWith(
+        kind, *value, session_.ScaleAt(m), saved.picturePath.value_or(std::string()));
+    measurement.marks = std::move(marks);
+    measurement.diametersMm = std::move(diametersMm);
+    session_.AddMeasurement(measurement);
 }
 
 void ToolWindow::mousePressEvent(QMouseEvent* event) {
