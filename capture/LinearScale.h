@@ -4,17 +4,18 @@
 //
 // Written here rather than taken from OpenCV because of its cost on the
 // camera's thread at every frame: cv::resize(INTER_LINEAR) of 4-channel
-// bytes takes 0.47 ms for 640 x 360 onto 924 x 694 and 0.82 ms for
+// bytes takes 0.48 ms for 640 x 360 onto 924 x 694 and 1.03 ms for
 // 800 x 600 onto 1300 x 1000 on one thread here, a fifth of decoding the
-// frame; this one takes 0.18 and 0.40 ms with AVX2. Processors without
+// frame; this one takes 0.24 and 0.52 ms with AVX2. Processors without
 // AVX2 get cv::resize (the plain path here, byte for byte the AVX2 one,
 // is the reference the tests hold it to).
 //
 // The geometry is OpenCV's (pixel centres mapped onto pixel centres, the
-// border pixels repeated); weights have 7 bits instead of 11, so each byte
-// is within 1 of cv::resize's for smooth pictures and within 2 at sharp
-// edges. Meant for enlarging and for shrinking to no less than half: below
-// that a linear filter drops thin lines (capture/LiveScaling.h halves by
+// border pixels repeated), and so is the arithmetic of its exact 8-bit
+// linear scaling (weights of 8 bits, sums rounded once at the end): each
+// byte is within 1 of cv::resize's, smooth pictures and sharp edges alike.
+// Meant for enlarging and for shrinking to no less than half: below that a
+// linear filter drops thin lines (capture/LiveScaling.h halves by
 // averaging first).
 
 #include <opencv2/core.hpp>

@@ -49,7 +49,7 @@ TEST(LinearScale, ClosesOnOpenCvsLinearScaling) {
             ASSERT_EQ(target.size(), c.to);
             cv::Mat expected;
             cv::resize(source, expected, c.to, 0, 0, cv::INTER_LINEAR);
-            EXPECT_LE(cv::norm(target, expected, cv::NORM_INF), sharp ? 2.0 : 1.0)
+            EXPECT_LE(cv::norm(target, expected, cv::NORM_INF), 1.0)
                 << c.from << " onto " << c.to << (sharp ? ", sharp" : ", smooth");
             std::vector<cv::Mat> channels;
             cv::split(target, channels);
