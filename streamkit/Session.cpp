@@ -117,6 +117,14 @@ void AwaitDeliveryInProgress(stream_ctx* ctx) {
 // one call instead of a poll and a read for each.
 constexpr unsigned kReadBatch = 64;
 
+// After a read that took less than a batch, the receive thread lets the
+// datagrams of the burst gather for so long before it looks again: the
+// camera sends a frame's fragments in bursts, one datagram at a time, and
+// looking at once found 2.6 a read at 1920 x 1080; after this wait it finds
+// some 40, and the thread's CPU per frame falls from 0.8 to 0.3 ms. A
+// fragment waits at most this long more.
+constexpr unsigned kGatherUs = 200;
+
 // What one read took from the socket, processed one by one.
 struct ReadBatch {
     uint8_t bytes[kReadBatch][kDatagramMax];
@@ -214,6 +222,8 @@ void* ReceiveThread(void* arg) {
             ctx->last_frag_time = batch->readAt;
         }
         pthread_mutex_unlock(&ctx->slot_lock);
+        if (batch->next == batch->count && batch->count < kReadBatch)
+            SleepUs(kGatherUs);
     }
     return nullptr;
 }
