@@ -2,6 +2,7 @@
 // of the four languages, with the layout of its controls checked. One test
 // per group of windows that share their setting, so each runs in a process
 // of its own and the groups run side by side.
+#include "app/ProgramCameraLink.h"
 #include "app/StartPageDlg.h"
 #include "capture/CameraSettings.h"
 #include "detect/DetectDlg.h"
@@ -14,12 +15,16 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/RecordingControls.h"
 #include "exam/SpotChoice.h"
+#include "exam/TimeLapseDlg.h"
+#include "exam/VideoPlayerDlg.h"
 #include "history/FollowUpDlg.h"
 #include "history/FollowUpView.h"
 #include "history/ProgressReportDlg.h"
 #include "history/VisitHistoryDlg.h"
 #include "platform/IniProfile.h"
+#include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/ProductListDlg.h"
@@ -29,9 +34,12 @@
 #include "relaykit/RelayKit.h"
 #include "report/PageHeaderControls.h"
 #include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
+#include "settings/Setup_CameraDlg.h"
+#include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
@@ -76,28 +84,54 @@ const ClinicSample& ClinicOf(const AlbumLanguage& language) {
     return kClinicSamples[language.index];
 }
 
-// The examination window at a full-HD work area.
+// On a small screen the examination window takes the screen's own work
+// area, as in use; on the full-HD one the album's fixed one.
+exam::ExamWindowSetup ExamSetupForThisScreen() {
+    exam::ExamWindowSetup setup = NoCameras();
+    if (!AlbumScreenSuffix().isEmpty())
+        setup.workArea.reset();
+    return setup;
+}
+
+// The examination window at the album's full-HD work area, or a small
+// screen's own.
 class AlbumExam : public TestWithParam<AlbumLanguage> {
 protected:
     void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
 
-    // The Wi-Fi camera simulator on this language's own loopback address.
-    void StartCamera() {
+    // The Wi-Fi camera simulator on a loopback address of this language,
+    // this case (`room`) and this screen, so that cases run side by side
+    // never share one.
+    void StartCamera(int room) {
+        const std::string address = AlbumCameraAddress(GetParam(), room);
         EXPECT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
-                                             GetParam().cameraAddress));
+                                             address));
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
-            "--address", GetParam().cameraAddress, "--size", "1280x960", "--duration", "60"});
+            "--address", address, "--size", "1280x960", "--duration", "60"});
         ASSERT_TRUE(sim_->WaitForOutput("listening on", 15000));
+    }
+
+    static bool Delivering(CVelarixDlg& w) {
+        return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+    }
+
+    // The examination window on the simulator (StartCamera first), showing
+    // its pictures; null when none came.
+    std::unique_ptr<CVelarixDlg> OpenDelivering() {
+        bridge_ = std::make_unique<CRelayKit>();
+        exam::ExamWindowSetup setup = ExamSetupForThisScreen();
+        setup.bridge = bridge_.get();
+        auto w = OpenExamWindow(setup);
+        if (!WaitFor([&] { return Delivering(*w); }, 10000))
+            return nullptr;
+        return w;
     }
 
     std::unique_ptr<TestDataFolder> data_;
     std::unique_ptr<linktest::SimProcess> sim_;
+    std::unique_ptr<CRelayKit> bridge_;
     ModalDriver boxes_;
 };
-
-bool Delivering(CVelarixDlg& w) {
-    return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
-}
 
 // The window with its magnification menu open where the magnifier opens
 // it; the menu is a window of its own, drawn onto the window's picture.
@@ -149,6 +183,14 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
     CTipDlg tip(GetLangText("IDS_SELECTIMG_FIRST"));
     EXPECT_TRUE(AlbumShot(&tip, "tip_box", GetParam()));
     tip.hide();
+    // The tip after a save: the page it wrote, and its folder's button.
+    const std::string page = theApp.GuestImageRoot + "/20240304091522118_" +
+                             std::string(ClinicOf(GetParam()).customer) +
+                             "/HairDensity/image/report_20240315142005.bmp";
+    CTipDlg saved(report::SavedTipText(page), nullptr,
+                  QString::fromStdString(platform::ParentOf(page)));
+    EXPECT_TRUE(AlbumShot(&saved, "saved_tip", GetParam()));
+    saved.hide();
     CMessageBoxDLg confirm(GetLangText("IDS_DELETE_MAKESURE"));
     EXPECT_TRUE(AlbumShot(&confirm, "confirm_box", GetParam()));
     confirm.hide();
@@ -161,12 +203,9 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
 }
 
 TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
-    ASSERT_NO_FATAL_FAILURE(StartCamera());
-    CRelayKit bridge;
-    exam::ExamWindowSetup setup = NoCameras();
-    setup.bridge = &bridge;
-    auto w = OpenExamWindow(setup);
-    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(StartCamera(0));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
     // A few snapshots for the gallery, some time apart so the scalp moves:
     // two at the crown, two at the left temple.
     for (int i = 0; i < 4; ++i) {
@@ -193,8 +232,49 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
     EXPECT_TRUE(AlbumShot(&viewer, "image_viewer", GetParam()));
 }
 
+// Recording: the window while a clip records (with its indicator), the
+// time-lapse box, the window while a time-lapse runs, the gallery with the
+// recordings' film marks, and the player on one of them.
+TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera(1));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        QTest::qWait(300);
+        w->OnSnap();
+    }
+    w->OnRecord();
+    ASSERT_TRUE(w->Recording().Active());
+    QTest::qWait(1300); // the indicator has counted a second
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_recording", GetParam()));
+    QTest::qWait(700);
+    w->OnRecord();
+    ASSERT_FALSE(w->Recording().Active());
+    const std::string clip = w->Recording().LastEnded()->path;
+
+    CTimeLapseDlg box(w->Recording().LastPlan(), w.get());
+    EXPECT_TRUE(AlbumShot(&box, "timelapse_box", GetParam()));
+    box.hide();
+    ASSERT_EQ(
+        w->Recording().StartTimeLapse({std::chrono::seconds(1), 20, std::chrono::milliseconds(0)},
+                                      w->Cameras().ActiveCameraId()),
+        exam::RecordingStart::Started);
+    QTest::qWait(2300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_timelapse", GetParam()));
+    w->OnTimeLapse();
+    ASSERT_FALSE(w->Recording().Active());
+    QTest::qWait(300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_gallery_recordings", GetParam()));
+
+    CVideoPlayerDlg player(clip, w->Session().CustomerFolder(), w.get());
+    ASSERT_TRUE(player.Opened());
+    player.SeekTo(player.Position()->maximum() / 2);
+    EXPECT_TRUE(AlbumShot(&player, "video_player", GetParam()));
+    player.hide();
+}
+
 TEST_P(AlbumExam, ConnectingAndConnectFailure) {
-    auto w = OpenExamWindow();
+    auto w = OpenExamWindow(ExamSetupForThisScreen());
     EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
     EXPECT_TRUE(AlbumShot(w.get(), "exam_connecting", GetParam()));
     w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
@@ -205,6 +285,14 @@ TEST_P(AlbumExam, ConnectingAndConnectFailure) {
 TEST_P(AlbumWindows, Records) {
     TestDataFolder data(GetParam().index);
     ModalDriver boxes;
+    {
+        // Before the clinic has any product: the picker says where they
+        // are added.
+        ProductRecord none;
+        CProductListDlg empty(&none);
+        EXPECT_TRUE(AlbumShot(&empty, "product_picker_empty", GetParam()));
+        empty.reject();
+    }
     StoreSamples(data, SamplesFor(GetParam().index));
 
     CustomerRecord current;
@@ -398,7 +486,9 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
         settings::SaveOrganizationName(report::PresetsFile::Prepared(theApp.ProgramFolder).Path(),
                                        ClinicOf(GetParam()).organization),
         settings::OrganizationSave::Saved);
-    CSetupDlg window;
+    CRelayKit bridge;
+    app::ProgramCameraLink cameras(bridge, theApp.SetupIniPath());
+    CSetupDlg window(nullptr, &cameras);
     window.show();
 
     window.ChooseTab(CSetupDlg::IDC_TAB_DETECT);
@@ -417,6 +507,10 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
     EXPECT_TRUE(AlbumShot(&window, "settings_hairoff", GetParam(), {window.HairOffPage()}));
     window.ChooseTab(CSetupDlg::IDC_TAB_REPORT);
     EXPECT_TRUE(AlbumShot(&window, "settings_report", GetParam(), {window.ReportPage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_DATABASE);
+    EXPECT_TRUE(AlbumShot(&window, "settings_database", GetParam(), {window.DatabasePage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_CAMERA);
+    EXPECT_TRUE(AlbumShot(&window, "settings_camera", GetParam(), {window.CameraPage()}));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 

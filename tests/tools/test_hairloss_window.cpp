@@ -5,8 +5,10 @@
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairOffDlg.h"
 
@@ -116,7 +118,7 @@ TEST_F(HairLossWindowTest, SavingTypeNineStoresItsNameAndTheHairsNeeded) {
     EXPECT_EQ(cv::imread(Findings().HairLossPicture).size(), cv::Size(640, 480));
     EXPECT_EQ(platform::ListFiles(Customer() + "/Alopecia/image", ".bmp").size(), 2u);
     ASSERT_FALSE(boxes_.Tips().empty());
-    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(boxes_.Tips().back(), report::SavedTipText(session_->Pages().back().path));
 }
 
 TEST_F(HairLossWindowTest, SavingBeforeAnyChoiceStoresNothing) {
@@ -183,4 +185,18 @@ TEST_F(HairLossWindowTest, AMissingSectionShowsZeroAndNotFound) {
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_HAIRS), "0");
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_PRICE), "0");
     EXPECT_EQ(w->Causes()->toPlainText(), "Not found");
+}
+
+TEST_F(HairLossWindowTest, ThePdfButtonWritesTheSavedTypeWithItsWholeText) {
+    auto w = Open();
+    ASSERT_TRUE(w->ChooseAt(w->PatternRect(9).center()));
+    w->OnSave();
+    ASSERT_FALSE(Findings().HairLossWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find(Findings().HairLossWhole), std::string::npos) << text;
+    EXPECT_NE(text.find("Anna Berg"), std::string::npos) << text;
 }
