@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <set>
 #include <unistd.h>
@@ -180,6 +181,34 @@ CVisitHistoryDlg::CVisitHistoryDlg(const CustomerRecord& customer, records::Visi
     connect(progress, &QPushButton::clicked, this, &CVisitHistoryDlg::OnProgressPage);
     connect(remove, &QPushButton::clicked, this, &CVisitHistoryDlg::OnDelete);
     Reload();
+    watch_ = store_.Watch([this](const records::TableChange&) { ScheduleRefresh(); });
+}
+
+CVisitHistoryDlg::~CVisitHistoryDlg() {
+    store_.Unwatch(watch_);
+}
+
+void CVisitHistoryDlg::ScheduleRefresh() {
+    // A visit's step is a few rows: one reading for all of them.
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        Refresh();
+    });
+}
+
+void CVisitHistoryDlg::Refresh() {
+    const int selected = SelectedVisit();
+    const std::string chosen =
+        selected >= 0 ? visits_[static_cast<size_t>(selected)].number : std::string();
+    Reload();
+    for (size_t i = 0; i < visits_.size(); ++i)
+        if (!chosen.empty() && visits_[i].number == chosen) {
+            SelectVisit(static_cast<int>(i));
+            break;
+        }
 }
 
 void CVisitHistoryDlg::Reload() {
@@ -364,7 +393,9 @@ void CVisitHistoryDlg::OnDelete() {
         return;
     const std::vector<std::string> files = FilesOnlyOf(visit);
     if (const records::StoreOutcome removed = store_.Remove(visit.number); !removed.Ok()) {
-        ShowTip(GetLangText("IDS_HISTORY_UNAVAILABLE"));
+        ShowTip(GetLangText(removed.status == records::StoreStatus::Conflict
+                                ? "IDS_HISTORY_VISIT_IN_USE"
+                                : "IDS_HISTORY_UNAVAILABLE"));
         return;
     }
     platform::Log(platform::LogLevel::Info, "visits",

@@ -382,6 +382,19 @@ StoreOutcome PgBackend::ClaimEdit(RowKey key) {
     return {};
 }
 
+StoreValue<bool> PgBackend::ClaimedElsewhere(RowKey key) {
+    if (StoreOutcome ready = Ready(); !ready.Ok())
+        return {ready};
+    // The exclusive lock of the claim's key, held only for this statement:
+    // had by this connection unless another one holds the claim.
+    PgReply reply = database_->Run(
+        "select pg_try_advisory_xact_lock(hashtext($1), ($2::bigint % 2147483647)::int)",
+        {watchName_, std::to_string(key)});
+    if (!reply.Ok())
+        return {PgFailure(reply, StoreStatus::Unavailable)};
+    return {{}, reply.Text(0, 0) != "t"};
+}
+
 void PgBackend::ReleaseEdit(RowKey key) {
     if (!claimed_.erase(key) || !database_->Connected())
         return;

@@ -61,6 +61,7 @@ public:
     [[nodiscard]] StoreOutcome InsertRows(const std::vector<std::vector<std::string>>& rows);
     StoreOutcome ClaimEdit(RowKey key) override;
     void ReleaseEdit(RowKey key) override;
+    StoreValue<bool> ClaimedElsewhere(RowKey key) override;
 
     PgDatabase& Database() const { return *database_; }
 

@@ -68,4 +68,9 @@ TableSpec SpecOf(const SchemaTable& table);
 // done again does nothing).
 std::vector<std::string> SqliteStatements(const SchemaVersion& version);
 
+// The same tables on a database server, as the steps of its part of the
+// file (records/PgSchema.h, SchemaPart::upgrades): one script per version,
+// from version 0 (the template's tables) up.
+std::vector<std::string> ServerUpgrades(const DatabaseSchema& schema);
+
 } // namespace records
