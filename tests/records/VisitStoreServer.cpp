@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "records/PgBackend.h"
 #include "records/RecordCopy.h"
+#include "records/RecordStore.h"
 #include "records/Schema.h"
 #include "records/VisitStore.h"
 #include "tests/records/DatabaseDump.h"
@@ -180,4 +181,37 @@ TEST(SharedVisits, AStationsVisitsAreCopiedToTheServerOnce) {
                   visit_samples::After(visit_samples::StepCount(), seeds[i], numbers[i]));
     }
     EXPECT_EQ(server->VisitsOf("C0").value.size(), 2u);
+}
+
+// A server whose customer part a program without visits made: the next
+// program adds the visit tables, the customers kept as they were.
+TEST(SharedVisits, AServerWithoutVisitTablesTakesThemAndKeepsItsCustomers) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(TestStations().Server().Running()) << TestStations().Server().Failure();
+    records::ServerOptions older = CustomerPartOptions(dir.path().toStdString(), "older");
+    older.parts[0].upgrades.clear();
+    {
+        auto db = records::PgDatabase::Open(older);
+        ASSERT_TRUE(db.Ok()) << db.outcome.message;
+        records::PgBackend customers(records::CustomerTable(), db.value, kCustomerPart);
+        ASSERT_TRUE(customers.Open().Ok());
+        std::vector<std::string> row(records::CustomerTable().columns.size());
+        row[0] = "202601010000000";
+        row[1] = "Ana O'Neil";
+        ASSERT_TRUE(customers.Insert(row).Ok());
+        EXPECT_FALSE(db.value->Run("select 1 from userdata.visit").Ok());
+    }
+    auto store = Station(dir.path().toStdString(), "newer");
+    ASSERT_TRUE(store);
+    std::string visit;
+    for (int step = 0; step < visit_samples::StepCount(); ++step)
+        ASSERT_TRUE(visit_samples::RunStep(*store, visit, step, 0).Ok()) << step;
+    auto db = records::PgDatabase::Open(CustomerPartOptions(dir.path().toStdString(), "check"));
+    ASSERT_TRUE(db.Ok());
+    records::PgReply names = db.value->Run("select \"name\" from userdata.info");
+    ASSERT_EQ(names.Rows(), 1);
+    EXPECT_EQ(names.Text(0, 0), "Ana O'Neil");
+    records::PgReply version =
+        db.value->Run("select version from mirendo.schema_version where part = 'userdata'");
+    EXPECT_EQ(version.Integer(0, 0), 2);
 }
