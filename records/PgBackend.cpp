@@ -1,5 +1,6 @@
 #include "records/PgBackend.h"
 
+#include "platform/Log.h"
 #include "records/FindKeys.h"
 #include "records/FoldedText.h"
 #include "records/RecordColumns.h"
@@ -99,9 +100,10 @@ void PgBackend::Told(const TableChange& change) {
     Notify(change);
 }
 
-StoreOutcome PgBackend::Ready() const {
+StoreOutcome PgBackend::Ready() {
     if (!open_)
         return LoggedStoreFailure(StoreStatus::Unavailable, "no database is open");
+    RenewClaims();
     return {};
 }
 
@@ -367,6 +369,25 @@ StoreValue<std::string> PgBackend::NewRecordNumber() {
     return database_->NewRecordNumber();
 }
 
+bool PgBackend::TryClaim(RowKey key) {
+    PgReply reply = database_->Run(
+        "select pg_try_advisory_lock_shared(hashtext($1), ($2::bigint % 2147483647)::int)",
+        {watchName_, std::to_string(key)});
+    return reply.Ok() && reply.Text(0, 0) == "t";
+}
+
+void PgBackend::RenewClaims() {
+    if (claimed_.empty() || claimsMadeOn_ == database_->ConnectionCount() ||
+        !database_->Connected())
+        return;
+    claimsMadeOn_ = database_->ConnectionCount();
+    for (RowKey key : claimed_)
+        if (!TryClaim(key))
+            platform::Log(platform::LogLevel::Warning, "database",
+                          "a claim of " + watchName_ + " row " + std::to_string(key) +
+                              " could not be made again on the new connection");
+}
+
 StoreOutcome PgBackend::ClaimEdit(RowKey key) {
     if (StoreOutcome ready = Ready(); !ready.Ok())
         return ready;
@@ -377,8 +398,11 @@ StoreOutcome PgBackend::ClaimEdit(RowKey key) {
         {watchName_, std::to_string(key)});
     if (!reply.Ok())
         return PgFailure(reply, StoreStatus::Unavailable);
-    if (reply.Text(0, 0) == "t")
+    if (reply.Text(0, 0) == "t") {
+        if (claimed_.empty())
+            claimsMadeOn_ = database_->ConnectionCount();
         claimed_.insert(key);
+    }
     return {};
 }
 

@@ -71,7 +71,8 @@ private:
         std::vector<PgParam> params;
     };
     Where Conditions(const std::vector<Match>& where, size_t firstParam) const;
-    StoreOutcome Ready() const;
+    // Open (with its claims on the connection of now), or Unavailable.
+    StoreOutcome Ready();
     StoreValue<std::size_t> CountWhere(const std::string& keyCondition, RowKey key,
                                        const std::vector<Match>& where);
     std::string SelectList() const;
@@ -82,6 +83,10 @@ private:
                               TableChange::Kind kind);
     StoreOutcome WhyNotWritten(RowKey key, RowVersion seen, bool removing);
     void Told(const TableChange& change);
+    // Claims again what this program claimed on a connection that is gone
+    // (the server restarted): a row being edited stays claimed.
+    void RenewClaims();
+    bool TryClaim(RowKey key);
 
     std::shared_ptr<PgDatabase> database_;
     ServerOptions options_; // when the database is the shared one
@@ -91,6 +96,7 @@ private:
     bool open_ = false;
     int watch_ = 0;
     std::set<RowKey> claimed_;
+    std::uint64_t claimsMadeOn_ = 0; // the connection (PgDatabase::ConnectionCount)
 };
 
 } // namespace records

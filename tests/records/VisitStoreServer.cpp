@@ -215,3 +215,22 @@ TEST(SharedVisits, AServerWithoutVisitTablesTakesThemAndKeepsItsCustomers) {
         db.value->Run("select version from mirendo.schema_version where part = 'userdata'");
     EXPECT_EQ(version.Integer(0, 0), 2);
 }
+
+// The claim of a visit being recorded is the connection's: when the server
+// restarts, the recording station claims it again with its next step.
+TEST(SharedVisits, AVisitBeingRecordedStaysClaimedAcrossAServerRestart) {
+    QTemporaryDir dir;
+    auto desk = Station(dir.path().toStdString(), "desk");
+    auto room = Station(dir.path().toStdString(), "room");
+    ASSERT_TRUE(desk && room);
+    std::string visit;
+    ASSERT_TRUE(visit_samples::RunStep(*room, visit, 0, 4).Ok());
+    ASSERT_TRUE(TestStations().Server().Stop());
+    ASSERT_TRUE(TestStations().Server().Start());
+    ASSERT_TRUE(WaitFor([&] { return room->Read(visit).Ok(); }));
+    ASSERT_TRUE(room->AddPage(visit, {"Overall", "/p.bmp", "", 9}).Ok());
+    ASSERT_TRUE(WaitFor([&] { return desk->VisitsOf("C1").Ok(); }));
+    EXPECT_EQ(desk->Remove(visit).status, StoreStatus::Conflict);
+    ASSERT_TRUE(room->End(visit, 10).Ok());
+    EXPECT_TRUE(desk->Remove(visit).Ok());
+}
