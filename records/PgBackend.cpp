@@ -222,6 +222,14 @@ StoreOutcome PgBackend::WriteFailure(const PgReply& reply, RowKey key, const std
 }
 
 StoreValue<StoredRow> PgBackend::Insert(const std::vector<std::string>& values) {
+    return InsertRow(values, false);
+}
+
+StoreValue<StoredRow> PgBackend::InsertClaimed(const std::vector<std::string>& values) {
+    return InsertRow(values, true);
+}
+
+StoreValue<StoredRow> PgBackend::InsertRow(const std::vector<std::string>& values, bool claim) {
     if (StoreOutcome ready = Ready(); !ready.Ok())
         return {ready};
     if (StoreOutcome texts = RefuseUnstorableTexts(values); !texts.Ok())
@@ -241,12 +249,25 @@ StoreValue<StoredRow> PgBackend::Insert(const std::vector<std::string>& values) 
         add(FoldedKeyColumn(column), FoldedText(row[static_cast<size_t>(ColumnIndex(column))]));
     const std::string writer = database_->NextWriter();
     add("row_writer", writer);
-    PgReply reply = database_->Run("insert into " + table_ + " (" + names + ") values (" + marks +
-                                       ") returning row_key, row_version",
-                                   params);
+    std::string sql = "insert into " + table_ + " (" + names + ") values (" + marks +
+                      ") returning row_key, row_version";
+    if (claim) {
+        // Claimed in the statement that stores it: no other station sees
+        // the row unclaimed.
+        params.push_back(watchName_);
+        sql = "with added as (" + sql +
+              ") select row_key, row_version, pg_try_advisory_lock_shared(hashtext(" +
+              Mark(params.size()) + "), (row_key % 2147483647)::int) from added";
+    }
+    PgReply reply = database_->Run(sql, params);
     if (!reply.Ok() || reply.Rows() != 1)
         return {WriteFailure(reply, 0, writer, TableChange::Kind::Added)};
     StoredRow stored{reply.Integer(0, 0), reply.Integer(0, 1), std::move(row)};
+    if (claim && reply.Text(0, 2) == "t") {
+        if (claimed_.empty())
+            claimsMadeOn_ = database_->ConnectionCount();
+        claimed_.insert(stored.key);
+    }
     const TableChange change{TableChange::Kind::Added, stored.key};
     Notify(change);
     database_->TellOwnChange(watchName_, change, watch_);

@@ -51,6 +51,7 @@ public:
     StoreValue<bool> Holds(const std::vector<Match>& where, RowKey key) override;
     StoreValue<StoredRow> Read(RowKey key) override;
     StoreValue<StoredRow> Insert(const std::vector<std::string>& values) override;
+    StoreValue<StoredRow> InsertClaimed(const std::vector<std::string>& values) override;
     StoreOutcome Update(RowKey key, RowVersion seen,
                         const std::vector<std::string>& values) override;
     StoreOutcome Remove(RowKey key, RowVersion seen) override;
@@ -83,6 +84,7 @@ private:
                               TableChange::Kind kind);
     StoreOutcome WhyNotWritten(RowKey key, RowVersion seen, bool removing);
     void Told(const TableChange& change);
+    StoreValue<StoredRow> InsertRow(const std::vector<std::string>& values, bool claim);
     // Claims again what this program claimed on a connection that is gone
     // (the server restarted): a row being edited stays claimed.
     void RenewClaims();

@@ -123,15 +123,11 @@ StoreValue<std::string> VisitStore::Begin(const VisitOpening& opening) {
     VisitHead head;
     head.number = number;
     head.opening = opening;
-    StoreValue<StoredRow> added = tables_.visits->Insert(VisitRow(tables_.visits->Spec(), head));
+    // Kept from other stations' removals until it ends.
+    StoreValue<StoredRow> added =
+        tables_.visits->InsertClaimed(VisitRow(tables_.visits->Spec(), head));
     if (!added.Ok())
         return {added.outcome};
-    // Kept from other stations' removals until it ends; a claim that
-    // cannot be had leaves the visit as any other.
-    if (StoreOutcome claimed = tables_.visits->ClaimEdit(added.value.key); !claimed.Ok())
-        platform::Log(platform::LogLevel::Warning, "visits",
-                      "visit " + number +
-                          " is not kept from other stations' removals: " + claimed.message);
     return {{}, number};
 }
 
@@ -304,8 +300,11 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
         return heads.outcome;
     if (heads.value.empty())
         return Failure(StoreStatus::NotFound, "there is no visit " + visit);
-    // A visit another station is recording stays (its steps would fail).
+    // A visit another station is recording stays (its steps would fail);
+    // one whose removal began is gone already.
     for (const StoredRow& stored : heads.value) {
+        if (!RowText(tables_.visits->Spec(), stored.values).Get("Removed").empty())
+            continue;
         StoreValue<bool> claimed = tables_.visits->ClaimedElsewhere(stored.key);
         if (!claimed.Ok())
             return claimed.outcome;
@@ -324,6 +323,17 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
             !marked.Ok())
             return marked;
     }
+    // From here on the visit is removed, whatever the rest does: what is
+    // left of it goes when it is next met.
+    if (StoreOutcome rest = RemoveRowsOf(visit); !rest.Ok())
+        platform::Log(platform::LogLevel::Warning, "visits",
+                      "visit " + visit +
+                          " is removed; the rest of its rows go when it is next met (" +
+                          rest.message + ")");
+    return {};
+}
+
+StoreOutcome VisitStore::RemoveRowsOf(const std::string& visit) {
     for (RecordBackend* table :
          {tables_.pictures.get(), tables_.measurements.get(), tables_.pages.get()}) {
         StoreValue<std::vector<StoredRow>> rows = table->Rows(OfVisit(visit), 0, kAllRows);
@@ -335,7 +345,8 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
                 return removed;
     }
     // Read again: marking the visit made each head row a new version.
-    heads = tables_.visits->Rows({{"Number", visit, true}}, 0, kAllRows);
+    StoreValue<std::vector<StoredRow>> heads =
+        tables_.visits->Rows({{"Number", visit, true}}, 0, kAllRows);
     if (!heads.Ok())
         return heads.outcome;
     for (const StoredRow& stored : heads.value)

@@ -104,6 +104,8 @@ private:
     StoreOutcome ChangeHead(const std::string& visit,
                             const std::function<void(VisitHead&)>& change);
     std::array<RecordBackend*, 4> Tables() const;
+    // The rows of a visit marked removed.
+    StoreOutcome RemoveRowsOf(const std::string& visit);
 
     VisitTables tables_;
     std::map<int, std::array<RecordBackend::WatchId, 4>> watches_;
