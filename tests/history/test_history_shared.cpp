@@ -1,9 +1,11 @@
 // The history window of one station on a database server that another
 // station writes to: the other station's examination shows in the window
-// as it is recorded, and its removal takes it out, without a click (a
-// server of the test's own, two stations of their own connections).
+// as it is recorded (and is not deleted here meanwhile), and its removal
+// takes it out, without a click (a server of the test's own, two stations
+// of their own connections).
 #include "history/VisitHistoryDlg.h"
 #include "records/PgBackend.h"
+#include "shell/Language.h"
 #include "skin/MyListCtrl.h"
 #include "tests/records/VisitLoadRun.h"
 #include "tests/support/ModalHelpers.h"
@@ -62,6 +64,15 @@ TEST_F(SharedHistoryTest, AnotherStationsExaminationShowsAndGoesWithoutAClick) {
     const double shown =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
+    // Deleted at the desk while the room records it: refused, with a tip.
+    ModalDriver boxes;
+    history.SelectVisit(0);
+    boxes.AnswerConfirms({1});
+    history.OnDelete();
+    ASSERT_TRUE(WaitFor([&] { return boxes.Tips().size() == 1u; }));
+    EXPECT_EQ(boxes.Tips()[0], GetLangText("IDS_HISTORY_VISIT_IN_USE"));
+    EXPECT_TRUE(room->Read(begun.value).Ok());
+
     for (int step = 1; step < kVisitLoadSteps; ++step)
         ASSERT_TRUE(RunPlannedStep(*room, begun.value, plan, step).Ok()) << step;
     ASSERT_TRUE(WaitFor(
