@@ -4,17 +4,14 @@
 #include "records/PgBackend.h"
 #include "records/RecordStore.h"
 #include "tests/records/RecordBackendEngines.h"
+#include "tests/records/StationProcesses.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
-#include <signal.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -23,11 +20,6 @@ struct StoredChange {
     long long key, seen;
     std::string token;
 };
-
-int Progress(const std::string& out) {
-    std::string text;
-    return platform::ReadWholeFile(out + ".progress", text) ? std::atoi(text.c_str()) : 0;
-}
 
 } // namespace
 
@@ -67,61 +59,18 @@ LoadResult RunLoad(const LoadOptions& options) {
     }
 
     QTemporaryDir folder;
-    std::vector<std::string> outs;
-    std::vector<pid_t> stations;
-    const auto start = std::chrono::steady_clock::now();
-    for (int s = 0; s < options.stations; ++s) {
-        outs.push_back(folder.path().toStdString() + "/station" + std::to_string(s));
-        const std::string program = std::string(MIRENDO_BIN_DIR) + "/records_load_station";
-        const std::vector<std::string> args = {program,
-                                               address,
-                                               std::to_string(s),
-                                               std::to_string(options.edits),
-                                               std::to_string(1000 + s),
-                                               outs.back()};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        stations.push_back(pid);
-    }
-    auto total = [&] {
-        int sum = 0;
-        for (const std::string& out : outs)
-            sum += Progress(out);
-        return sum;
-    };
-    const int all = options.stations * options.edits;
-    const auto limit = start + std::chrono::seconds(300);
-    if (options.restartServer) {
-        // Stopped when the stations are well into their work.
-        while (total() < all * 2 / 5 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const auto away = std::chrono::steady_clock::now();
-        if (!server.Stop())
-            problems << "the server did not stop\n";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!server.Start())
-            problems << "the server did not start again\n";
-        result.serverAwaySeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - away).count();
-    }
-    while (total() < all && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    (void)platform::WriteFileAtomically(folder.path().toStdString() + "/all-done", "1");
-    for (pid_t pid : stations) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            problems << "a station ended with status " << status << "\n";
-    }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const StationRun run = RunStations(
+        server, folder.path().toStdString(), "records_load_station", options.stations,
+        options.edits, options.restartServer,
+        [&](int s, const std::string& report) {
+            return std::vector<std::string>{address, std::to_string(s),
+                                            std::to_string(options.edits), std::to_string(1000 + s),
+                                            report};
+        },
+        problems);
+    const std::vector<std::string>& outs = run.reports;
+    result.seconds = run.seconds;
+    result.serverAwaySeconds = run.serverAwaySeconds;
 
     // What the stations were told.
     std::vector<StoredChange> changes;

@@ -5,24 +5,17 @@
 #include "records/RecordStore.h"
 #include "records/Schema.h"
 #include "tests/records/RecordBackendEngines.h"
+#include "tests/records/StationProcesses.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* kPart = "userdata";
-
-int Progress(const std::string& out) {
-    std::string text;
-    return platform::ReadWholeFile(out + ".progress", text) ? std::atoi(text.c_str()) : 0;
-}
 
 struct RecordedVisit {
     int station = 0, visit = 0, customer = 0;
@@ -170,58 +163,21 @@ VisitLoadResult RunVisitLoad(const VisitLoadOptions& options) {
     }
 
     QTemporaryDir folder;
-    std::vector<std::string> outs;
-    std::vector<pid_t> stations;
-    const auto start = std::chrono::steady_clock::now();
-    for (int s = 0; s < options.stations; ++s) {
-        outs.push_back(folder.path().toStdString() + "/station" + std::to_string(s));
-        const std::string program = std::string(MIRENDO_BIN_DIR) + "/records_visit_load_station";
-        const std::vector<std::string> args = {program,
-                                               address,
-                                               std::to_string(s),
-                                               std::to_string(options.visits),
-                                               std::to_string(2000 + s),
-                                               std::to_string(options.customers),
-                                               outs.back()};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        stations.push_back(pid);
-    }
-    auto total = [&] {
-        int sum = 0;
-        for (const std::string& out : outs)
-            sum += Progress(out);
-        return sum;
-    };
-    const int all = options.stations * options.visits;
-    const auto limit = start + std::chrono::seconds(300);
-    if (options.restartServer) {
-        while (total() < all * 2 / 5 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const auto away = std::chrono::steady_clock::now();
-        if (!server.Stop())
-            problems << "the server did not stop\n";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!server.Start())
-            problems << "the server did not start again\n";
-        result.serverAwaySeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - away).count();
-    }
-    for (pid_t pid : stations) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            problems << "a station ended with status " << status << "\n";
-    }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const StationRun run = RunStations(
+        server, folder.path().toStdString(), "records_visit_load_station", options.stations,
+        options.visits, options.restartServer,
+        [&](int s, const std::string& report) {
+            return std::vector<std::string>{address,
+                                            std::to_string(s),
+                                            std::to_string(options.visits),
+                                            std::to_string(2000 + s),
+                                            std::to_string(options.customers),
+                                            report};
+        },
+        problems);
+    const std::vector<std::string>& outs = run.reports;
+    result.seconds = run.seconds;
+    result.serverAwaySeconds = run.serverAwaySeconds;
 
     // What the stations were told.
     std::map<std::string, RecordedVisit> recorded;

@@ -63,14 +63,22 @@ std::unique_ptr<VisitStore> Station(const std::string& folder, const std::string
 
 } // namespace
 
+// Stations of one database, a new one for each test.
+class SharedVisits : public ::testing::Test {
+protected:
+    std::unique_ptr<VisitStore> Open(const std::string& station) {
+        return Station(dir_.path().toStdString(), station);
+    }
+    QTemporaryDir dir_;
+};
+
 std::vector<VisitEngine> VisitEnginesUnderTest() {
     return {{"Server", [](const std::string& folder) { return OpenStation(folder, "station-0"); }}};
 }
 
-TEST(SharedVisits, AnotherStationsVisitReachesThisStationAndReadsTheSame) {
-    QTemporaryDir dir;
-    auto here = Station(dir.path().toStdString(), "room-1");
-    auto there = Station(dir.path().toStdString(), "room-2");
+TEST_F(SharedVisits, AnotherStationsVisitReachesThisStationAndReadsTheSame) {
+    auto here = Open("room-1");
+    auto there = Open("room-2");
     ASSERT_TRUE(here && there);
     int remote = 0;
     std::chrono::steady_clock::time_point lastHeard;
@@ -99,10 +107,9 @@ TEST(SharedVisits, AnotherStationsVisitReachesThisStationAndReadsTheSame) {
     EXPECT_EQ(read.value[0], visit_samples::After(visit_samples::StepCount(), 3, visit));
 }
 
-TEST(SharedVisits, AVisitBeingRecordedAtAnotherStationIsNotRemoved) {
-    QTemporaryDir dir;
-    auto desk = Station(dir.path().toStdString(), "desk");
-    auto room = Station(dir.path().toStdString(), "room");
+TEST_F(SharedVisits, AVisitBeingRecordedAtAnotherStationIsNotRemoved) {
+    auto desk = Open("desk");
+    auto room = Open("room");
     ASSERT_TRUE(desk && room);
     std::string visit;
     ASSERT_TRUE(visit_samples::RunStep(*room, visit, 0, 1).Ok());
@@ -122,10 +129,9 @@ TEST(SharedVisits, AVisitBeingRecordedAtAnotherStationIsNotRemoved) {
 
 // Two stations changing one visit's row in turn, each on the row as it
 // last read it: every change lands (none written over).
-TEST(SharedVisits, StepsOfTwoStationsOnOneVisitAllLand) {
-    QTemporaryDir dir;
-    auto a = Station(dir.path().toStdString(), "a");
-    auto b = Station(dir.path().toStdString(), "b");
+TEST_F(SharedVisits, StepsOfTwoStationsOnOneVisitAllLand) {
+    auto a = Open("a");
+    auto b = Open("b");
     ASSERT_TRUE(a && b);
     std::string visit;
     ASSERT_TRUE(visit_samples::RunStep(*a, visit, 0, 2).Ok());
@@ -143,7 +149,7 @@ TEST(SharedVisits, StepsOfTwoStationsOnOneVisitAllLand) {
 
 // A station's visits move with --copy-records-to: every row of the four
 // tables, once; the server's store reads them as the file's did.
-TEST(SharedVisits, AStationsVisitsAreCopiedToTheServerOnce) {
+TEST_F(SharedVisits, AStationsVisitsAreCopiedToTheServerOnce) {
     QTemporaryDir folder;
     const std::string path = db_dump::TemplateCustomerDatabase(folder.path().toStdString());
     std::vector<std::string> numbers;
@@ -185,10 +191,9 @@ TEST(SharedVisits, AStationsVisitsAreCopiedToTheServerOnce) {
 
 // A server whose customer part a program without visits made: the next
 // program adds the visit tables, the customers kept as they were.
-TEST(SharedVisits, AServerWithoutVisitTablesTakesThemAndKeepsItsCustomers) {
-    QTemporaryDir dir;
+TEST_F(SharedVisits, AServerWithoutVisitTablesTakesThemAndKeepsItsCustomers) {
     ASSERT_TRUE(TestStations().Server().Running()) << TestStations().Server().Failure();
-    records::ServerOptions older = CustomerPartOptions(dir.path().toStdString(), "older");
+    records::ServerOptions older = CustomerPartOptions(dir_.path().toStdString(), "older");
     older.parts[0].upgrades.clear();
     {
         auto db = records::PgDatabase::Open(older);
@@ -201,12 +206,12 @@ TEST(SharedVisits, AServerWithoutVisitTablesTakesThemAndKeepsItsCustomers) {
         ASSERT_TRUE(customers.Insert(row).Ok());
         EXPECT_FALSE(db.value->Run("select 1 from userdata.visit").Ok());
     }
-    auto store = Station(dir.path().toStdString(), "newer");
+    auto store = Open("newer");
     ASSERT_TRUE(store);
     std::string visit;
     for (int step = 0; step < visit_samples::StepCount(); ++step)
         ASSERT_TRUE(visit_samples::RunStep(*store, visit, step, 0).Ok()) << step;
-    auto db = records::PgDatabase::Open(CustomerPartOptions(dir.path().toStdString(), "check"));
+    auto db = records::PgDatabase::Open(CustomerPartOptions(dir_.path().toStdString(), "check"));
     ASSERT_TRUE(db.Ok());
     records::PgReply names = db.value->Run("select \"name\" from userdata.info");
     ASSERT_EQ(names.Rows(), 1);
@@ -218,10 +223,9 @@ TEST(SharedVisits, AServerWithoutVisitTablesTakesThemAndKeepsItsCustomers) {
 
 // The claim of a visit being recorded is the connection's: when the server
 // restarts, the recording station claims it again with its next step.
-TEST(SharedVisits, AVisitBeingRecordedStaysClaimedAcrossAServerRestart) {
-    QTemporaryDir dir;
-    auto desk = Station(dir.path().toStdString(), "desk");
-    auto room = Station(dir.path().toStdString(), "room");
+TEST_F(SharedVisits, AVisitBeingRecordedStaysClaimedAcrossAServerRestart) {
+    auto desk = Open("desk");
+    auto room = Open("room");
     ASSERT_TRUE(desk && room);
     std::string visit;
     ASSERT_TRUE(visit_samples::RunStep(*room, visit, 0, 4).Ok());

@@ -1,0 +1,29 @@
+#pragma once
+// The station processes of a load run (tests/records/LoadRun.h,
+// tests/records/VisitLoadRun.h): started at once on the server, the server
+// stopped and started again once two fifths of their work is done, waited
+// for until each has written its report. Each station writes its progress
+// (a count of its work) to "<report>.progress"; once all is done the
+// folder gets "all-done" (stations that keep following the others end
+// when they see it).
+
+#include "tests/support/PgTestServer.h"
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct StationRun {
+    std::vector<std::string> reports; // one file per station, in the run's folder
+    double seconds = 0, serverAwaySeconds = 0;
+};
+
+// Runs `stations` processes of `program` (in the build's bin folder), each
+// with the arguments `arguments(station, report)`, each doing `work`
+// counts; what went wrong goes to `problems`.
+StationRun
+RunStations(PgTestServer& server, const std::string& folder, const std::string& program,
+            int stations, int work, bool restartServer,
+            const std::function<std::vector<std::string>(int, const std::string&)>& arguments,
+            std::ostringstream& problems);
