@@ -75,7 +75,7 @@ LoadResult RunLoad(const LoadOptions& options) {
     // What the stations were told.
     std::vector<StoredChange> changes;
     std::set<long long> added, removed;
-    std::vector<long long> medians, p99s, maxes;
+    FollowFigures follow;
     for (int s = 0; s < options.stations; ++s) {
         std::string text;
         if (!platform::ReadWholeFile(outs[static_cast<size_t>(s)], text)) {
@@ -123,24 +123,17 @@ LoadResult RunLoad(const LoadOptions& options) {
                 if (!equal)
                     problems << "station " << s << "'s list differs from the server\n";
             } else if (kind == "follow") {
-                long long n, median, p99, most;
-                lines >> n >> median >> p99 >> most;
-                result.followCount += n;
-                medians.push_back(median);
-                p99s.push_back(p99);
-                maxes.push_back(most);
+                follow.Add(lines);
             }
         }
     }
     result.storedChanges = static_cast<int>(changes.size());
     result.added = static_cast<int>(added.size());
     result.removed = static_cast<int>(removed.size());
-    if (!medians.empty()) {
-        std::sort(medians.begin(), medians.end());
-        result.followMedian = medians[medians.size() / 2];
-        result.follow99 = *std::max_element(p99s.begin(), p99s.end());
-        result.followMax = *std::max_element(maxes.begin(), maxes.end());
-    }
+    result.followMedian = follow.median;
+    result.follow99 = follow.p99;
+    result.followMax = follow.most;
+    result.followCount = follow.count;
 
     // What the server holds.
     setup.station = "check";

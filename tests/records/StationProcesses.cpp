@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/wait.h>
 #include <thread>
@@ -15,6 +16,17 @@ int Progress(const std::string& report) {
 }
 
 } // namespace
+
+void FollowFigures::Add(std::istream& line) {
+    long long n = 0, m = 0, p = 0, top = 0;
+    line >> n >> m >> p >> top;
+    count += n;
+    medians_.push_back(m);
+    std::sort(medians_.begin(), medians_.end());
+    median = medians_[medians_.size() / 2];
+    p99 = std::max(p99, p);
+    most = std::max(most, top);
+}
 
 StationRun
 RunStations(PgTestServer& server, const std::string& folder, const std::string& program,

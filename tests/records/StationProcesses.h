@@ -10,9 +10,22 @@
 #include "tests/support/PgTestServer.h"
 
 #include <functional>
+#include <istream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// How long other stations' changes took to reach each station: what
+// every station's "follow N MEDIAN P99 MOST" line says, put together (the
+// median of the medians, the highest 99th percentile and most).
+struct FollowFigures {
+    long long median = 0, p99 = 0, most = 0, count = 0;
+    // Reads the numbers after "follow".
+    void Add(std::istream& line);
+
+private:
+    std::vector<long long> medians_;
+};
 
 struct StationRun {
     std::vector<std::string> reports; // one file per station, in the run's folder

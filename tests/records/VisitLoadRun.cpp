@@ -181,7 +181,7 @@ VisitLoadResult RunVisitLoad(const VisitLoadOptions& options) {
 
     // What the stations were told.
     std::map<std::string, RecordedVisit> recorded;
-    std::vector<long long> medians, p99s, maxes;
+    FollowFigures follow;
     for (int s = 0; s < options.stations; ++s) {
         std::string text;
         if (!platform::ReadWholeFile(outs[static_cast<size_t>(s)], text)) {
@@ -243,23 +243,16 @@ VisitLoadResult RunVisitLoad(const VisitLoadOptions& options) {
                 if (left)
                     problems << "station " << s << " left " << left << " writes unsettled\n";
             } else if (kind == "follow") {
-                long long n, median, p99, most;
-                lines >> n >> median >> p99 >> most;
-                result.followCount += n;
-                medians.push_back(median);
-                p99s.push_back(p99);
-                maxes.push_back(most);
+                follow.Add(lines);
             }
         }
     }
     result.visits = static_cast<int>(std::count_if(recorded.begin(), recorded.end(),
                                                    [](const auto& v) { return v.second.begun; }));
-    if (!medians.empty()) {
-        std::sort(medians.begin(), medians.end());
-        result.followMedian = medians[medians.size() / 2];
-        result.follow99 = *std::max_element(p99s.begin(), p99s.end());
-        result.followMax = *std::max_element(maxes.begin(), maxes.end());
-    }
+    result.followMedian = follow.median;
+    result.follow99 = follow.p99;
+    result.followMax = follow.most;
+    result.followCount = follow.count;
 
     // What the server holds.
     setup.station = "check";
