@@ -5,7 +5,9 @@
 // of their own connections).
 #include "history/VisitHistoryDlg.h"
 #include "records/PgBackend.h"
+#include "records/RecordFiles.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "skin/MyListCtrl.h"
 #include "tests/records/VisitLoadRun.h"
 #include "tests/support/ModalHelpers.h"
@@ -87,4 +89,37 @@ TEST_F(SharedHistoryTest, AnotherStationsExaminationShowsAndGoesWithoutAClick) {
     ASSERT_TRUE(room->Remove(begun.value).Ok());
     ASSERT_TRUE(WaitFor([&] { return history.Visits().empty(); }));
     EXPECT_EQ(history.VisitList()->rowCount(), 0);
+}
+
+// The program's own visit store (records::OpenVisitStore) with Setup.ini
+// naming a server: its tables made there from the program's templates and
+// schema, the visits on the server, none in the data folder's file.
+TEST_F(SharedHistoryTest, TheProgramKeepsItsVisitsOnTheServerSetupIniNames) {
+    PgTestServer server;
+    ASSERT_TRUE(server.Running()) << server.Failure();
+    records::StoreSettings settings;
+    settings.server = server.NewDatabase("program");
+    settings.station = "room-1";
+    ASSERT_EQ(records::SaveStoreSettings(theApp.SetupIniPath(), settings),
+              records::SaveSettingsResult::Saved);
+    std::unique_ptr<records::VisitStore> program = records::OpenVisitStore();
+    ASSERT_TRUE(program);
+    const VisitLoadPlan plan = PlanVisit(1, 0, 2);
+    const auto begun = program->Begin(plan.opening);
+    ASSERT_TRUE(begun.Ok()) << begun.outcome.message;
+    for (int step = 1; step < kVisitLoadSteps; ++step)
+        ASSERT_TRUE(RunPlannedStep(*program, begun.value, plan, step).Ok()) << step;
+
+    auto desk = OpenStation(settings.server, "desk");
+    ASSERT_TRUE(desk);
+    const auto there = desk->Read(begun.value);
+    ASSERT_TRUE(there.Ok()) << there.outcome.message;
+    EXPECT_EQ(there.value, program->Read(begun.value).value);
+    EXPECT_EQ(there.value.measurements.at(0).value, plan.measurement.value);
+
+    auto file = records::OpenSqliteVisitTables(
+        records::EnsureDatabaseFile(records::DatabaseFile::Customers));
+    ASSERT_TRUE(file.Ok());
+    EXPECT_TRUE(
+        records::VisitStore(std::move(file.value)).VisitsOf(plan.opening.customer).value.empty());
 }
