@@ -88,8 +88,10 @@ public:
     // written first among visits begun at the same time).
     StoreValue<std::vector<Visit>> VisitsOf(const std::string& customer);
     // Removes the visit and what it produced from the store (the files
-    // stay). The visit row goes first: a removal cut off leaves rows of no
-    // visit, which are never read and go with the next removal.
+    // stay). The visit row is marked removed first: from then on the visit
+    // is gone (Done, whatever the rest does), and rows a removal cut off
+    // left go when the visit is next met. Conflict while another station
+    // is recording it.
     StoreOutcome Remove(const std::string& visit);
 
 private:
