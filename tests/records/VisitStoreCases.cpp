@@ -16,11 +16,13 @@
 #include "tests/records/VisitSamples.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 using records::StoreStatus;
 using records::Visit;
@@ -181,6 +183,109 @@ TEST_P(VisitStoreTest, EveryVisitStepIsToldToWhoWatchesTheVisits) {
     ASSERT_TRUE(store_->Remove(visit).Ok());
     using K = records::TableChange::Kind;
     EXPECT_EQ(told, (std::vector<K>{K::Added, K::Changed, K::Changed, K::Changed, K::Removed}));
+}
+
+namespace {
+
+// The visit table of a store, with another writer that changes a row once
+// between a step's reading it and its writing it (as another station may):
+// every call goes to the engine's own table.
+class MeddledTable final : public records::RecordBackend {
+public:
+    using Meddle = std::function<void(records::RecordBackend& table, records::RowKey key)>;
+    explicit MeddledTable(std::unique_ptr<records::RecordBackend> table)
+        : RecordBackend(table->Spec()), table_(std::move(table)) {}
+    void MeddleOnce(Meddle meddle) { meddle_ = std::move(meddle); }
+
+    records::StoreOutcome Open() override { return table_->Open(); }
+    bool IsOpen() const override { return table_->IsOpen(); }
+    void Close() override { table_->Close(); }
+    records::StoreValue<std::size_t> Count(const std::vector<records::Match>& where) override {
+        return table_->Count(where);
+    }
+    records::StoreValue<std::vector<records::StoredRow>>
+    Rows(const std::vector<records::Match>& where, std::size_t offset, std::size_t limit) override {
+        return table_->Rows(where, offset, limit);
+    }
+    records::StoreValue<std::size_t> Position(const std::vector<records::Match>& where,
+                                              records::RowKey key) override {
+        return table_->Position(where, key);
+    }
+    records::StoreValue<bool> Holds(const std::vector<records::Match>& where,
+                                    records::RowKey key) override {
+        return table_->Holds(where, key);
+    }
+    records::StoreValue<records::StoredRow> Read(records::RowKey key) override {
+        return table_->Read(key);
+    }
+    records::StoreValue<records::StoredRow>
+    Insert(const std::vector<std::string>& values) override {
+        return table_->Insert(values);
+    }
+    records::StoreValue<records::StoredRow>
+    InsertClaimed(const std::vector<std::string>& values) override {
+        return table_->InsertClaimed(values);
+    }
+    records::StoreOutcome Update(records::RowKey key, records::RowVersion seen,
+                                 const std::vector<std::string>& values) override {
+        if (Meddle meddle = std::exchange(meddle_, {}))
+            meddle(*table_, key);
+        return table_->Update(key, seen, values);
+    }
+    records::StoreOutcome Remove(records::RowKey key, records::RowVersion seen) override {
+        return table_->Remove(key, seen);
+    }
+    records::StoreValue<std::string> NewRecordNumber() override {
+        return table_->NewRecordNumber();
+    }
+    records::StoreOutcome ClaimEdit(records::RowKey key) override { return table_->ClaimEdit(key); }
+    void ReleaseEdit(records::RowKey key) override { table_->ReleaseEdit(key); }
+    records::StoreValue<bool> ClaimedElsewhere(records::RowKey key) override {
+        return table_->ClaimedElsewhere(key);
+    }
+
+private:
+    std::unique_ptr<records::RecordBackend> table_;
+    Meddle meddle_;
+};
+
+// Another writer's change of the visit's camera, made on the row as it is.
+void ChangeCamera(records::RecordBackend& table, records::RowKey key) {
+    const auto row = table.Read(key);
+    ASSERT_TRUE(row.Ok()) << row.outcome.message;
+    records::RowText text(table.Spec(), row.value.values);
+    text.Set("Camera", "the other writer's camera");
+    ASSERT_TRUE(table.Update(key, row.value.version, text.Values()).Ok());
+}
+
+} // namespace
+
+// A step that changes the visit's row and finds it changed by another
+// writer since it read it makes its own change on the row as it is now:
+// both changes stay (none written over, none refused).
+TEST_P(VisitStoreTest, AStepThatMeetsAnotherWritersChangeKeepsBoth) {
+    const std::string folder = dir_.path().toStdString() + "/meddled";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    auto tables = GetParam().open(folder);
+    ASSERT_TRUE(tables.Ok()) << tables.outcome.message;
+    auto meddled = std::make_unique<MeddledTable>(std::move(tables.value.visits));
+    MeddledTable& visits = *meddled;
+    tables.value.visits = std::move(meddled);
+    VisitStore store(std::move(tables.value));
+    std::string visit;
+    ASSERT_TRUE(visit_samples::RunStep(store, visit, 0, 2).Ok());
+
+    records::VisitFindings findings;
+    findings.texts = {{"density", "1.21 / mm²"}};
+    visits.MeddleOnce(ChangeCamera);
+    ASSERT_TRUE(store.SetFindings(visit, findings).Ok());
+    visits.MeddleOnce(ChangeCamera);
+    ASSERT_TRUE(store.End(visit, 1799000000000).Ok());
+    const auto read = store.Read(visit);
+    ASSERT_TRUE(read.Ok()) << read.outcome.message;
+    EXPECT_EQ(read.value.findings, findings);
+    EXPECT_EQ(read.value.ended, 1799000000000);
+    EXPECT_EQ(read.value.opening.camera, "the other writer's camera");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VisitStoreTest, ::testing::ValuesIn(VisitEnginesUnderTest()),
