@@ -68,23 +68,14 @@ LoadResult RunLoad(const LoadOptions& options) {
                                             report};
         },
         problems);
-    const std::vector<std::string>& outs = run.reports;
     result.seconds = run.seconds;
     result.serverAwaySeconds = run.serverAwaySeconds;
 
     // What the stations were told.
     std::vector<StoredChange> changes;
     std::set<long long> added, removed;
-    FollowFigures follow;
-    for (int s = 0; s < options.stations; ++s) {
-        std::string text;
-        if (!platform::ReadWholeFile(outs[static_cast<size_t>(s)], text)) {
-            problems << "station " << s << " wrote no report\n";
-            continue;
-        }
-        std::istringstream lines(text);
-        std::string kind;
-        while (lines >> kind) {
+    ReadReports(
+        run, result.follow, problems, [&](int s, const std::string& kind, std::istream& lines) {
             if (kind == "U") {
                 StoredChange c{s, 0, 0, {}};
                 lines >> c.key >> c.seen >> c.token;
@@ -105,11 +96,6 @@ LoadResult RunLoad(const LoadOptions& options) {
                 ++result.settled;
                 if (stored)
                     problems << "a write reported as not stored was stored (" << writer << ")\n";
-            } else if (kind == "unsettled") {
-                int left;
-                lines >> left;
-                if (left)
-                    problems << "station " << s << " left " << left << " writes unsettled\n";
             } else if (kind == "counts") {
                 int done, conflicts, gone, away;
                 lines >> done >> conflicts >> gone >> away;
@@ -122,18 +108,11 @@ LoadResult RunLoad(const LoadOptions& options) {
                 result.listsEqual += equal;
                 if (!equal)
                     problems << "station " << s << "'s list differs from the server\n";
-            } else if (kind == "follow") {
-                follow.Add(lines);
             }
-        }
-    }
+        });
     result.storedChanges = static_cast<int>(changes.size());
     result.added = static_cast<int>(added.size());
     result.removed = static_cast<int>(removed.size());
-    result.followMedian = follow.median;
-    result.follow99 = follow.p99;
-    result.followMax = follow.most;
-    result.followCount = follow.count;
 
     // What the server holds.
     setup.station = "check";
@@ -205,8 +184,8 @@ std::string DescribeLoad(const LoadOptions& o, const LoadResult& r) {
          << r.added << ", removed " << r.removed << ", settled " << r.settled << "\n"
          << "rows at the end " << r.rows << ", duplicate numbers " << r.duplicateNumbers
          << ", lists equal to the server " << r.listsEqual << "/" << o.stations << "\n"
-         << "follow (ms, " << r.followCount << " changes): median " << r.followMedian
-         << ", 99th percentile " << r.follow99 << ", most " << r.followMax << "\n"
+         << "follow (ms, " << r.follow.count << " changes): median " << r.follow.median
+         << ", 99th percentile " << r.follow.p99 << ", most " << r.follow.most << "\n"
          << "problems: " << (r.problems.empty() ? "none\n" : "\n" + r.problems);
     return text.str();
 }

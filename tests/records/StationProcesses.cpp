@@ -85,3 +85,29 @@ RunStations(PgTestServer& server, const std::string& folder, const std::string& 
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return run;
 }
+
+void ReadReports(
+    const StationRun& run, FollowFigures& follow, std::ostringstream& problems,
+    const std::function<void(int station, const std::string& kind, std::istream& rest)>& line) {
+    for (size_t s = 0; s < run.reports.size(); ++s) {
+        std::string text;
+        if (!platform::ReadWholeFile(run.reports[s], text)) {
+            problems << "station " << s << " wrote no report\n";
+            continue;
+        }
+        std::istringstream words(text);
+        std::string kind;
+        while (words >> kind) {
+            if (kind == "follow") {
+                follow.Add(words);
+            } else if (kind == "unsettled") {
+                int left = 0;
+                words >> left;
+                if (left)
+                    problems << "station " << s << " left " << left << " writes unsettled\n";
+            } else {
+                line(static_cast<int>(s), kind, words);
+            }
+        }
+    }
+}

@@ -40,3 +40,10 @@ RunStations(PgTestServer& server, const std::string& folder, const std::string& 
             int stations, int work, bool restartServer,
             const std::function<std::vector<std::string>(int, const std::string&)>& arguments,
             std::ostringstream& problems);
+
+// Reads every station's report, word by word: what every station writes
+// ("follow N MEDIAN P99 MOST", "unsettled N") into `follow` and `problems`,
+// every other line to `line(station, kind, rest)`.
+void ReadReports(
+    const StationRun& run, FollowFigures& follow, std::ostringstream& problems,
+    const std::function<void(int station, const std::string& kind, std::istream& rest)>& line);

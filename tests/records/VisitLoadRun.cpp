@@ -175,84 +175,63 @@ VisitLoadResult RunVisitLoad(const VisitLoadOptions& options) {
                                             report};
         },
         problems);
-    const std::vector<std::string>& outs = run.reports;
     result.seconds = run.seconds;
     result.serverAwaySeconds = run.serverAwaySeconds;
 
     // What the stations were told.
     std::map<std::string, RecordedVisit> recorded;
-    FollowFigures follow;
-    for (int s = 0; s < options.stations; ++s) {
-        std::string text;
-        if (!platform::ReadWholeFile(outs[static_cast<size_t>(s)], text)) {
-            problems << "station " << s << " wrote no report\n";
-            continue;
-        }
-        std::istringstream lines(text);
-        std::string kind;
-        while (lines >> kind) {
-            if (kind == "V") {
-                std::string number;
-                int station = 0, visit = 0, customer = 0;
-                lines >> number >> station >> visit >> customer;
-                // Another station's removal of it may have been read first.
-                RecordedVisit& v = recorded[number];
-                if (v.begun)
-                    ++result.duplicateNumbers;
-                v.begun = true;
-                v.station = station;
-                v.visit = visit;
-                v.customer = customer;
-            } else if (kind == "S") {
-                std::string number;
-                int step = 0;
-                char status = 0;
-                lines >> number >> step >> status;
-                if (step > 0 && step < kVisitLoadSteps)
-                    recorded[number].steps[step] = status;
-                if (status == 'D')
-                    ++result.steps;
-                else
-                    ++result.stepsNotStored;
-            } else if (kind == "B") {
-                char status = 0;
-                lines >> status;
-                ++result.beginsRetried;
-            } else if (kind == "R") {
-                std::string number;
-                char status = 0;
-                lines >> number >> status;
-                if (status == 'D') {
-                    recorded[number].removed = true;
-                    ++result.removed;
-                } else if (status == 'U') {
-                    // Its answer lost with the connection: it may have begun.
-                    recorded[number].removalUnknown = true;
-                } else if (status == 'C') {
-                    ++result.removalsRefused;
-                } else if (status == 'N') {
-                    ++result.removalsGone;
-                }
-            } else if (kind == "T") {
-                int stored = 0;
-                lines >> stored;
-                result.storedAfterAll += stored;
-            } else if (kind == "unsettled") {
-                int left = 0;
-                lines >> left;
-                if (left)
-                    problems << "station " << s << " left " << left << " writes unsettled\n";
-            } else if (kind == "follow") {
-                follow.Add(lines);
-            }
-        }
-    }
+    ReadReports(run, result.follow, problems,
+                [&](int s, const std::string& kind, std::istream& lines) {
+                    if (kind == "V") {
+                        std::string number;
+                        int station = 0, visit = 0, customer = 0;
+                        lines >> number >> station >> visit >> customer;
+                        // Another station's removal of it may have been read first.
+                        RecordedVisit& v = recorded[number];
+                        if (v.begun)
+                            ++result.duplicateNumbers;
+                        v.begun = true;
+                        v.station = station;
+                        v.visit = visit;
+                        v.customer = customer;
+                    } else if (kind == "S") {
+                        std::string number;
+                        int step = 0;
+                        char status = 0;
+                        lines >> number >> step >> status;
+                        if (step > 0 && step < kVisitLoadSteps)
+                            recorded[number].steps[step] = status;
+                        if (status == 'D')
+                            ++result.steps;
+                        else
+                            ++result.stepsNotStored;
+                    } else if (kind == "B") {
+                        char status = 0;
+                        lines >> status;
+                        ++result.beginsRetried;
+                    } else if (kind == "R") {
+                        std::string number;
+                        char status = 0;
+                        lines >> number >> status;
+                        if (status == 'D') {
+                            recorded[number].removed = true;
+                            ++result.removed;
+                        } else if (status == 'U') {
+                            // Its answer lost with the connection: it may have begun.
+                            recorded[number].removalUnknown = true;
+                        } else if (status == 'C') {
+                            ++result.removalsRefused;
+                        } else if (status == 'N') {
+                            ++result.removalsGone;
+                        }
+                    } else if (kind == "T") {
+                        int stored = 0;
+                        lines >> stored;
+                        result.storedAfterAll += stored;
+                    }
+                });
     result.visits = static_cast<int>(std::count_if(recorded.begin(), recorded.end(),
                                                    [](const auto& v) { return v.second.begun; }));
-    result.followMedian = follow.median;
-    result.follow99 = follow.p99;
-    result.followMax = follow.most;
-    result.followCount = follow.count;
 
     // What the server holds.
     setup.station = "check";
@@ -342,8 +321,8 @@ std::string DescribeVisitLoad(const VisitLoadOptions& options, const VisitLoadRe
     text << "  checked against the server: " << r.checkedVisits << " visits read back; "
          << r.stepsOfRemovedVisits << " steps lost to a removal, " << r.duplicateNumbers
          << " duplicate numbers, " << r.orphanRows << " rows of no visit\n";
-    text << "  another station's new visit heard after (ms): median " << r.followMedian << ", p99 "
-         << r.follow99 << ", max " << r.followMax << " (" << r.followCount << " heard)\n";
+    text << "  another station's new visit heard after (ms): median " << r.follow.median << ", p99 "
+         << r.follow.p99 << ", max " << r.follow.most << " (" << r.follow.count << " heard)\n";
     text << (r.problems.empty() ? "  every check held\n" : "  PROBLEMS:\n" + r.problems);
     return text.str();
 }

@@ -10,6 +10,7 @@
 
 #include "records/PgDatabase.h"
 #include "records/VisitStore.h"
+#include "tests/records/StationProcesses.h"
 #include "tests/support/PgTestServer.h"
 
 #include <string>
@@ -27,7 +28,7 @@ struct VisitLoadResult {
     int visits = 0, steps = 0, stepsNotStored = 0, removed = 0, removalsRefused = 0,
         removalsGone = 0, checkedVisits = 0, duplicateNumbers = 0, orphanRows = 0,
         storedAfterAll = 0, stepsOfRemovedVisits = 0, beginsRetried = 0, removedAfterAll = 0;
-    long long followMedian = 0, follow99 = 0, followMax = 0, followCount = 0;
+    FollowFigures follow;
     double seconds = 0, serverAwaySeconds = 0;
 };
 

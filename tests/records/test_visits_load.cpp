@@ -15,7 +15,7 @@ TEST(SharedVisitLoad, FourStationsRecordingAndRemovingLoseNothing) {
     EXPECT_TRUE(result.problems.empty()) << result.problems;
     EXPECT_GT(result.checkedVisits, 0);
     EXPECT_GT(result.removed, 0);
-    EXPECT_GT(result.followCount, 0) << "no station heard another's visit";
+    EXPECT_GT(result.follow.count, 0) << "no station heard another's visit";
 }
 
 int main(int argc, char** argv) {
