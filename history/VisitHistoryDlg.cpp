@@ -200,10 +200,18 @@ void CVisitHistoryDlg::ScheduleRefresh() {
 }
 
 void CVisitHistoryDlg::Refresh() {
+    records::StoreValue<std::vector<records::Visit>> read = store_.VisitsOf(customer_.Number);
+    if (!read.Ok()) {
+        // What is shown stays; the next change (or the server back) reads again.
+        platform::Log(platform::LogLevel::Warning, "visits",
+                      "the history of customer " + customer_.Number +
+                          " could not be read again: " + read.outcome.message);
+        return;
+    }
     const int selected = SelectedVisit();
     const std::string chosen =
         selected >= 0 ? visits_[static_cast<size_t>(selected)].number : std::string();
-    Reload();
+    ShowVisits(std::move(read.value));
     for (size_t i = 0; i < visits_.size(); ++i)
         if (!chosen.empty() && visits_[i].number == chosen) {
             SelectVisit(static_cast<int>(i));
@@ -215,7 +223,11 @@ void CVisitHistoryDlg::Reload() {
     records::StoreValue<std::vector<records::Visit>> read = store_.VisitsOf(customer_.Number);
     if (!read.Ok())
         ShowTip(GetLangText("IDS_HISTORY_UNAVAILABLE"));
-    visits_ = std::move(read.value);
+    ShowVisits(std::move(read.value));
+}
+
+void CVisitHistoryDlg::ShowVisits(std::vector<records::Visit> visits) {
+    visits_ = std::move(visits);
     title_->setText(
         GetLangText("IDS_HISTORY_CUSTOMER")
             .arg(QString::fromStdString(customer_.Name), QString::fromStdString(customer_.Number))

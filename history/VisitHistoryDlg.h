@@ -84,6 +84,7 @@ private:
     // keeping the chosen visit chosen while it is there.
     void ScheduleRefresh();
     void Refresh();
+    void ShowVisits(std::vector<records::Visit> visits);
     // The visit's files that no other visit names.
     std::vector<std::string> FilesOnlyOf(const records::Visit& visit) const;
 
