@@ -41,6 +41,7 @@ public:
         IDC_CHANGES = 1256, // since the earlier visit, when there is one
         IDC_SAVE = 1072,
         IDC_PRINT = 1071,
+        IDC_PDF = 1073,
     };
     static constexpr int kResultCount = 9;
 
@@ -49,6 +50,8 @@ public:
 
     void OnSave();
     void OnPrint();
+    // The examination so far as one PDF in the customer's folder.
+    void OnPdf();
 
     // Result i: 0 hair loss, 1 density, 2 diameter, 3 length, 4..8 the
     // detection categories 0..4.
@@ -77,4 +80,5 @@ private:
     QPlainTextEdit* changes_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* pdf_ = nullptr;
 };

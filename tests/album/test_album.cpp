@@ -84,12 +84,15 @@ class AlbumExam : public TestWithParam<AlbumLanguage> {
 protected:
     void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
 
-    // The Wi-Fi camera simulator on this language's own loopback address.
-    void StartCamera() {
+    // The Wi-Fi camera simulator on a loopback address of this language and
+    // this case (`room`), so that cases run side by side never share one.
+    void StartCamera(int room) {
+        std::string address = GetParam().cameraAddress;
+        address.replace(address.find(".40."), 4, "." + std::to_string(40 + room) + ".");
         EXPECT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
-                                             GetParam().cameraAddress));
+                                             address));
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
-            "--address", GetParam().cameraAddress, "--size", "1280x960", "--duration", "60"});
+            "--address", address, "--size", "1280x960", "--duration", "60"});
         ASSERT_TRUE(sim_->WaitForOutput("listening on", 15000));
     }
 
@@ -177,7 +180,7 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
 }
 
 TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
-    ASSERT_NO_FATAL_FAILURE(StartCamera());
+    ASSERT_NO_FATAL_FAILURE(StartCamera(0));
     auto w = OpenDelivering();
     ASSERT_TRUE(w);
     // A few snapshots for the gallery, some time apart so the scalp moves:
@@ -210,7 +213,7 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
 // time-lapse box, the window while a time-lapse runs, the gallery with the
 // recordings' film marks, and the player on one of them.
 TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
-    ASSERT_NO_FATAL_FAILURE(StartCamera());
+    ASSERT_NO_FATAL_FAILURE(StartCamera(1));
     auto w = OpenDelivering();
     ASSERT_TRUE(w);
     for (int i = 0; i < 2; ++i) {
