@@ -4,16 +4,21 @@
 
 #include <map>
 
+namespace settings {
+class CameraLink;
+}
+class CSetup_CameraDlg;
 class CSetup_DatabaseDlg;
 class CSetup_DetectDlg;
 class CSetup_HairOffDlg;
 class CSetup_ReportDlg;
 class CGdipButton;
 
-// The settings window: a strip of four tabs over four pages (knowledge
-// base, hair-loss presets, report settings, where the records are kept). Switching tabs only shows
-// the chosen page; nothing is saved or reloaded. The chosen tab shows the lit tab picture (the tab
-// button's toggle state, written by the window only).
+// The settings window: a strip of tabs over its pages (knowledge base,
+// hair-loss presets, report settings, where the records are kept, and,
+// given the cameras, the cameras' addresses and format). Switching tabs
+// only shows the chosen page; nothing is saved or reloaded. The chosen tab shows the lit tab
+// picture (the tab button's toggle state, written by the window only).
 class CSetupDlg : public CSkinnedDialogFrame {
     Q_OBJECT
 public:
@@ -22,10 +27,13 @@ public:
         IDC_TAB_HAIROFF = 1196,
         IDC_TAB_DETECT = 1197,
         IDC_TAB_DATABASE = 1198,
+        IDC_TAB_CAMERA = 1285,
     };
     static constexpr int kStripHeight = 50; // pixels above the pages, in the client area
 
-    explicit CSetupDlg(QWidget* parent = nullptr);
+    // With `cameras` (which outlives the window) the window has a camera
+    // page; the program always gives them.
+    explicit CSetupDlg(QWidget* parent = nullptr, settings::CameraLink* cameras = nullptr);
     ~CSetupDlg() override;
 
     void ChooseTab(int tabId);
@@ -37,6 +45,7 @@ public:
     CSetup_HairOffDlg* HairOffPage() const { return hairOffPage_; }
     CSetup_DetectDlg* DetectPage() const { return detectPage_; }
     CSetup_DatabaseDlg* DatabasePage() const { return databasePage_; }
+    CSetup_CameraDlg* CameraPage() const { return cameraPage_; }
 
 private:
     std::map<int, CGdipButton*> tabs_;
@@ -45,5 +54,6 @@ private:
     CSetup_HairOffDlg* hairOffPage_ = nullptr;
     CSetup_DetectDlg* detectPage_ = nullptr;
     CSetup_DatabaseDlg* databasePage_ = nullptr;
+    CSetup_CameraDlg* cameraPage_ = nullptr;
     int selectedTab_ = 0;
 };

@@ -94,10 +94,24 @@ std::optional<DragMeasurement> HairMeasureSession::Release() {
         return std::nullopt;
     dragging_ = false;
     std::optional<DragMeasurement> finished = std::exchange(current_, std::nullopt);
-    if (finished)
+    if (finished) {
         (finished->kind == MeasureKind::Diameter ? diameters_ : lengths_)
             .push_back(finished->valueMm);
+        finished_.push_back(*finished);
+    }
     return finished;
+}
+
+std::optional<DragMeasurement> HairMeasureSession::UndoLast() {
+    if (dragging_ || finished_.empty())
+        return std::nullopt;
+    DragMeasurement last = finished_.back();
+    finished_.pop_back();
+    // Its kind's values were added in the same order: it is their last.
+    std::vector<double>& values = last.kind == MeasureKind::Diameter ? diameters_ : lengths_;
+    if (!values.empty())
+        values.pop_back();
+    return last;
 }
 
 const std::vector<double>& HairMeasureSession::Values(MeasureKind kind) const {

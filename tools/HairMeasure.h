@@ -101,6 +101,12 @@ public:
     // drag.
     std::optional<DragMeasurement> Release();
 
+    // Takes the last finished measurement back (undo) and returns it;
+    // nullopt when there is none, or while a drag runs.
+    std::optional<DragMeasurement> UndoLast();
+    // The finished measurements of both kinds, in the order they were made.
+    const std::vector<DragMeasurement>& Finished() const { return finished_; }
+
     const std::vector<double>& Diameters() const { return diameters_; }
     const std::vector<double>& Lengths() const { return lengths_; }
     const std::vector<double>& Values(MeasureKind kind) const;
@@ -116,6 +122,7 @@ private:
     bool dragging_ = false;
     QPoint start_; // frame point of the press
     std::optional<DragMeasurement> current_;
+    std::vector<DragMeasurement> finished_;
     std::vector<double> diameters_;
     std::vector<double> lengths_;
 };

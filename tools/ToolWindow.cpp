@@ -1,11 +1,13 @@
 #include "tools/ToolWindow.h"
 
+#include "report/PageKeys.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/VisitExport.h"
 #include "session/ExamSession.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
+#include "shell/Shortcuts.h"
 #include "tools/ClientArea.h"
 #include "tools/ToolPage.h"
 
@@ -100,6 +102,25 @@ void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
     }
     connect(save_, &QPushButton::clicked, this, &ToolWindow::OnSave);
     connect(print_, &QPushButton::clicked, this, &ToolWindow::OnPrint);
+    report::BindPageKeys(this, save_, print_);
+}
+
+void ToolWindow::MakeUndoButton(const QRect& dlu, int id) {
+    undo_ = report::MakeActionButton(Client(), id, dlu, GetLangText("IDS_UNDO"));
+    KeepOffPage(undo_);
+    connect(undo_, &QPushButton::clicked, this, &ToolWindow::OnUndo);
+    shell::BindShortcut(this, shell::Shortcut::Undo, [this] { OnUndo(); });
+    UndoChanged();
+}
+
+void ToolWindow::OnUndo() {
+    if (UndoLast())
+        UndoChanged();
+}
+
+void ToolWindow::UndoChanged() {
+    if (undo_)
+        undo_->setEnabled(CanUndo());
 }
 
 void ToolWindow::OnPdf() {

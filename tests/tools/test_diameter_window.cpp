@@ -4,14 +4,18 @@
 
 #include "platform/Paths.h"
 #include "report/PrintReportPage.h"
+#include "report/ReportPage.h"
 #include "shell/Language.h"
 #include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairDiameterDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
@@ -204,7 +208,7 @@ TEST_F(DiameterWindowTest, SaveStoresWhatWasMeasuredAndOnlyItsProblems) {
         EXPECT_EQ(cv::norm(saved, w->Picture(), cv::NORM_INF), 0);
         // The tip box is modal: it has come and gone when the save returns.
         ASSERT_FALSE(boxes_.Tips().empty());
-        EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_SAVE_SUCCESS"));
+        EXPECT_EQ(boxes_.Tips().back(), report::SavedTipText(session_->Pages().back().path));
     }
 }
 
@@ -216,6 +220,40 @@ TEST_F(DiameterWindowTest, PrintFilesGoToTheirOwnFolder) {
     EXPECT_EQ(platform::ParentOf(report::AnsweredPrintDocuments()[0]),
               Customer() + "/Hairdiameter");
     EXPECT_FALSE(platform::FileExists(report::AnsweredPrintDocuments()[0]));
+}
+
+// Undo takes the last measurement back, of whichever kind: its value leaves
+// its kind's average, its drawing leaves the picture (the picture is what
+// it was before that drag), and the other kind keeps its own.
+TEST_F(DiameterWindowTest, UndoTakesTheLastMeasurementBackWithItsDrawing) {
+    auto w = Open();
+    ASSERT_NE(w->UndoButton(), nullptr);
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {40, 60}, {12, 5}));
+    const cv::Mat afterOne = w->Picture().clone();
+    const QString diameterOfOne = FieldText(*w, CHairDiameter::IDC_DIAMETER_AVER);
+    w->LengthMode()->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {60, 150}, {150, 40}));
+    w->DiameterMode()->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {200, 80}, {20, 2}));
+    EXPECT_NE(FieldText(*w, CHairDiameter::IDC_DIAMETER_AVER), diameterOfOne);
+
+    w->UndoButton()->click(); // the second diameter
+    EXPECT_EQ(FieldText(*w, CHairDiameter::IDC_DIAMETER_AVER), diameterOfOne);
+    EXPECT_EQ(w->Measures().Lengths().size(), 1u);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); // the length
+    EXPECT_TRUE(w->Measures().Lengths().empty());
+    EXPECT_TRUE(FieldText(*w, CHairDiameter::IDC_LENGTH_AVER).isEmpty());
+    EXPECT_EQ(w->Measures().Diameters().size(), 1u);
+    EXPECT_EQ(cv::norm(w->Picture(), afterOne, cv::NORM_INF), 0);
+    w->OnUndo();
+    EXPECT_TRUE(w->Measures().Finished().empty());
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+    // A new measurement after an undo is drawn on the clean picture.
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {40, 60}, {12, 5}));
+    EXPECT_EQ(cv::norm(w->Picture(), afterOne, cv::NORM_INF), 0);
 }
 
 TEST_F(DiameterWindowTest, ThePdfButtonWritesTheSavedDiameterAndLength) {

@@ -317,3 +317,34 @@ TEST(HairMeasure, RatingBandsAndLegends) {
     EXPECT_EQ(d[2], "0.15 <= D< 0.20");
     EXPECT_EQ(d[3], "D>= 0.20");
 }
+
+// Undo takes the measurements back last first, whatever their kind, and
+// none while a drag runs; the averages are those of what is left.
+TEST(HairMeasure, UndoTakesTheLastMeasurementBackWhateverItsKind) {
+    HairMeasureSession session(Frame());
+    const QPoint o(100, 50);
+    EXPECT_FALSE(session.UndoLast());
+    ASSERT_TRUE(Drag(session, o + QPoint(10, 20), o + QPoint(24, 20))); // diameter 14
+    session.SetKind(MeasureKind::Length);
+    ASSERT_TRUE(Drag(session, o + QPoint(10, 20), o + QPoint(110, 20))); // length 100
+    session.SetKind(MeasureKind::Diameter);
+    ASSERT_TRUE(Drag(session, o + QPoint(10, 20), o + QPoint(26, 20))); // diameter 16
+    ASSERT_EQ(session.Finished().size(), 3u);
+
+    // Not in the middle of a drag.
+    ASSERT_TRUE(session.Press(o + QPoint(50, 50)));
+    EXPECT_FALSE(session.UndoLast());
+    EXPECT_FALSE(session.Release());
+
+    const auto last = session.UndoLast();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->kind, MeasureKind::Diameter);
+    EXPECT_DOUBLE_EQ(*session.AverageOf(MeasureKind::Diameter), 14 * 9.0 / 640);
+    EXPECT_EQ(session.Lengths().size(), 1u);
+    EXPECT_EQ(session.UndoLast()->kind, MeasureKind::Length);
+    EXPECT_EQ(session.AverageText(MeasureKind::Length), "");
+    EXPECT_EQ(session.Diameters().size(), 1u);
+    EXPECT_EQ(session.UndoLast()->kind, MeasureKind::Diameter);
+    EXPECT_FALSE(session.UndoLast());
+    EXPECT_FALSE(MeasureSave(session, Bracketed));
+}
