@@ -233,6 +233,8 @@ exports::Visit SampleVisit(int languageIndex, const std::string& folder, int wid
     density.uncertainty = 0.0612;
     density.calibrated = true;
     density.rating = words.densityRating;
+    // 1.18 ± 1.96 x 0.061 reaches over the boundary of 1.25 per mm².
+    density.borderline = true;
     density.picturePath = crown.path;
     for (size_t i = 0; i < roots.size(); ++i)
         density.marks.push_back(
