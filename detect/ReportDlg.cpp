@@ -7,6 +7,7 @@
 #include "report/PageHeaderControls.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
+#include "report/ScaleNote.h"
 #include "session/ExamSession.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
@@ -61,6 +62,22 @@ const report::PageHeaderPlaces kHeaderPlaces = {
     {12, 404, 88, 18},  {104, 404, 136, 18}, // organization
     {244, 404, 57, 18}, {303, 404, 84, 18},  // date
 };
+
+// The scales of the measurements behind the figures on the page, and what
+// their ± means, on one line.
+QString ScaleNoteOf(const session::ExamSession& session) {
+    std::vector<report::ScaleUsed> scales;
+    for (const session::Measurement& m : session.Measurements())
+        scales.push_back(
+            {m.magnification, m.scaleOrigin == optics::ScaleOrigin::Calibrated, m.scaleDate});
+    QString note = QString::fromStdString(
+        report::ScaleNote(scales, [](std::string_view key) { return GetLangTextUtf8(key); }));
+    note.replace(QLatin1Char('\n'), QStringLiteral(" · "));
+    return note;
+}
+
+// Between the pictures and the page's foot.
+constexpr QRect kScaleNote{12, 388, 430, 14};
 
 QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::string& text) {
     auto* edit = new QPlainTextEdit(parent);
@@ -142,6 +159,9 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         report::MakeActionButton(Client(), IDC_PRINT, {580, 403, 69, 18}, GetLangText("IDS_PRINT"));
     QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 651, 24},
                                           GetLangText("IDS_REPORT"), Qt::AlignCenter);
+    scaleNote_ = report::MakePageLabel(Client(), IDC_SCALE_NOTE, kScaleNote, ScaleNoteOf(session_));
+    scaleNote_->setVisible(!scaleNote_->text().isEmpty());
+    report::UseDialogFont(scaleNote_); // small print
     report::ApplyPageFonts(this);
     title->setFont(theApp.ReportFont);
     const QFont text = detect::PageTextFont();

@@ -39,6 +39,7 @@ public:
         IDC_PRODUCTS = 1069,
         IDC_SAVE = 1072,
         IDC_PRINT = 1071,
+        IDC_SCALE_NOTE = 1105,
     };
     static constexpr int kResultCount = 9;
 
@@ -55,6 +56,9 @@ public:
     QPlainTextEdit* Problems() const { return problems_; }
     QPlainTextEdit* Advice() const { return advice_; }
     QPlainTextEdit* Products() const { return products_; }
+    // The scales the examination's measurements were made with and what
+    // their ± means; empty (and hidden) without a measurement.
+    QLabel* ScaleNote() const { return scaleNote_; }
     report::ReportPage& Page() { return page_; }
     const report::PageHeaderControls& Header() const { return *header_; }
 
@@ -70,6 +74,7 @@ private:
     QPlainTextEdit* problems_ = nullptr;
     QPlainTextEdit* advice_ = nullptr;
     QPlainTextEdit* products_ = nullptr;
+    QLabel* scaleNote_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
 };

@@ -32,7 +32,8 @@ struct Measurement {
     double uncertainty = 0;
     optics::Magnification magnification = optics::Magnification::X50;
     optics::ScaleOrigin scaleOrigin = optics::ScaleOrigin::Nominal;
-    std::string picture; // the picture file saved with it; empty: none
+    std::string scaleDate; // the calibration's date; empty for the nominal scale
+    std::string picture;   // the picture file saved with it; empty: none
 };
 
 // A report page written to disk: its kind as the report pages name it
@@ -49,5 +50,10 @@ struct WrittenPage {
 // scales with the scale, a density with its inverse square).
 Measurement MeasuredWith(MeasurementKind kind, double value, const optics::Scale& scale,
                          std::string picture = {});
+// The measurement of `kind` with `value` and its standard uncertainty
+// `uncertainty` as the tool found it (the picture's part and the scale's),
+// made at scale `scale`.
+Measurement MeasuredWith(MeasurementKind kind, double value, double uncertainty,
+                         const optics::Scale& scale, std::string picture = {});
 
 } // namespace session

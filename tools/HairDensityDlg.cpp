@@ -14,6 +14,7 @@
 #include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
 #include "tools/DiameterHistogram.h"
+#include "tools/FigureTexts.h"
 #include "tools/MarkDrawing.h"
 #include "tools/ToolPage.h"
 
@@ -74,6 +75,8 @@ constexpr QRect kHistogram{565, 230, 80, 56};
 constexpr QRect kProposeButton{149, 354, 64, 20};
 constexpr QRect kProposalLine{219, 357, 218, 14};
 constexpr QRect kShaftsSwitch{442, 357, 105, 14};
+// Right of the header: the scale and what ± means.
+constexpr QRect kScaleNote{518, 2, 152, 34};
 
 // The limits below which a hair is vellus and thin, in micrometres, from
 // the section "analysis" of Setup.ini (whole micrometres; the customary
@@ -168,6 +171,7 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
                  kHistogram.height());
     report::UseDialogFont(histogram_);
     MakeProposalControls();
+    MakeScaleNote(kScaleNote, IDC_SCALE_NOTE);
 
     MakeSaveAndPrint({.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}});
     // The focus not in the organization field: nothing is typed here first.
@@ -210,7 +214,10 @@ void CHairDensity::ShowResults() {
     Field(IDC_RATIO)->setText(Text(r.ratio));
     Field(IDC_DENSITY)->setText(Text(r.density));
     Field(IDC_SURGERY)->setText(Text(r.surgeryHairs));
-    Field(IDC_RATING)->setText(r.ratingKey.empty() ? QString() : GetLangText(r.ratingKey));
+    Field(IDC_RATING)
+        ->setText(r.ratingKey.empty() ? QString()
+                                      : Text(tools::RatingFieldText(r.ratingKey, r.borderline,
+                                                                    tools::CurrentLanguage())));
 }
 
 void CHairDensity::OnMagnificationChanged(int) {
@@ -300,11 +307,12 @@ QString CHairDensity::ProposalText() const {
 void CHairDensity::ShowSpread() {
     // In millimetres at the magnification chosen now.
     const optics::Magnification m = count_.CurrentScale().GetMagnification();
-    const double mmPerPixel = Session().ScaleAt(m).MmPerPixel(loaded_.cols);
+    const optics::Scale scale = Session().ScaleAt(m);
+    const double mmPerPixel = scale.MmPerPixel(loaded_.cols);
     std::vector<double> diametersMm;
     for (const double px : diametersPx_)
         diametersMm.push_back(px * mmPerPixel);
-    spread_ = tools::SpreadOf(diametersMm, thinLimitMm_);
+    spread_ = tools::SpreadOf(diametersMm, thinLimitMm_, scale.RelativeU());
     Field(IDC_MEAN_DIAMETER)->setText(Text(tools::MeanDiameterText(spread_)));
     Field(IDC_THIN_HAIRS)->setText(Text(tools::ThinShareText(spread_)));
     histogram_->SetSpread(spread_, thinLimitMm_);
@@ -345,6 +353,6 @@ void CHairDensity::StoreResults(const report::PageSaveResult& saved) {
             findings.DiameterSpreadText =
                 tools::SpreadFinding(spread_, thinLimitMm_, tools::CurrentLanguage());
     });
-    RecordMeasurement(session::MeasurementKind::Density, count_.Density(),
+    RecordMeasurement(session::MeasurementKind::Density, count_.DensityWithUncertainty(),
                       count_.CurrentScale().GetMagnification(), saved);
 }

@@ -2,13 +2,17 @@
 
 #include "report/PageLook.h"
 #include "report/PictureView.h"
+#include "report/ScaleNote.h"
 #include "session/ExamSession.h"
 #include "shell/Boxes.h"
+#include "shell/Fonts.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,6 +20,8 @@
 namespace tools {
 
 namespace {
+
+constexpr int kScaleNoteFontHeight = 13;
 
 // Marks the page's render for the time of a save or print.
 class PageRender {
@@ -82,6 +88,22 @@ optics::Scale ToolWindow::SelectedScale() const {
     return session_.ScaleAt(SelectedMagnification());
 }
 
+QLabel* ToolWindow::MakeScaleNote(const QRect& dlu, int id) {
+    scaleNote_ = report::MakePageLabel(Client(), id, dlu, QString());
+    scaleNote_->setWordWrap(true);
+    scaleNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ShowScaleNote();
+    if (magnification_)
+        connect(magnification_, &QComboBox::currentIndexChanged, this, &ToolWindow::ShowScaleNote);
+    return scaleNote_;
+}
+
+void ToolWindow::ShowScaleNote() {
+    if (scaleNote_)
+        scaleNote_->setText(QString::fromStdString(
+            report::ScaleNote({report::UsedScale(SelectedScale())}, CurrentLanguage())));
+}
+
 void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
     save_ = report::MakeActionButton(Client(), places.saveId, places.save, GetLangText("IDS_SAVE"));
     print_ =
@@ -101,6 +123,9 @@ void ToolWindow::KeepOffPage(QWidget* control) {
 
 void ToolWindow::FinishPage(QWidget* firstFocus) {
     report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
+    // The note is small print beside the header.
+    if (scaleNote_)
+        scaleNote_->setFont(LanguageFont(theApp.LanguageIndex, kScaleNoteFontHeight));
     if (firstFocus)
         firstFocus->setFocus();
 }
@@ -124,11 +149,13 @@ void ToolWindow::OnPrint() {
     page_.Print();
 }
 
-void ToolWindow::RecordMeasurement(session::MeasurementKind kind, std::optional<double> value,
+void ToolWindow::RecordMeasurement(session::MeasurementKind kind,
+                                   std::optional<analysis::Measured> figure,
                                    optics::Magnification m, const report::PageSaveResult& saved) {
-    if (!value)
+    if (!figure)
         return;
-    session_.AddMeasurement(session::MeasuredWith(kind, *value, session_.ScaleAt(m),
+    session_.AddMeasurement(session::MeasuredWith(kind, figure->value, figure->u,
+                                                  session_.ScaleAt(m),
                                                   saved.picturePath.value_or(std::string())));
 }
 

@@ -73,7 +73,8 @@ TEST_F(DensityProposalTest, ProposesTheRootsAsRingsOfTheirKindAndCountsThem) {
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), "2");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "1");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATIO), "67 : 33");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.05"); // 3 / 60.75
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY),
+              "0.05 ± 0.06"); // 3 / 60.75, ± 1.96 sqrt(3) / 60.75
     // Each proposed root near its true root, drawn as a ring: its centre
     // keeps the picture, its rim has the kind's colour.
     for (const tools::PlacedMark& m : w->Marks().Marks()) {
@@ -129,7 +130,7 @@ TEST_F(DensityProposalTest, TheOperatorRemovesAddsAndSwitchesAndThePageFollows) 
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), "2");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "2");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATIO), "50 : 50");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.07"); // 4 / 60.75
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.07 ± 0.06"); // 4 / 60.75
     EXPECT_EQ(Proposal(*w), Expected(3, 4));
     // Switching it back undoes that change; a right click on no mark does nothing.
     ASSERT_TRUE(w->SwitchKindAt(ClientAt(*w, elsewhere)));
