@@ -8,6 +8,7 @@
 #include "records/ProductDlg.h"
 #include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
+#include "settings/CalibrationSettings.h"
 #include "settings/SetupDlg.h"
 #include "shell/Fonts.h"
 #include "shell/KeySwallower.h"
@@ -54,9 +55,11 @@ constexpr StartButtonRow kStartButtons[] = {
 } // namespace
 
 CStartPageDlg::CStartPageDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), calibrations_(theApp.ProgramFolder) {
     setFixedSize(kWidth, kHeight);
     setupIniPath_ = theApp.SetupIniPath();
+    // A table that cannot be read is logged; the nominal scales stand.
+    (void)calibrations_.Load();
     shell::SwallowEnterAndEscape(this);
     background_ = ResourcePixmap(kResStartBackground);
 
@@ -198,9 +201,14 @@ void CStartPageDlg::RunExamination() {
     exam::ExamWindowSetup setup;
     setup.bridge = &bridge_;
     setup.tools = &examTools_;
+    setup.scales = &calibrations_;
     // A window of its own rather than a child of the minimised page: window
     // managers may keep a minimised window's children out of sight.
     examWindow_ = std::make_unique<CVelarixDlg>(currentCustomer_, chosenFlag_, setup);
+    // The settings window calibrates the camera last used.
+    connect(examWindow_.get(), &CVelarixDlg::activeCameraChanged, this, [this](const QString& id) {
+        (void)settings::RememberCamera(setupIniPath_, id.toStdString()); // logged
+    });
     // Results of an earlier customer never reach this one's report, and a
     // walk-in customer always begins with none (session::TakeOver).
     examWindow_->Session().TakeOver(carriedOver_);
@@ -215,8 +223,8 @@ void CStartPageDlg::OnProductManage() {
 }
 
 void CStartPageDlg::OnSettings() {
-    CSetupDlg settings;
-    settings.exec();
+    CSetupDlg window(nullptr, &calibrations_);
+    window.exec();
 }
 
 void CStartPageDlg::OnClose() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ExamTools.h"
+#include "optics/CalibrationStore.h"
 #include "records/CustomerRecord.h"
 #include "relaykit/RelayKit.h"
 #include "session/ExamSession.h"
@@ -44,6 +45,9 @@ public:
     // The Wi-Fi camera's bridge, made once with the page and reused by every
     // examination window.
     CRelayKit& Bridge() { return bridge_; }
+    // The stored calibrations of the data folder: every examination's scale
+    // book, and what the settings window and the calibration window change.
+    optics::CalibrationStore& Calibrations() { return calibrations_; }
     // The open examination window, or null.
     CVelarixDlg* ExamWindow() const { return examWindow_.get(); }
     int& ChosenFlag() { return chosenFlag_; }
@@ -82,7 +86,8 @@ private:
     std::map<int, CGdipButton*> buttons_; // by control id
     QPixmap background_;
 
-    app::ExamToolWindows examTools_;
+    optics::CalibrationStore calibrations_;
+    app::ExamToolWindows examTools_{&calibrations_};
     std::unique_ptr<CVelarixDlg> examWindow_;
     CustomerRecord currentCustomer_;
     int chosenFlag_ = 0;

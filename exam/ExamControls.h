@@ -44,13 +44,15 @@ enum ExamControlId : int {
     // open: white (light mode 1) or ultraviolet (light mode 3).
     IDC_LED_WHITE = 1258,
     IDC_LED_UV = 1259,
+    // Opens the calibration of the camera in use.
+    IDC_CALIBRATE = 1260,
 };
 
 enum ExamMenuCommand : int { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 3585 };
 
 // Where an image button sits: a slot of the side columns or of the bottom
 // row (ExamLayout's side and bottom rectangles), or a place of its own.
-enum class ButtonPlace { Side, Bottom, TitleBar, Live };
+enum class ButtonPlace { Side, Bottom, TitleBar, Live, Calibration };
 
 // What a button needs before it acts; one that lacks it shows a tip.
 struct ButtonRule {
@@ -102,6 +104,8 @@ inline constexpr ExamButtonRow kExamButtons[] = {
      Tool(ExamTool::Detection, true, true, 3)},
     {IDC_DETECT_4, "IDS_MAIN_GMXTP", kResSideButtonSkin, 0, ButtonPlace::Side, 9, 0.0,
      Tool(ExamTool::Detection, true, true, 4)},
+    {IDC_CALIBRATE, "IDS_MAIN_CALIBRATE", kResSideButtonSkin, 0, ButtonPlace::Calibration, 0, 0.0,
+     Tool(ExamTool::Calibration, true, false)},
 
     {IDC_OPEN_FOLDER, "IDS_FILE", kResOpenFolderButton, 0, ButtonPlace::Bottom, 0, 0.40,
      kNeedsCamera},

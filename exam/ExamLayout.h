@@ -49,6 +49,9 @@ struct ExamLayout {
     QRect gallery;
     std::array<QRect, kSideButtonCount> side;
     std::array<QRect, kBottomButtonCount> bottom;
+    // The calibration button: the left column's size, below its tools, at
+    // the gallery's height.
+    QRect calibration;
 };
 
 // The window's layout for a work area of `workArea` (W x H).

@@ -263,6 +263,8 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.side[row.slot]);
         else if (row.place == exam::ButtonPlace::Bottom)
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
+        else if (row.place == exam::ButtonPlace::Calibration)
+            controls_[row.id]->setGeometry(layout_.calibration);
     }
     gallery_->setGeometry(layout_.gallery);
     PlaceLightChoice(layout_.lightChoice);
@@ -289,7 +291,8 @@ void CVelarixDlg::ApplyTexts() {
     for (const exam::ExamButtonRow& row : exam::kExamButtons) {
         if (!row.textKey)
             continue;
-        const bool side = row.place == exam::ButtonPlace::Side;
+        const bool side =
+            row.place == exam::ButtonPlace::Side || row.place == exam::ButtonPlace::Calibration;
         const QFont& font = side                                     ? sideFont
                             : row.place == exam::ButtonPlace::Bottom ? bottomFont
                                                                      : retryFont;
@@ -795,6 +798,9 @@ void CVelarixDlg::OnToolButton(int id) {
     const exam::ExamButtonRow* row = exam::FindExamButton(id);
     if (!row || !row->rule.opensTool || !MayAct(id))
         return;
-    if (setup_.tools)
-        setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    if (!setup_.tools)
+        return;
+    setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    // A calibration made or deleted there changes the scale drawn here.
+    UseScale(session_.CurrentMagnification());
 }

@@ -1,6 +1,7 @@
 #include "settings/SetupDlg.h"
 
 #include "resources/ResourceTable.h"
+#include "settings/Setup_CalibrationDlg.h"
 #include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
@@ -26,13 +27,15 @@ constexpr TabPlace kTabs[] = {
     {CSetupDlg::IDC_TAB_HAIROFF, "IDS_SETUP_HAIROFF", 102},
     {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", 197},
     {CSetupDlg::IDC_TAB_DATABASE, "IDS_SETUP_DATABASE", 292},
+    {CSetupDlg::IDC_TAB_CALIBRATION, "IDS_SETUP_CALIBRATION", 387},
 };
 constexpr int kTabY = 0, kTabWidth = 94, kTabHeight = 20;
 constexpr int kTabCaptionHeight = 16; // pixels (English a fifth taller)
 
 } // namespace
 
-CSetupDlg::CSetupDlg(QWidget* parent) : CSkinnedDialogFrame(parent) {
+CSetupDlg::CSetupDlg(QWidget* parent, optics::CalibrationStore* calibrations)
+    : CSkinnedDialogFrame(parent) {
     SetUpRecordWindow(this, kWidth, kHeight);
     setWindowTitle(GetLangText("IDS_SETTINGS"));
 
@@ -53,10 +56,18 @@ CSetupDlg::CSetupDlg(QWidget* parent) : CSkinnedDialogFrame(parent) {
     detectPage_ = new CSetup_DetectDlg(Client());
     reportPage_ = new CSetup_ReportDlg(Client());
     databasePage_ = new CSetup_DatabaseDlg(Client());
+    if (!calibrations) {
+        ownCalibrations_ = std::make_unique<optics::CalibrationStore>(theApp.ProgramFolder);
+        (void)ownCalibrations_->Load(); // an unreadable table is logged; none are shown
+        calibrations = ownCalibrations_.get();
+    }
+    calibrationPage_ =
+        new CSetup_CalibrationDlg(settings::SettingsCalibrationContext(*calibrations), Client());
     pages_ = {{IDC_TAB_HAIROFF, hairOffPage_},
               {IDC_TAB_DETECT, detectPage_},
               {IDC_TAB_REPORT, reportPage_},
-              {IDC_TAB_DATABASE, databasePage_}};
+              {IDC_TAB_DATABASE, databasePage_},
+              {IDC_TAB_CALIBRATION, calibrationPage_}};
     const QRect client = Client()->rect();
     for (auto& [id, page] : pages_)
         page->setGeometry(client.left(), client.top() + kStripHeight, client.width(),

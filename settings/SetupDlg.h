@@ -3,7 +3,13 @@
 #include "skin/SkinnedDialogFrame.h"
 
 #include <map>
+#include <memory>
 
+namespace optics {
+class CalibrationStore;
+}
+
+class CSetup_CalibrationDlg;
 class CSetup_DatabaseDlg;
 class CSetup_DetectDlg;
 class CSetup_HairOffDlg;
@@ -22,10 +28,13 @@ public:
         IDC_TAB_HAIROFF = 1196,
         IDC_TAB_DETECT = 1197,
         IDC_TAB_DATABASE = 1198,
+        IDC_TAB_CALIBRATION = 1199,
     };
     static constexpr int kStripHeight = 50; // pixels above the pages, in the client area
 
-    explicit CSetupDlg(QWidget* parent = nullptr);
+    // `calibrations`: the program's stored calibrations (it must outlive the
+    // window); none: the window reads the data folder's own.
+    explicit CSetupDlg(QWidget* parent = nullptr, optics::CalibrationStore* calibrations = nullptr);
     ~CSetupDlg() override;
 
     void ChooseTab(int tabId);
@@ -37,6 +46,7 @@ public:
     CSetup_HairOffDlg* HairOffPage() const { return hairOffPage_; }
     CSetup_DetectDlg* DetectPage() const { return detectPage_; }
     CSetup_DatabaseDlg* DatabasePage() const { return databasePage_; }
+    CSetup_CalibrationDlg* CalibrationPage() const { return calibrationPage_; }
 
 private:
     std::map<int, CGdipButton*> tabs_;
@@ -45,5 +55,7 @@ private:
     CSetup_HairOffDlg* hairOffPage_ = nullptr;
     CSetup_DetectDlg* detectPage_ = nullptr;
     CSetup_DatabaseDlg* databasePage_ = nullptr;
+    std::unique_ptr<optics::CalibrationStore> ownCalibrations_;
+    CSetup_CalibrationDlg* calibrationPage_ = nullptr;
     int selectedTab_ = 0;
 };
