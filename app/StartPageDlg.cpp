@@ -175,7 +175,7 @@ void CStartPageDlg::OnMemberManage() {
         // When it starts an examination the register has filled the current
         // customer and set the chosen flag; it lives until the examination
         // has ended.
-        CUserDataDlg customers(&currentCustomer_, &chosenFlag_);
+        CUserDataDlg customers(&currentCustomer_, &chosenFlag_, nullptr, &history_);
         if (customers.exec() == CUserDataDlg::kStartExamination)
             RunExamination();
     }
@@ -212,7 +212,11 @@ void CStartPageDlg::RunExamination() {
     // Results of an earlier customer never reach this one's report, and a
     // walk-in customer always begins with none (session::TakeOver).
     examWindow_->Session().TakeOver(carriedOver_);
-    examWindow_->exec();
+    {
+        // What this examination produces goes into the customer's history.
+        const auto visit = visits_.Record(examWindow_->Session());
+        examWindow_->exec();
+    }
     carriedOver_ = examWindow_->Session().HandOver();
     examWindow_.reset();
 }

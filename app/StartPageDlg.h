@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ExamTools.h"
+#include "app/HistoryWindows.h"
+#include "app/VisitKeeping.h"
 #include "optics/CalibrationStore.h"
 #include "records/CustomerRecord.h"
 #include "relaykit/RelayKit.h"
@@ -88,6 +90,8 @@ private:
 
     optics::CalibrationStore calibrations_;
     app::ExamToolWindows examTools_{&calibrations_};
+    app::VisitKeeping visits_;
+    app::HistoryWindows history_{visits_};
     std::unique_ptr<CVelarixDlg> examWindow_;
     CustomerRecord currentCustomer_;
     int chosenFlag_ = 0;

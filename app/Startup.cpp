@@ -159,6 +159,11 @@ int InitInstance(int argc, char** argv) {
             ShowTip(text);
     }
     shell::InstallShippedPictures(theApp.ProgramFolder);
+    // Before any window opens the customer database: brought up to today's
+    // schema, or left as it is with a tip.
+    if (const records::UpgradeOutcome customers = records::PrepareCustomerDatabase();
+        !customers.Usable() && !selfCheck)
+        records::ShowUpgradeFailure(customers);
     if (const std::optional<std::string> target = OptionValue(argc, argv, "--copy-records-to"))
         return CopyRecordsTo(*target, folder);
     // With a database server, pictures and pages go to the shared folder.

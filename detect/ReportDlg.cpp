@@ -8,7 +8,10 @@
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/ScaleNote.h"
+#include "report/VisitChanges.h"
+#include "report/VisitTexts.h"
 #include "session/ExamSession.h"
+#include "session/VisitValues.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
@@ -25,7 +28,13 @@ namespace {
 constexpr int kWidthDlu = 665;
 constexpr int kHeightDlu = 431;
 
+// With an earlier visit, a band under the pictures: one line per spot
+// with its change since then, room for each to wrap once.
+constexpr int kChangesCaption = 20;
+constexpr int kChangesPerLine = 24;
+
 enum LabelId {
+    IDC_CHANGES_LABEL = 1255,
     IDC_PROBLEMS_LABEL = 1213,
     IDC_ADVICE_LABEL = 1090,
     IDC_PRODUCTS_LABEL = 1233,
@@ -76,8 +85,10 @@ QString ScaleNoteOf(const session::ExamSession& session) {
     return note;
 }
 
-// Between the pictures and the page's foot.
-constexpr QRect kScaleNote{12, 388, 430, 14};
+// Between the pictures and the page's foot; beside the caption of the
+// changes since the earlier visit when the page shows them.
+constexpr QRect kScaleNote{12, 389, 638, 13};
+constexpr QRect kScaleNoteBesideChanges{316, 392, 334, 14};
 
 QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::string& text) {
     auto* edit = new QPlainTextEdit(parent);
@@ -100,11 +111,27 @@ QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::
 CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
     : CSkinnedDialogFrame(parent), session_(session),
       page_(this, session, report::PageKind::Overall) {
-    report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_REPORT");
+    // What changed at each spot since the visit before this examination.
+    QStringList changes;
+    QString since;
+    if (!session_.EarlierVisits().empty()) {
+        const records::Visit& earlier = session_.EarlierVisits().front();
+        changes =
+            report::SpotChangeLines(report::ChangesBetween(earlier, session::VisitSoFar(session_)));
+        since = GetLangText("IDS_REPORT_SINCE").arg(report::VisitTimeText(earlier.opening.started));
+    }
+    const int extra = changes.isEmpty()
+                          ? 0
+                          : kChangesCaption + kChangesPerLine * static_cast<int>(changes.size());
+    report::SetUpReportWindow(this, kWidthDlu, kHeightDlu + extra, "IDS_REPORT");
     const session::ExamFindings& findings = session_.Findings();
 
     header_ = std::make_unique<report::PageHeaderControls>(Client(), session_, kHeaderIds);
-    header_->Place(kHeaderPlaces);
+    report::PageHeaderPlaces places = kHeaderPlaces;
+    for (QRect* bottom :
+         {&places.organizationLabel, &places.organization, &places.dateLabel, &places.date})
+        bottom->translate(0, extra);
+    header_->Place(places);
 
     const struct {
         QString name;
@@ -153,13 +180,21 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
     products_ = TextField(Client(), IDC_PRODUCTS, {488, 300, 162, 88},
                           detect::ListFieldText(findings.Products));
 
-    save_ =
-        report::MakeActionButton(Client(), IDC_SAVE, {449, 403, 69, 18}, GetLangText("IDS_SAVE"));
-    print_ =
-        report::MakeActionButton(Client(), IDC_PRINT, {580, 403, 69, 18}, GetLangText("IDS_PRINT"));
+    if (!changes.isEmpty()) {
+        report::MakePageLabel(Client(), IDC_CHANGES_LABEL, {12, 392, 300, 14}, since);
+        changes_ = TextField(Client(), IDC_CHANGES, {12, 408, 638, extra - kChangesCaption},
+                             changes.join("\n").toStdString());
+    }
+    save_ = report::MakeActionButton(Client(), IDC_SAVE, {449, 403 + extra, 69, 18},
+                                     GetLangText("IDS_SAVE"));
+    print_ = report::MakeActionButton(Client(), IDC_PRINT, {580, 403 + extra, 69, 18},
+                                      GetLangText("IDS_PRINT"));
     QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 651, 24},
                                           GetLangText("IDS_REPORT"), Qt::AlignCenter);
-    scaleNote_ = report::MakePageLabel(Client(), IDC_SCALE_NOTE, kScaleNote, ScaleNoteOf(session_));
+    scaleNote_ =
+        report::MakePageLabel(Client(), IDC_SCALE_NOTE,
+                              changes.isEmpty() ? kScaleNote : kScaleNoteBesideChanges,
+                              ScaleNoteOf(session_), Qt::AlignRight | Qt::AlignVCenter);
     scaleNote_->setVisible(!scaleNote_->text().isEmpty());
     report::UseDialogFont(scaleNote_); // small print
     report::ApplyPageFonts(this);
@@ -167,6 +202,8 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
     const QFont text = detect::PageTextFont();
     for (QPlainTextEdit* edit : {problems_, advice_, products_})
         detect::FitTextBlock(edit, text);
+    if (changes_)
+        detect::FitTextBlock(changes_, text);
     detect::FitFieldText(header_->Organization(), text);
     detect::SetFontWithin(header_->Date(), text);
     for (QLabel* label : findChildren<QLabel*>())

@@ -4,7 +4,8 @@
 // examination (results and pictures of hair-loss typing, density,
 // diameter, length and the five detection categories, the main problems
 // and the recommended products) under the customer's particulars, with a
-// free advice text, the organization and a date. The texts may be edited
+// free advice text, the organization and a date; when the customer was
+// examined before, one line per spot with its change since that visit. The texts may be edited
 // for the page; saving keeps it under "Report", printing prints a fresh
 // page. Nothing in the findings changes.
 
@@ -37,6 +38,7 @@ public:
         IDC_PROBLEMS = 1254,
         IDC_ADVICE = 1067,
         IDC_PRODUCTS = 1069,
+        IDC_CHANGES = 1256, // since the earlier visit, when there is one
         IDC_SAVE = 1072,
         IDC_PRINT = 1071,
         IDC_SCALE_NOTE = 1105,
@@ -59,6 +61,8 @@ public:
     // The scales the examination's measurements were made with and what
     // their ± means; empty (and hidden) without a measurement.
     QLabel* ScaleNote() const { return scaleNote_; }
+    // The change at each spot since the earlier visit; nullptr without one.
+    QPlainTextEdit* Changes() const { return changes_; }
     report::ReportPage& Page() { return page_; }
     const report::PageHeaderControls& Header() const { return *header_; }
 
@@ -75,6 +79,7 @@ private:
     QPlainTextEdit* advice_ = nullptr;
     QPlainTextEdit* products_ = nullptr;
     QLabel* scaleNote_ = nullptr;
+    QPlainTextEdit* changes_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
 };

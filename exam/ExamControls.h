@@ -44,8 +44,10 @@ enum ExamControlId : int {
     // open: white (light mode 1) or ultraviolet (light mode 3).
     IDC_LED_WHITE = 1258,
     IDC_LED_UV = 1259,
-    // Opens the calibration of the camera in use.
-    IDC_CALIBRATE = 1260,
+    // The spot of the scalp the pictures show (right of the gallery).
+    IDC_SPOT = 1260,
+    // Opens the calibration of the camera in use (left of the gallery).
+    IDC_CALIBRATE = 1261,
 };
 
 enum ExamMenuCommand : int { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 3585 };

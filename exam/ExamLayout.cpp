@@ -71,6 +71,8 @@ ExamLayout ComputeExamLayout(QSize workArea, QSize panelSize, QSize magnifierSiz
         l.bottom[i] = Edges(lefts[i], H - K, lefts[i] + B, H - K + E);
 
     l.gallery = QRect(L, 3 * H / 4 + 15, P, H - K - 3 * H / 4 - 40);
+    l.spot = QRect(R + L / 4, l.gallery.y(), sideWidth,
+                   std::min(l.gallery.height(), 2 * kSpotRowHeight + 6));
     l.calibration = QRect(L / 4, l.gallery.y() + (l.gallery.height() - T) / 2, sideWidth, T);
     l.magnifier = MagnifierIn(l.live, magnifierSize);
     const int frameTop = top - kLiveFrameGrowY;

@@ -25,6 +25,8 @@ inline constexpr int kLiveFrameGrowY = 12;
 // The light choice (white or ultraviolet) of a USB camera: one line of
 // this height above the live picture.
 inline constexpr int kLightChoiceHeight = 28;
+// One line of the spot choice: its caption, then its box.
+inline constexpr int kSpotRowHeight = 28;
 
 // Side buttons, top to bottom: left column, then right column. Bottom
 // row, left to right. Which button takes which slot is in ExamControls.h.
@@ -47,6 +49,8 @@ struct ExamLayout {
     // light choice sits at its right end.
     QRect lightChoice;
     QRect gallery;
+    // Right of the gallery, under the right-hand buttons: the spot choice.
+    QRect spot;
     std::array<QRect, kSideButtonCount> side;
     std::array<QRect, kBottomButtonCount> bottom;
     // The calibration button: the left column's size, below its tools, at

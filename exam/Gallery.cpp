@@ -44,8 +44,9 @@ void CExamGallery::FixThumbnailSize() {
     thumbnailSize_ = QSize(std::max(16, client.width() / 7), std::max(12, client.height() / 2));
     setIconSize(thumbnailSize_);
     const int labelWidth = QFontMetrics(font()).horizontalAdvance("0000-00-00 00:00:00");
+    // Two lines under each: the date and time, the spot.
     setGridSize(QSize(std::max(thumbnailSize_.width(), labelWidth) + kItemPadding,
-                      thumbnailSize_.height() + QFontMetrics(font()).height() + kItemPadding));
+                      thumbnailSize_.height() + 2 * QFontMetrics(font()).height() + kItemPadding));
 }
 
 bool CExamGallery::AddThumbnail(const std::string& path) {
@@ -69,6 +70,14 @@ bool CExamGallery::AddThumbnail(const std::string& path) {
     addItem(item);
     scrollToItem(item);
     return true;
+}
+
+void CExamGallery::ShowSpot(const std::string& path, const QString& spotText, bool named) {
+    for (size_t i = 0; i < paths_.size(); ++i)
+        if (paths_[i] == path) {
+            const QString date = exam::ThumbnailLabel(platform::StemOf(path));
+            item(static_cast<int>(i))->setText(named ? date + "\n" + spotText : date);
+        }
 }
 
 std::string CExamGallery::PathAt(int index) const {

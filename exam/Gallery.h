@@ -1,6 +1,7 @@
 #pragma once
 // The gallery strip (list 1102) under the live picture: one thumbnail with
-// its date and time per snapshot of this examination, and the path of each.
+// its date and time per snapshot of this examination (and the spot of the
+// scalp it shows, once named), and the path of each.
 
 #include <QListWidget>
 #include <string>
@@ -20,6 +21,10 @@ public:
     // Adds the picture at `path` at the end; false (nothing added) when the
     // file is missing or cannot be read as a colour picture.
     bool AddThumbnail(const std::string& path);
+
+    // Shows `spotText` under the date of the picture at `path` (`named`
+    // false: no spot line); nothing for a picture the gallery lacks.
+    void ShowSpot(const std::string& path, const QString& spotText, bool named);
 
     int Count() const { return static_cast<int>(paths_.size()); }
     // The path of item `index`, or "" outside 0 .. Count() - 1.

@@ -9,6 +9,7 @@
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
 #include "exam/Snapshot.h"
+#include "exam/SpotChoice.h"
 #include "platform/Log.h"
 #include "platform/PictureDecode.h"
 #include "resources/ResourceTable.h"
@@ -196,6 +197,10 @@ void CVelarixDlg::CreateControls() {
 
     gallery_ = new CExamGallery(this);
     controls_[IDC_GALLERY] = gallery_;
+    spot_ = new exam::SpotChoice(this);
+    spot_->setProperty("controlId", int(IDC_SPOT));
+    controls_[IDC_SPOT] = spot_;
+    connect(spot_, &exam::SpotChoice::spotChosen, this, &CVelarixDlg::OnSpotChosen);
 
     // Beside the magnifier while the scale is on: which scale it draws.
     scaleCaption_ = new QLabel(this);
@@ -267,6 +272,7 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.calibration);
     }
     gallery_->setGeometry(layout_.gallery);
+    spot_->setGeometry(layout_.spot);
     PlaceLightChoice(layout_.lightChoice);
 
     background_ = ResourcePixmap(kResExamBackground, size());
@@ -300,6 +306,8 @@ void CVelarixDlg::ApplyTexts() {
                                    side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
     failPanel_->ApplyTexts();
+    spot_->setFont(theApp.LabelFont);
+    spot_->ApplyTexts();
     whiteLight_->setFont(theApp.LabelFont);
     whiteLight_->setText(GetLangText("IDS_LED_WHITE"));
     uvLight_->setFont(theApp.LabelFont);
@@ -737,10 +745,15 @@ void CVelarixDlg::OnSnap() {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;
     }
-    session_.AddSnapshot(*path);
+    // The spot last used stays chosen: the new picture shows it too.
+    spot_->Commit();
+    const std::string& spot = spot_->Spot();
+    session_.AddSnapshot(*path, spot.empty() ? std::nullopt : std::optional<std::string>(spot));
+    spotTarget_ = *path;
     PlayShutterSound();
     emit snapshotTaken();
     gallery_->AddThumbnail(*path);
+    gallery_->ShowSpot(*path, spot_->ShownText(), !spot.empty());
     repaint();
 }
 
@@ -765,10 +778,23 @@ bool CVelarixDlg::OnGalleryClick(int index) {
         return false;
     frames_.ShowStill(std::move(picture));
     session_.SelectPicture(path);
+    spotTarget_ = path;
+    // A picture whose spot is named brings its spot back into the choice.
+    if (const std::optional<std::string> spot = session_.SpotOf(path))
+        spot_->ShowSpot(*spot);
     SetPlayStopState(0);
     liveView_->update();
     update();
     return true;
+}
+
+void CVelarixDlg::OnSpotChosen(const QString& stored) {
+    if (spotTarget_.empty())
+        return; // only the pictures to come
+    session_.NameSpot(spotTarget_, stored.isEmpty()
+                                       ? std::nullopt
+                                       : std::optional<std::string>(stored.toStdString()));
+    gallery_->ShowSpot(spotTarget_, spot_->ShownText(), !stored.isEmpty());
 }
 
 void CVelarixDlg::OnGalleryDoubleClick(int index) {

@@ -27,6 +27,9 @@
 
 class CConectFailDlg;
 class CExamGallery;
+namespace exam {
+class SpotChoice;
+}
 class CGdipButton;
 class CLiveView;
 class CPictureEx;
@@ -133,6 +136,7 @@ public:
     CLiveView* LiveView() const { return liveView_; }
     CConectFailDlg* FailPanel() const { return failPanel_; }
     CExamGallery* Gallery() const { return gallery_; }
+    exam::SpotChoice* Spot() const { return spot_; }
     QMenu* MagnificationMenu() const { return magnificationMenu_; }
     QLabel* ScaleCaption() const { return scaleCaption_; }
     exam::CameraSet& Cameras() { return *cameras_; }
@@ -160,6 +164,8 @@ protected:
 
 private:
     void CreateControls();
+    // The spot choice changed: it names the picture taken or chosen last.
+    void OnSpotChosen(const QString& stored);
     void ApplyLayout();
     void ApplyTexts();
     void SetUpMagnificationMenu();
@@ -208,6 +214,10 @@ private:
     CPictureEx* connecting_ = nullptr;
     CConectFailDlg* failPanel_ = nullptr;
     CExamGallery* gallery_ = nullptr;
+    exam::SpotChoice* spot_ = nullptr;
+    // The picture the operator took or chose last in this window: the one
+    // a spot chosen names (none before the first).
+    std::string spotTarget_;
     QMenu* magnificationMenu_ = nullptr;
     QLabel* scaleCaption_ = nullptr; // which scale is drawn: nominal or calibrated
     QSoundEffect* shutter_ = nullptr;

@@ -97,15 +97,6 @@ bool WriteAllAndSync(int fd, std::string_view bytes) {
     return ::fsync(fd) == 0;
 }
 
-void SyncFolderOf(const std::string& path) {
-    std::string folder = ParentOf(path);
-    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
-
 bool WriteTemporary(const std::string& temp, std::string_view bytes) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -117,15 +108,6 @@ bool WriteTemporary(const std::string& temp, std::string_view bytes) {
         ::unlink(temp.c_str());
         errno = err;
     }
-    return ok;
-}
-
-bool SyncExistingFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
     return ok;
 }
 
@@ -146,6 +128,24 @@ CreateOutcome PublishWithoutReplacing(const std::string& temp, const std::string
 }
 
 } // namespace
+
+void SyncFolderOf(const std::string& path) {
+    std::string folder = ParentOf(path);
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+bool SyncExistingFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
 
 size_t RemoveStaleTemporaries(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());

@@ -41,6 +41,12 @@ CreateFileExclusivelyWith(const std::string& path,
 [[nodiscard]] CreateOutcome
 ReplaceEmptyFileWith(const std::string& path, const std::function<bool(const std::string&)>& fill);
 
+// Flushes a file that is already written to the disk; false when it
+// cannot be opened or flushed.
+bool SyncExistingFile(const std::string& path);
+// Flushes the folder that holds `path`, so a name given to a file stays.
+void SyncFolderOf(const std::string& path);
+
 // Removes the temporaries of this module in `folder` whose writing process
 // no longer runs; how many. The writes above call it once per folder.
 size_t RemoveStaleTemporaries(const std::string& folder);

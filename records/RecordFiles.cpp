@@ -67,6 +67,24 @@ std::string EnsureDatabaseFile(DatabaseFile file) {
     return path;
 }
 
+UpgradeOutcome PrepareCustomerDatabase() {
+    return UpgradeDatabase(EnsureDatabaseFile(DatabaseFile::Customers), CustomerSchema());
+}
+
+void ShowUpgradeFailure(const UpgradeOutcome& outcome) {
+    if (!outcome.Usable())
+        ShowTip(GetLangText(outcome.status == UpgradeStatus::Newer ? "IDS_DB_NEWER"
+                                                                   : "IDS_DB_UPGRADE_FAILED"));
+}
+
+std::unique_ptr<VisitStore> OpenVisitStore() {
+    StoreValue<VisitTables> tables =
+        OpenSqliteVisitTables(EnsureDatabaseFile(DatabaseFile::Customers));
+    if (!tables.Ok())
+        return nullptr;
+    return std::make_unique<VisitStore>(std::move(tables.value));
+}
+
 bool OpenDatabaseFile(DbSession& session, DatabaseFile file) {
     return session.Open(EnsureDatabaseFile(file));
 }

@@ -8,6 +8,8 @@
 #include "records/PgDatabase.h"
 #include "records/RecordBackend.h"
 #include "records/RecordPhotos.h"
+#include "records/SchemaUpgrade.h"
+#include "records/VisitStore.h"
 #include "records/StoreSettings.h"
 
 #include <memory>
@@ -30,6 +32,19 @@ std::string DatabaseFilePath(DatabaseFile file);
 // the following open. A later import of the legacy files hooks in here,
 // before a missing file is built from its template.
 std::string EnsureDatabaseFile(DatabaseFile file);
+
+// At start-up: the customer database (built from its template when
+// missing) brought up to today's schema (records/SchemaUpgrade.h). What
+// went wrong is in the log; ShowUpgradeFailure tells the operator.
+[[nodiscard]] UpgradeOutcome PrepareCustomerDatabase();
+// The tip of an upgrade that left the file as it was: "IDS_DB_NEWER" for a
+// newer program's file, "IDS_DB_UPGRADE_FAILED" otherwise; nothing when the
+// file is usable.
+void ShowUpgradeFailure(const UpgradeOutcome& outcome);
+
+// The visits of the customer database of the program folder; nullptr when
+// they cannot be kept (the log says why; at start-up the operator was told).
+std::unique_ptr<VisitStore> OpenVisitStore();
 
 // EnsureDatabaseFile, then DbSession::Open (which reports a failure).
 [[nodiscard]] bool OpenDatabaseFile(DbSession& session, DatabaseFile file);

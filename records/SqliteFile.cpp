@@ -1,6 +1,8 @@
 #include "records/SqliteFile.h"
 
 #include "records/FoldedText.h"
+#include "records/Schema.h"
+#include "records/SchemaUpgrade.h"
 
 #include <cctype>
 #include <mutex>
@@ -32,6 +34,37 @@ SqliteOpened Failed(sqlite3* db, int code, const std::string& message) {
     return SqliteOpened{nullptr, DbError(code, message)};
 }
 
+SqliteOpened Newer(const std::string& path, int version) {
+    SqliteOpened refused{
+        nullptr,
+        DbError(SQLITE_CANTOPEN, NewerFileMessage(path, version, NewestKnownSchemaVersion()))};
+    refused.newerVersion = version;
+    return refused;
+}
+
+// The version as the engine sees it (a change in the write-ahead log
+// included), or -1.
+int UserVersion(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "pragma user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+// A connection to a newer program's file is closed without copying its
+// write-ahead log back: the file stays as it was.
+std::optional<SqliteOpened> RefusedIfNewer(sqlite3* db, const std::string& path) {
+    const int version = UserVersion(db);
+    if (version <= NewestKnownSchemaVersion())
+        return std::nullopt;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db);
+    return Newer(path, version);
+}
+
 // The settings every connection gets; an error when they cannot be made.
 std::optional<DbError> Configure(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
@@ -56,6 +89,8 @@ SqliteOpened OpenReadOnly(const std::string& path) {
                                             nullptr, nullptr) == SQLITE_OK) {
             if (auto error = Configure(db))
                 return Failed(db, error->Code(), error->Message());
+            if (std::optional<SqliteOpened> refused = RefusedIfNewer(db, path))
+                return *refused;
             return {db, std::nullopt, true};
         }
         last = Failed(db, db ? sqlite3_extended_errcode(db) : rc,
@@ -67,6 +102,10 @@ SqliteOpened OpenReadOnly(const std::string& path) {
 } // namespace
 
 SqliteOpened OpenSqliteFile(const std::string& path) {
+    // A newer program's file is not even opened when its header says so.
+    if (const std::optional<int> version = VersionInHeader(path);
+        version && *version > NewestKnownSchemaVersion())
+        return Newer(path, *version);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
@@ -79,6 +118,9 @@ SqliteOpened OpenSqliteFile(const std::string& path) {
     }
     if (auto error = Configure(db))
         return Failed(db, error->Code(), error->Message());
+    // The header may be older than a version in the write-ahead log.
+    if (std::optional<SqliteOpened> refused = RefusedIfNewer(db, path))
+        return *refused;
     // A row the operator was told is stored must survive a crash or a
     // power loss right after: in WAL mode with full syncs every commit is
     // on the disk before its statement returns. This also reads the file's

@@ -4,7 +4,10 @@
 // created here), extended result codes, a busy wait of five seconds, the
 // folded collation of the finds, WAL with full syncs. A file that can be
 // read but not written (or whose folder takes no journal) is opened
-// read-only, as it stands: every query reads it, every change fails.
+// read-only, as it stands: every query reads it, every change fails. A
+// file of a later database version than this program knows
+// (records/Schema.h) was written by a newer program and is refused, left
+// as it is.
 
 #include "records/DbError.h"
 #include "records/DbValue.h"
@@ -25,6 +28,7 @@ struct SqliteOpened {
     sqlite3* db = nullptr;        // owned by the caller (sqlite3_close_v2) when set
     std::optional<DbError> error; // set when the file could not be opened
     bool readOnly = false;        // the file could be read but not written
+    int newerVersion = 0;         // > 0: refused, written by a newer program of this version
 };
 
 // Opens the file at `path`. A row stored through the connection is on the

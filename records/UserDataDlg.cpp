@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -23,9 +24,10 @@ const std::vector<ControlPlace> kLayout = {
     {CUserDataDlg::IDC_SEARCH, 194, 11, 62, 21, "IDS_SEACH"},
     {CUserDataDlg::IDC_ALL, 262, 11, 62, 21, "IDS_ALL"},
     {CUserDataDlg::IDC_LIST, 12, 40, 400, 312},
-    {CUserDataDlg::IDC_ADD, 12, 362, 72, 22, "IDS_ADD"},
-    {CUserDataDlg::IDC_MODIFY, 90, 362, 72, 22, "IDS_MODEFY"},
-    {CUserDataDlg::IDC_DELETE, 168, 362, 72, 22, "IDS_DELETE"},
+    {CUserDataDlg::IDC_ADD, 12, 362, 62, 22, "IDS_ADD"},
+    {CUserDataDlg::IDC_MODIFY, 80, 362, 62, 22, "IDS_MODEFY"},
+    {CUserDataDlg::IDC_DELETE, 148, 362, 62, 22, "IDS_DELETE"},
+    {CUserDataDlg::IDC_HISTORY, 216, 362, 66, 22, "IDS_HISTORY_BUTTON"},
     {CUserDataDlg::IDC_START, 288, 362, 124, 22, "IDS_STARTDETECT"},
     {CUserDataDlg::IDC_PHOTO, 491, 12, 96, 112},
 };
@@ -61,22 +63,32 @@ records::RegisterShape Shape() {
 
 } // namespace
 
-CUserDataDlg::CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWidget* parent)
+CUserDataDlg::CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWidget* parent,
+                           records::CustomerHistory* history)
     : TypedRegister(Shape(), records::kCustomerColumns, ShowSex, parent),
-      currentCustomer_(currentCustomer), chosenFlag_(chosenFlag) {
+      currentCustomer_(currentCustomer), chosenFlag_(chosenFlag), history_(history) {
     // Right-aligned next to its field, as the form's labels are: a short
     // name (Korean, Chinese) left-aligned would stand far from it.
     searchLabel_ = MakeRecordLabel(Client(), IDC_SEARCH_LABEL);
+    historyButton_ = MakeRecordButton(Client(), IDC_HISTORY);
+    historyButton_->setEnabled(history_ != nullptr);
     start_ = MakeRecordButton(Client(), IDC_START);
-    setTabOrder(LastButton(), start_);
+    setTabOrder(LastButton(), historyButton_);
+    setTabOrder(historyButton_, start_);
     Photo()->setToolTip(QString());
     form_.Build(Client(), true);
     connect(start_, &QPushButton::clicked, this, &CUserDataDlg::OnStartExamination);
+    connect(historyButton_, &QPushButton::clicked, this, &CUserDataDlg::OnHistory);
     connect(Photo(), &records::PhotoFrame::doubleClicked, this,
             &CUserDataDlg::OnPhotoDoubleClicked);
     form_.ApplyTexts();
     Photo()->SetPath(platform::JoinPath(theApp.ProgramFolder, "standard", "photo", "women.bmp"));
     Start(IDC_LIST);
+    // A double click on a customer shows the visits.
+    connect(List(), &QAbstractItemView::doubleClicked, this, [this] {
+        if (history_)
+            OnHistory();
+    });
     form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,
                 kFormHeight);
 }
@@ -115,6 +127,16 @@ void CUserDataDlg::OnStartExamination() {
     *currentCustomer_ = *selected;
     *chosenFlag_ = 1;
     done(kStartExamination);
+}
+
+void CUserDataDlg::OnHistory() {
+    const std::optional<CustomerRecord> selected = SelectedRecord();
+    if (!selected) {
+        ShowTip(GetLangText("IDS_SELECT_USER"));
+        return;
+    }
+    if (history_)
+        history_->OpenHistory(*selected, this);
 }
 
 void CUserDataDlg::reject() {

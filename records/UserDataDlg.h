@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CustomerForm.h"
+#include "records/CustomerHistory.h"
 #include "records/CustomerRecord.h"
 #include "records/RegisterWindow.h"
 
@@ -8,7 +9,9 @@ class QLabel;
 class QPushButton;
 
 // The customer register: lists, finds (by name), adds, changes and deletes
-// customers and starts an examination for the selected one
+// customers, shows the selected one's history of visits (the history
+// button, or a double click on the customer) and starts an examination
+// for the selected one
 // (records/RegisterWindow.h is the shape it shares with the catalogue).
 // Ends with kStartExamination after copying the selected customer into the
 // current customer and setting the chosen flag; closing it is a cancel.
@@ -24,18 +27,24 @@ public:
         IDC_MODIFY = RegisterWindow::IDC_MODIFY,
         IDC_DELETE = RegisterWindow::IDC_DELETE,
         IDC_START = 1054,
+        IDC_HISTORY = 1055,
         IDC_LIST = 1048,
         IDC_PHOTO = RegisterWindow::IDC_PHOTO,
     };
     static constexpr int kStartExamination = 1;
 
-    // `currentCustomer` and `chosenFlag` belong to the start page.
-    CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWidget* parent = nullptr);
+    // `currentCustomer` and `chosenFlag` belong to the start page;
+    // `history` shows a customer's visits (none: the history button is
+    // disabled).
+    CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWidget* parent = nullptr,
+                 records::CustomerHistory* history = nullptr);
 
     void LoadAllCustomers() { ShowAllRecords(); }
     void SearchCustomers() { Search(); }
     void Search() override;
     void OnStartExamination();
+    // The selected customer's history; a tip when none is selected.
+    void OnHistory();
 
     const records::CustomerForm& Form() const { return form_; }
 
@@ -52,5 +61,7 @@ private:
     int* chosenFlag_;
     QLabel* searchLabel_ = nullptr;
     QPushButton* start_ = nullptr;
+    QPushButton* historyButton_ = nullptr;
+    records::CustomerHistory* history_;
     records::CustomerForm form_;
 };

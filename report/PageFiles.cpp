@@ -44,6 +44,8 @@ KindFolders FoldersOf(PageKind kind) {
         return {"Report", nullptr, nullptr, "tmp"};
     case PageKind::Comparison:
         return {"Comparison", nullptr, "Comparison", "tmp"};
+    case PageKind::Progress:
+        return {"Progress", nullptr, "Progress", "tmp"};
     }
     return {"Report", nullptr, nullptr, "tmp"};
 }
@@ -82,8 +84,8 @@ std::string NamedStem(std::string_view customerName, std::string_view nameText,
 std::string_view PageKindName(PageKind kind) {
     // In the order of the enumeration.
     static constexpr std::string_view kNames[] = {
-        "HairDensity", "HairDiameter", "HairLoss",  "Category0", "Category1",
-        "Category2",   "Category3",    "Category4", "Overall",   "Comparison",
+        "HairDensity", "HairDiameter", "HairLoss", "Category0",  "Category1", "Category2",
+        "Category3",   "Category4",    "Overall",  "Comparison", "Progress",
     };
     const auto index = static_cast<size_t>(kind);
     return index < std::size(kNames) ? kNames[index] : std::string_view();
@@ -128,6 +130,8 @@ std::string_view NameTextKey(PageKind kind) {
         return "IDS_MAIN_ZJCL";
     case PageKind::Comparison:
         return "IDS_MAIN_SGDB";
+    case PageKind::Progress:
+        return "IDS_PROGRESS_PAGE";
     default:
         return {};
     }
@@ -143,6 +147,7 @@ std::string SavedPageStem(PageKind kind, std::string_view customerName, std::str
     case PageKind::Overall:
         return NamedStem(customerName, nameText, time, Precision::Hour);
     case PageKind::Comparison:
+    case PageKind::Progress:
         return NamedStem(customerName, nameText, time, Precision::Second);
     default:
         return "report_" + TimeStamp(time, Precision::Second);
@@ -155,6 +160,7 @@ std::string PrintFileStem(PageKind kind, std::string_view customerName, std::str
     case PageKind::Overall:
         return NamedStem(customerName, nameText, time, Precision::Hour);
     case PageKind::Comparison:
+    case PageKind::Progress:
         return NamedStem(customerName, nameText, time, Precision::Second);
     default:
         return NamedStem(customerName, nameText, time, Precision::Minute);

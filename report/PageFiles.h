@@ -12,6 +12,7 @@
 //   category c       mn|tp|fz|pzx|gmx/image     <category folder>/tmp
 //   overall report   Report                     tmp
 //   comparison       Comparison                 Comparison/tmp
+//   progress         Progress                   Progress/tmp
 //
 // In the "image" folders a save writes the examined picture
 // "<yyyymmddhhmmss>.bmp" and the page "report_<yyyymmddhhmmss>.bmp". The
@@ -38,6 +39,7 @@ enum class PageKind {
     Category4, // allergic scalp ("gmx")
     Overall,
     Comparison,
+    Progress, // the customer's figures over the visits
 };
 
 inline constexpr int kCategoryCount = 5;
@@ -47,7 +49,7 @@ PageKind CategoryPage(int category);
 
 // The kind's name as the examination's list of pages keeps it:
 // "HairDensity", "HairDiameter", "HairLoss", "Category0" .. "Category4",
-// "Overall", "Comparison".
+// "Overall", "Comparison", "Progress".
 std::string_view PageKindName(PageKind kind);
 
 // The folder of saved pages (and their pictures) of `kind` under
@@ -64,7 +66,8 @@ bool SavesPictureWithPage(PageKind kind);
 
 // The language key whose text stands in the middle of the kind's named
 // files: "IDC_MAIN_TFLX" (density, hair loss, overall), "IDS_MAIN_ZJCL"
-// (diameter and length), "IDS_MAIN_SGDB" (comparison); empty for the
+// (diameter and length), "IDS_MAIN_SGDB" (comparison), "IDS_PROGRESS_PAGE"
+// (progress); empty for the
 // category reports, whose files carry the shown entry's type name instead.
 std::string_view NameTextKey(PageKind kind);
 
@@ -73,7 +76,8 @@ std::string PictureFileStem(const QDateTime& time);
 
 // The stem of a saved page of `kind` at `time`: "report_20240315143005" in
 // the "image" folders; "<customer>_<text>_2024031514" for the overall
-// report; "<customer>_<text>_20240315143005" for the comparison.
+// report; "<customer>_<text>_20240315143005" for the comparison and the
+// progress page.
 std::string SavedPageStem(PageKind kind, std::string_view customerName, std::string_view nameText,
                           const QDateTime& time);
 

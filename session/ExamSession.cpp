@@ -65,18 +65,46 @@ void ExamSession::AddSnapshot(const std::string& path, std::optional<std::string
     emit snapshotTaken(QString::fromStdString(path));
 }
 
+void ExamSession::NameSpot(const std::string& path, std::optional<std::string> spot) {
+    if (spot && spot->empty())
+        spot.reset();
+    for (size_t i = 0; i < pictures_.size(); ++i)
+        if (pictures_[i].path == path) {
+            if (pictures_[i].spot == spot)
+                return;
+            pictures_[i].spot = std::move(spot);
+            emit spotNamed(static_cast<int>(i));
+            return;
+        }
+    pictures_.push_back({path, std::move(spot)});
+    emit pictureAdded(static_cast<int>(pictures_.size()) - 1);
+}
+
+std::optional<std::string> ExamSession::SpotOf(const std::string& path) const {
+    for (const ExamPicture& picture : pictures_)
+        if (picture.path == path)
+            return picture.spot;
+    return std::nullopt;
+}
+
 void ExamSession::RequestSnapshot() {
     emit snapshotRequested();
 }
 
 void ExamSession::AddMeasurement(const Measurement& measurement) {
     measurements_.push_back(measurement);
+    if (measurements_.back().measuredPicture.empty())
+        measurements_.back().measuredPicture = selected_;
     emit measurementAdded(static_cast<int>(measurements_.size()) - 1);
 }
 
 void ExamSession::AddPage(const WrittenPage& page) {
     pages_.push_back(page);
     emit pageWritten(static_cast<int>(pages_.size()) - 1);
+}
+
+void ExamSession::SetEarlierVisits(std::vector<records::Visit> visits) {
+    earlierVisits_ = std::move(visits);
 }
 
 void ExamSession::SetCamera(std::string cameraId) {

@@ -19,6 +19,7 @@
 #include "optics/Magnification.h"
 #include "optics/Scale.h"
 #include "records/CustomerRecord.h"
+#include "records/VisitRecord.h"
 #include "session/ExamFindings.h"
 #include "session/Produced.h"
 
@@ -91,6 +92,14 @@ public:
     // window listens). `spot` names where on the scalp it was taken.
     void AddSnapshot(const std::string& path, std::optional<std::string> spot = std::nullopt);
 
+    // Names the spot of the picture at `path` (empty: not named): a picture
+    // of this examination gets it (spotNamed), any other picture chosen
+    // (an earlier one the tools work on) joins this examination's pictures
+    // with it (pictureAdded). The spot of the picture at `path`, or nullopt
+    // when it is none of this examination's or has none: SpotOf.
+    void NameSpot(const std::string& path, std::optional<std::string> spot);
+    std::optional<std::string> SpotOf(const std::string& path) const;
+
     // Asks the examination window to take a snapshot as its own snapshot
     // button does (the comparison window's snapshot button); the window
     // answers with AddSnapshot, or with its tip when it cannot.
@@ -100,8 +109,16 @@ public:
     const std::vector<ExamPicture>& Pictures() const { return pictures_; }
     const std::vector<Measurement>& Measurements() const { return measurements_; }
     const std::vector<WrittenPage>& Pages() const { return pages_; }
+    // The measurement's measured picture, when it names none, is the
+    // selected picture.
     void AddMeasurement(const Measurement& measurement);
     void AddPage(const WrittenPage& page);
+
+    // The customer's visits before this examination (newest first), as the
+    // start page read them from the customer's history; none for a walk-in
+    // customer. The overall report says what changed since the last.
+    const std::vector<records::Visit>& EarlierVisits() const { return earlierVisits_; }
+    void SetEarlierVisits(std::vector<records::Visit> visits);
 
     // The camera in use as capture/ identifies it ("usb:ab02:ab01:SERIAL",
     // "wifi:127.0.0.1"); empty while none is known.
@@ -123,6 +140,8 @@ signals:
     void snapshotRequested();
     // The index of the new entry in Pictures(), Measurements(), Pages().
     void pictureAdded(int index);
+    // The spot of Pictures()[index] was named again.
+    void spotNamed(int index);
     void measurementAdded(int index);
     void pageWritten(int index);
     void findingsChanged();
@@ -138,6 +157,7 @@ private:
     std::vector<ExamPicture> pictures_;
     std::vector<Measurement> measurements_;
     std::vector<WrittenPage> pages_;
+    std::vector<records::Visit> earlierVisits_;
     std::string cameraId_;
     optics::Magnification magnification_ = optics::Magnification::X50;
     const optics::ScaleBook* scaleBook_;

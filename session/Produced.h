@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace session {
 
@@ -23,9 +24,19 @@ enum class MeasurementKind {
     Length,   // mean hair length, mm
 };
 
+// A hair a count marked, in the measured picture's pixels: its root (or
+// where it was marked), and what the count took it for ("terminal",
+// "vellus"; empty: not said).
+struct MeasurementMark {
+    double x = 0;
+    double y = 0;
+    std::string kind;
+};
+
 // One saved measurement: its value, its standard uncertainty in the same
 // unit (0 where the scale states none, as the nominal one), and the scale
-// it was made with.
+// it was made with; a count's marks and the single diameters (mm) it was
+// made from, where the tool has them.
 struct Measurement {
     MeasurementKind kind = MeasurementKind::Density;
     double value = 0;
@@ -34,6 +45,11 @@ struct Measurement {
     optics::ScaleOrigin scaleOrigin = optics::ScaleOrigin::Nominal;
     std::string scaleDate; // the calibration's date; empty for the nominal scale
     std::string picture;   // the picture file saved with it; empty: none
+    // The picture it was measured on; the session fills in its selected
+    // picture when the tool leaves it empty.
+    std::string measuredPicture;
+    std::vector<MeasurementMark> marks;
+    std::vector<double> diametersMm;
 };
 
 // A report page written to disk: its kind as the report pages name it

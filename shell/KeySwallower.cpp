@@ -11,6 +11,7 @@ namespace shell {
 namespace {
 
 constexpr const char* kSwallowProperty = "mirendoSwallowsEnterEscape";
+constexpr const char* kTakesEnterProperty = "mirendoTakesEnter";
 
 // One application-wide filter: key events go to the focus widget first, so
 // filtering on the window alone would miss a focused button or edit.
@@ -31,12 +32,18 @@ protected:
             return event->type() == QEvent::KeyPress;
         if (k != Qt::Key_Return && k != Qt::Key_Enter)
             return false;
-        if (IsMultiLineEditor(widget))
+        if (IsMultiLineEditor(widget) || TakesEnter(widget))
             return false;
         return event->type() == QEvent::KeyPress;
     }
 
 private:
+    static bool TakesEnter(QWidget* w) {
+        for (; w && !w->isWindow(); w = w->parentWidget())
+            if (w->property(kTakesEnterProperty).toBool())
+                return true;
+        return false;
+    }
     static bool IsMultiLineEditor(QWidget* w) {
         for (; w; w = w->parentWidget()) {
             if (auto* te = qobject_cast<QTextEdit*>(w))
@@ -60,6 +67,10 @@ void SwallowEnterAndEscape(QWidget* window) {
     }();
     (void)filter;
     window->setProperty(kSwallowProperty, true);
+}
+
+void TakeEnter(QWidget* box) {
+    box->setProperty(kTakesEnterProperty, true);
 }
 
 } // namespace shell

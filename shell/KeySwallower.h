@@ -6,7 +6,11 @@ namespace shell {
 
 // Makes `window` ignore the Enter and Escape keys, so neither closes it nor
 // presses a button by accident. Multi-line text boxes inside it still get
-// Enter for their line breaks.
+// Enter for their line breaks, and so does a box marked with TakeEnter.
 void SwallowEnterAndEscape(QWidget* window);
+
+// `box` (a single-line box, or a control holding one) confirms its text
+// with Enter even in a window that swallows it.
+void TakeEnter(QWidget* box);
 
 } // namespace shell

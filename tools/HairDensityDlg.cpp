@@ -307,12 +307,7 @@ QString CHairDensity::ProposalText() const {
 void CHairDensity::ShowSpread() {
     // In millimetres at the magnification chosen now.
     const optics::Magnification m = count_.CurrentScale().GetMagnification();
-    const optics::Scale scale = Session().ScaleAt(m);
-    const double mmPerPixel = scale.MmPerPixel(loaded_.cols);
-    std::vector<double> diametersMm;
-    for (const double px : diametersPx_)
-        diametersMm.push_back(px * mmPerPixel);
-    spread_ = tools::SpreadOf(diametersMm, thinLimitMm_, scale.RelativeU());
+    spread_ = tools::SpreadOf(DiametersMm(), thinLimitMm_, Session().ScaleAt(m).RelativeU());
     Field(IDC_MEAN_DIAMETER)->setText(Text(tools::MeanDiameterText(spread_)));
     Field(IDC_THIN_HAIRS)->setText(Text(tools::ThinShareText(spread_)));
     histogram_->SetSpread(spread_, thinLimitMm_);
@@ -353,6 +348,20 @@ void CHairDensity::StoreResults(const report::PageSaveResult& saved) {
             findings.DiameterSpreadText =
                 tools::SpreadFinding(spread_, thinLimitMm_, tools::CurrentLanguage());
     });
+    std::vector<session::MeasurementMark> marks;
+    for (const tools::PlacedMark& mark : marks_.Marks())
+        marks.push_back({mark.at.x, mark.at.y,
+                         mark.kind == tools::DensityMark::Vellus ? "vellus" : "terminal"});
     RecordMeasurement(session::MeasurementKind::Density, count_.DensityWithUncertainty(),
-                      count_.CurrentScale().GetMagnification(), saved);
+                      count_.CurrentScale().GetMagnification(), saved, std::move(marks),
+                      spread_.hairs > 0 ? DiametersMm() : std::vector<double>());
+}
+
+std::vector<double> CHairDensity::DiametersMm() const {
+    const optics::Magnification m = count_.CurrentScale().GetMagnification();
+    const double mmPerPixel = Session().ScaleAt(m).MmPerPixel(loaded_.cols);
+    std::vector<double> diametersMm;
+    for (const double px : diametersPx_)
+        diametersMm.push_back(px * mmPerPixel);
+    return diametersMm;
 }

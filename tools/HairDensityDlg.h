@@ -114,6 +114,8 @@ private:
     tools::DensityMarks marks_;
     std::vector<std::vector<cv::Point2f>> shafts_;
     std::vector<double> diametersPx_; // of the shafts, in picture pixels
+    // Those diameters in millimetres at the magnification chosen now.
+    std::vector<double> DiametersMm() const;
     tools::DiameterSpread spread_;
     double vellusLimitMm_;
     double thinLimitMm_;

@@ -236,9 +236,10 @@ void CHairDiameter::StoreResults(const report::PageSaveResult& saved) {
         findings.DiameterPicture = findings.LengthPicture = saved.picturePath.value_or("");
     });
     const optics::Magnification m = SelectedMagnification();
-    RecordMeasurement(
-        session::MeasurementKind::Diameter,
-        texts->diameterText ? measures_.AverageOf(MeasureKind::Diameter) : std::nullopt, m, saved);
+    RecordMeasurement(session::MeasurementKind::Diameter,
+                      texts->diameterText ? measures_.AverageOf(MeasureKind::Diameter)
+                                          : std::nullopt,
+                      m, saved, {}, measures_.Diameters());
     RecordMeasurement(session::MeasurementKind::Length,
                       texts->lengthText ? measures_.AverageOf(MeasureKind::Length) : std::nullopt,
                       m, saved);

@@ -151,12 +151,17 @@ void ToolWindow::OnPrint() {
 
 void ToolWindow::RecordMeasurement(session::MeasurementKind kind,
                                    std::optional<analysis::Measured> figure,
-                                   optics::Magnification m, const report::PageSaveResult& saved) {
+                                   optics::Magnification m, const report::PageSaveResult& saved,
+                                   std::vector<session::MeasurementMark> marks,
+                                   std::vector<double> diametersMm) {
     if (!figure)
         return;
-    session_.AddMeasurement(session::MeasuredWith(kind, figure->value, figure->u,
-                                                  session_.ScaleAt(m),
-                                                  saved.picturePath.value_or(std::string())));
+    session::Measurement measurement =
+        session::MeasuredWith(kind, figure->value, figure->u, session_.ScaleAt(m),
+                              saved.picturePath.value_or(std::string()));
+    measurement.marks = std::move(marks);
+    measurement.diametersMm = std::move(diametersMm);
+    session_.AddMeasurement(measurement);
 }
 
 void ToolWindow::mousePressEvent(QMouseEvent* event) {

@@ -148,10 +148,14 @@ protected:
 
     // Adds a measurement the tool saved to the examination's list: its
     // value with its standard uncertainty, the scale of the camera in use
-    // at `m` (magnification and origin) and the picture `saved` wrote;
+    // at `m` (magnification and origin) and the picture `saved` wrote, and
+    // the count's marks and the single diameters (mm) it was made from (the
+    // customer's history matches hairs from visit to visit by the marks);
     // nothing when there is no value.
     void RecordMeasurement(session::MeasurementKind kind, std::optional<analysis::Measured> figure,
-                           optics::Magnification m, const report::PageSaveResult& saved);
+                           optics::Magnification m, const report::PageSaveResult& saved,
+                           std::vector<session::MeasurementMark> marks = {},
+                           std::vector<double> diametersMm = {});
 
     // True while the page is rendered for a save or a print: a window that
     // reads files as it paints paints what it showed instead, so the page

@@ -14,6 +14,11 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/SpotChoice.h"
+#include "history/FollowUpDlg.h"
+#include "history/FollowUpView.h"
+#include "history/ProgressReportDlg.h"
+#include "history/VisitHistoryDlg.h"
 #include "platform/IniProfile.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
@@ -39,6 +44,8 @@
 #include "tests/album/Album.h"
 #include "tests/detect/DetectScreenSamples.h"
 #include "tests/exam/ExamTestSupport.h"
+#include "tests/history/HistorySamples.h"
+#include "tests/history/HistoryScenes.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/streamkit/SimProcess.h"
@@ -56,6 +63,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTest>
 #include <opencv2/imgcodecs.hpp>
@@ -159,9 +167,11 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
     setup.bridge = &bridge;
     auto w = OpenExamWindow(setup);
     ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
-    // A few snapshots for the gallery, some time apart so the scalp moves.
+    // A few snapshots for the gallery, some time apart so the scalp moves:
+    // two at the crown, two at the left temple.
     for (int i = 0; i < 4; ++i) {
         QTest::qWait(300);
+        w->Spot()->ShowSpot(i < 2 ? "crown" : "left_temple");
         w->OnSnap();
     }
     w->OnScale();
@@ -231,6 +241,36 @@ TEST_P(AlbumWindows, Records) {
     picker.List()->selectRow(1);
     EXPECT_TRUE(AlbumShot(&picker, "product_picker", GetParam()));
     picker.reject();
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+// The customer's history, the follow-up of the crown between the first two
+// visits in its three ways of showing them, and the progress page.
+TEST_P(AlbumWindows, HistoryFollowUpAndProgress) {
+    TestDataFolder data(GetParam().index);
+    ModalDriver boxes;
+    history_scenes::Scene scene = history_scenes::StoreThreeVisits(ClinicOf(GetParam()).customer);
+    CVisitHistoryDlg history(scene.customer, *scene.store);
+    history.show();
+    history.SelectVisit(1);
+    EXPECT_TRUE(AlbumShot(&history, "visit_history", GetParam()));
+
+    std::vector<records::Visit> newestFirst(scene.visits.rbegin(), scene.visits.rend());
+    CFollowUpDlg followUp(scene.customer, newestFirst, 1);
+    followUp.show();
+    EXPECT_TRUE(AlbumShot(&followUp, "follow_up_side_by_side", GetParam()));
+    followUp.ModeButton(CFollowUpDlg::IDC_OVERLAY)->click();
+    followUp.MixSlider()->setValue(50);
+    EXPECT_TRUE(AlbumShot(&followUp, "follow_up_overlay", GetParam()));
+    followUp.ModeButton(CFollowUpDlg::IDC_BLINK)->click();
+    followUp.View()->Blink();
+    EXPECT_TRUE(AlbumShot(&followUp, "follow_up_blink", GetParam()));
+    followUp.reject();
+
+    CProgressReportDlg progress(scene.customer, scene.visits);
+    progress.Header().Organization()->setText(QString::fromUtf8(ClinicOf(GetParam()).organization));
+    progress.show();
+    EXPECT_TRUE(AlbumShot(&progress, "progress_page", GetParam()));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 
@@ -319,6 +359,28 @@ TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
         report.Advice()->setPlainText(QString::fromUtf8(s.advice));
         EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam()));
+        report.hide();
+
+        // Examined before: the change at the crown and the front since then.
+        records::Visit earlier = history_samples::VisitOn(
+            0, {history_samples::Count("crown", 118, 60.75, 0.005, {0.06, 0.05, 0.028, 0.07}),
+                history_samples::Count("front", 96, 60.75, 0.005, {0.055, 0.065, 0.06})});
+        f.Session().SetEarlierVisits({earlier});
+        for (const auto& [spot, hairs, mean] :
+             {std::tuple{"crown", 142, 0.064}, std::tuple{"front", 99, 0.061}}) {
+            f.Session().AddSnapshot(std::string("/now/") + spot + ".bmp", std::string(spot));
+            session::Measurement m = session::MeasuredWith(
+                session::MeasurementKind::Density, hairs / 60.75, f.Session().CurrentScale());
+            for (int i = 0; i < hairs; ++i)
+                m.marks.push_back({double(i), double(i), "terminal"});
+            m.diametersMm = {mean, mean + 0.004, mean - 0.004, mean + 0.002};
+            f.Session().AddMeasurement(m);
+        }
+        CReportDlg since(f.Session());
+        since.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&since));
+        since.Advice()->setPlainText(QString::fromUtf8(s.advice));
+        EXPECT_TRUE(AlbumShot(&since, "overall_report_since_last_visit", GetParam()));
 
         CKnowLedgeDlg viewer;
         viewer.show();

@@ -2,6 +2,7 @@
 // installer or CI uses to see that an installed copy starts.
 #include "platform/Paths.h"
 #include "shell/SingleInstance.h"
+#include "tests/records/DatabaseDump.h"
 #include "tests/support/TestDataFolder.h"
 
 #include <QProcess>
@@ -102,6 +103,36 @@ TEST(SelfCheckProcess, AFolderThatCannotBeWrittenIsNamedAndEndsWithAnError) {
         }
     }
     EXPECT_FALSE(platform::FileExists("/sys/mirendo-data-folder-test"));
+}
+
+// The start brings a customer database of today's program up to date (a
+// copy beside it first), and leaves one of a newer program as it is, with
+// the reason in the log.
+TEST(SelfCheckProcess, StartingUpgradesTheCustomerDatabaseOrLeavesANewerOne) {
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "newer" : "today's");
+        TestDataFolder data;
+        const std::string path = db_dump::FixtureCopy("UserData-register.db", data.Path());
+        if (newer) {
+            ASSERT_TRUE(
+                db_dump::Exec(path, "pragma journal_mode = delete; pragma user_version = 2"));
+        }
+        const auto before = db_dump::FolderBytes(data.Path());
+        ProgramRun run =
+            RunProgram({"--self-check", "--data-dir", QString::fromStdString(data.Path())},
+                       QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        if (newer) {
+            EXPECT_EQ(db_dump::FolderBytes(data.Path()).at("UserData.db"),
+                      before.at("UserData.db"));
+            EXPECT_NE(data.ReadFile("error.log").find("written by a newer program"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(db_dump::Read(path).version, 1);
+            EXPECT_EQ(db_dump::Read(path + ".v0.backup").rows.at("info"),
+                      db_dump::Read(path).rows.at("info"));
+        }
+    }
 }
 
 // --help and --version need no window system: a display that cannot be

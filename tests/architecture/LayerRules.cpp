@@ -24,7 +24,8 @@ constexpr Layer kLayers[] = {
     {"records", 3, false},
     {"capture", 3, false},   {"analysis", 3, false}, {"session", 3, false},
     {"report", 4, false},    {"exam", 5, false},     {"tools", 5, false},
-    {"detect", 5, false},    {"settings", 5, false}, {"app", 6, false},
+    {"detect", 5, false},    {"settings", 5, false}, {"history", 5, false},
+    {"app", 6, false},
 };
 
 // Arrows the ranks alone do not give: the camera simulator plays the HTTP

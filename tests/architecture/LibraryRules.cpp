@@ -46,6 +46,7 @@ constexpr LibraryRow kLibraries[] = {
     {"mirendo_session_pictures", false},
     {"mirendo_report_core", false},
     {"mirendo_report", true},
+    {"mirendo_report_visits", false},
     {"mirendo_exam", true},
     {"mirendo_tools_core", false},
     {"mirendo_tools", true},
@@ -54,6 +55,8 @@ constexpr LibraryRow kLibraries[] = {
     {"mirendo_detect", true},
     {"mirendo_settings_core", false},
     {"mirendo_settings", true},
+    {"mirendo_history_core", false},
+    {"mirendo_history", true},
     {"mirendo_app", true},
 };
 

@@ -197,3 +197,46 @@ TEST_F(OverallReportTest, TextsMayBeEditedAndEnterAndEscapeDoNotCloseIt) {
     EXPECT_TRUE(
         FileNames(platform::JoinPath(fixture_.Session().CustomerFolder(), "Report")).empty());
 }
+
+// A customer examined before: one line per spot with its change since that
+// visit, under the pictures; without an earlier visit, no such band.
+TEST_F(OverallReportTest, AnEarlierVisitGivesOneLinePerSpotWithItsChange) {
+    {
+        CReportDlg first(fixture_.Session());
+        EXPECT_EQ(first.Changes(), nullptr);
+    }
+    // The earlier visit: 100 hairs over 100 mm² at the crown, 80 at the front.
+    records::Visit earlier;
+    earlier.opening.started = 1796112000000;
+    for (const auto& [spot, hairs] : {std::pair{"crown", 100}, std::pair{"front", 80}}) {
+        records::VisitMeasurement m;
+        m.kind = records::kDensityKind;
+        m.value = hairs / 100.0;
+        m.spot = spot;
+        m.picture = std::string("/earlier/") + spot + ".bmp";
+        for (int i = 0; i < hairs; ++i)
+            m.marks.push_back({double(i), double(i), "terminal"});
+        earlier.measurements.push_back(m);
+    }
+    fixture_.Session().SetEarlierVisits({earlier});
+    // Now 150 at the crown: a change larger than its uncertainty.
+    fixture_.Session().AddSnapshot("/now/crown.bmp", "crown");
+    session::Measurement now = session::MeasuredWith(session::MeasurementKind::Density, 1.5,
+                                                     fixture_.Session().CurrentScale());
+    for (int i = 0; i < 150; ++i)
+        now.marks.push_back({double(i), double(i), "terminal"});
+    fixture_.Session().AddMeasurement(now);
+
+    CReportDlg report(fixture_.Session());
+    ASSERT_NE(report.Changes(), nullptr);
+    const QStringList lines = report.Changes()->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 1); // the front was not measured again
+    EXPECT_TRUE(lines[0].startsWith(GetLangText("IDS_SPOT_CROWN") + ": "))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("1.00 → 1.50")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(GetLangText("IDS_CHANGE_EXCEEDS_SHORT")));
+    // The buttons stay under the band.
+    const QWidget* save = FindControlById(&report, CReportDlg::IDC_SAVE);
+    const QWidget* changes = report.Changes();
+    EXPECT_GE(save->geometry().top(), changes->geometry().bottom());
+}

@@ -777,13 +777,6 @@ TEST_F(ExamWindowTest, GalleryDoubleClickOpensTheViewer) {
     EXPECT_EQ(w->Session().SelectedPicture(), w->Gallery()->PathAt(0));
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> urls;
-public slots:
-    void Open(const QUrl& url) { urls.push_back(url); }
-};
 
 TEST_F(ExamWindowTest, OpenFolderAsksTheDesktopToShowIt) {
     UrlCatcher catcher;
@@ -871,7 +864,6 @@ TEST_F(ExamWindowTest, NewCustomerFolderIsMadeWhenTheWindowOpens) {
     EXPECT_EQ(platform::ListFiles(w->Session().CustomerFolder(), ".jpg").size(), 1u);
 }
 
-#include "test_exam_window.moc"
 
 // A picture file whose header names more pixels than a picture may have is
 // refused before it is decoded: no thumbnail, and a click on a snapshot that

@@ -29,6 +29,7 @@ TEST(PageFiles, FoldersOfEveryKind) {
         {PageKind::Category4, "gmx/image", "gmx/tmp", true, ""},
         {PageKind::Overall, "Report", "tmp", false, "IDC_MAIN_TFLX"},
         {PageKind::Comparison, "Comparison", "Comparison/tmp", false, "IDS_MAIN_SGDB"},
+        {PageKind::Progress, "Progress", "Progress/tmp", false, "IDS_PROGRESS_PAGE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -55,6 +56,7 @@ TEST(PageFiles, NamesFromTheLocalTime) {
         {PageKind::Category2, "report_20240315143005", "Anna_Type_202403151430"},
         {PageKind::Overall, "Anna_Type_2024031514", "Anna_Type_2024031514"},
         {PageKind::Comparison, "Anna_Type_20240315143005", "Anna_Type_20240315143005"},
+        {PageKind::Progress, "Anna_Type_20240315143005", "Anna_Type_20240315143005"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved);
@@ -115,7 +117,7 @@ TEST(PageFiles, EveryKindHasTheNameTheExaminationsPagesKeep) {
         {PageKind::HairDensity, "HairDensity"}, {PageKind::HairDiameter, "HairDiameter"},
         {PageKind::HairLoss, "HairLoss"},       {PageKind::Category0, "Category0"},
         {PageKind::Category4, "Category4"},     {PageKind::Overall, "Overall"},
-        {PageKind::Comparison, "Comparison"},
+        {PageKind::Comparison, "Comparison"},   {PageKind::Progress, "Progress"},
     };
     for (const auto& [kind, name] : cases)
         EXPECT_EQ(PageKindName(kind), name);

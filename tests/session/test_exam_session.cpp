@@ -200,3 +200,25 @@ TEST_F(ExamSessionTest, TheScaleIsThatOfTheCameraInUse) {
     session.SetCamera("usb:ab02:ab01:S1");
     EXPECT_FALSE(session.CurrentScale().IsCalibrated());
 }
+
+// A spot is named for a picture of this examination, or for an earlier
+// picture chosen, which then joins the examination's pictures.
+TEST_F(ExamSessionTest, SpotsAreNamedForTakenAndChosenPictures) {
+    ExamSession session(Customer("Zhou Min", "7"), true, theApp.GuestImageRoot);
+    std::vector<std::string> heard;
+    QObject::connect(&session, &ExamSession::pictureAdded,
+                     [&](int i) { heard.push_back("added " + std::to_string(i)); });
+    QObject::connect(&session, &ExamSession::spotNamed,
+                     [&](int i) { heard.push_back("named " + std::to_string(i)); });
+    session.AddSnapshot("/a.bmp", "crown");
+    session.NameSpot("/a.bmp", "front");
+    session.NameSpot("/a.bmp", "front"); // no change, nothing told
+    session.NameSpot("/old.bmp", "back");
+    session.NameSpot("/a.bmp", "");
+    EXPECT_EQ(heard, (std::vector<std::string>{"added 0", "named 0", "added 1", "named 0"}));
+    EXPECT_EQ(session.SpotOf("/a.bmp"), std::nullopt);
+    EXPECT_EQ(session.SpotOf("/old.bmp"), std::string("back"));
+    EXPECT_EQ(session.SpotOf("/never.bmp"), std::nullopt);
+    ASSERT_EQ(session.Pictures().size(), 2u);
+    EXPECT_EQ(session.SelectedPicture(), "/a.bmp"); // naming selects nothing
+}

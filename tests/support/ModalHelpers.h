@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -38,6 +39,17 @@ private:
     std::vector<QString> confirms_;
     std::deque<int> answers_;
     std::vector<std::function<bool(QWidget*)>> handlers_;
+};
+
+// Catches what a window asks the desktop to open, in place of the desktop:
+//   UrlCatcher catcher;
+//   QDesktopServices::setUrlHandler("file", &catcher, "Open");
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
 };
 
 // Runs the event loop until `done` returns true or `timeoutMs` passed.

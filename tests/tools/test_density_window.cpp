@@ -265,3 +265,23 @@ TEST_F(DensityWindowTest, AFailedSaveLeavesNoEarlierPictureBesideTheNewResult) {
     EXPECT_NE(Findings().DensityPicture, earlier);
     EXPECT_TRUE(Findings().DensityPicture.empty());
 }
+
+// The measurement a save adds keeps every mark where it was placed, with
+// its kind, for the customer's history to match hairs from visit to visit.
+TEST_F(DensityWindowTest, TheMeasurementKeepsTheMarksOfTheCount) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 5, 2));
+    w->OnSave();
+    ASSERT_EQ(session_->Measurements().size(), 1u);
+    const session::Measurement& m = session_->Measurements()[0];
+    ASSERT_EQ(m.marks.size(), 7u);
+    ASSERT_EQ(w->Marks().Marks().size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_FLOAT_EQ(m.marks[i].x, w->Marks().Marks()[i].at.x);
+        EXPECT_FLOAT_EQ(m.marks[i].y, w->Marks().Marks()[i].at.y);
+    }
+    EXPECT_EQ(std::count_if(m.marks.begin(), m.marks.end(),
+                            [](const session::MeasurementMark& k) { return k.kind == "vellus"; }),
+              2);
+    EXPECT_EQ(m.measuredPicture, session_->SelectedPicture());
+}

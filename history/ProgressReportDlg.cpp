@@ -1,0 +1,91 @@
+#include "history/ProgressReportDlg.h"
+
+#include "history/ProgressChart.h"
+#include "report/PageHeaderControls.h"
+#include "report/PageLook.h"
+#include "report/VisitChanges.h"
+#include "report/VisitTexts.h"
+#include "session/ExamSession.h"
+#include "shell/DialogKit.h"
+#include "shell/Language.h"
+#include "shell/VelarixApp.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace {
+
+constexpr int kWidthDlu = 640;
+constexpr int kHeightDlu = 430;
+const report::PageHeaderPlaces kHeaderPlaces = {
+    {12, 30, 50, 17},   {64, 30, 150, 17},   // name
+    {226, 30, 40, 17},  {268, 30, 60, 17},   // sex
+    {340, 30, 40, 17},  {382, 30, 40, 17},   // age
+    {12, 404, 88, 18},  {104, 404, 150, 18}, // organization
+    {262, 404, 57, 18}, {321, 404, 84, 18},  // date
+};
+const QRect kCharts[3] = {{12, 54, 302, 170}, {326, 54, 302, 170}, {12, 228, 302, 170}};
+const report::ProgressFigure kFigures[3] = {report::ProgressFigure::Density,
+                                            report::ProgressFigure::MeanDiameter,
+                                            report::ProgressFigure::ThinShare};
+
+} // namespace
+
+CProgressReportDlg::CProgressReportDlg(const CustomerRecord& customer,
+                                       std::vector<records::Visit> visits, QWidget* parent)
+    : CSkinnedDialogFrame(parent),
+      session_(std::make_unique<session::ExamSession>(customer, true, theApp.GuestImageRoot)) {
+    page_ = std::make_unique<report::ReportPage>(this, *session_, report::PageKind::Progress);
+    report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_PROGRESS_PAGE");
+    header_ = std::make_unique<report::PageHeaderControls>(Client(), *session_);
+    header_->Place(kHeaderPlaces);
+    QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 626, 22},
+                                          GetLangText("IDS_PROGRESS_TITLE"), Qt::AlignCenter);
+    for (int i = 0; i < 3; ++i) {
+        auto* chart = new history::ProgressChart(Client());
+        TagControl(chart, IDC_DENSITY_CHART + i);
+        PlaceControl(chart, kCharts[i].x(), kCharts[i].y(), kCharts[i].width(),
+                     kCharts[i].height());
+        charts_[static_cast<size_t>(i)] = chart;
+    }
+    // The change since the visit before the latest, spot by spot.
+    std::sort(visits.begin(), visits.end(), [](const records::Visit& a, const records::Visit& b) {
+        return a.opening.started > b.opening.started;
+    });
+    QStringList lines;
+    QString since;
+    if (visits.size() >= 2) {
+        lines = report::ChangeLines(report::ChangesBetween(visits[1], visits[0]));
+        since =
+            GetLangText("IDS_CHANGE_SINCE").arg(report::VisitTimeText(visits[1].opening.started));
+    }
+    report::MakePageLabel(Client(), IDC_CHANGES_LABEL, {326, 228, 302, 16},
+                          since.isEmpty() ? GetLangText("IDS_HISTORY_PROGRESS") : since);
+    changes_ = report::MakeResultText(Client(), IDC_CHANGES, {326, 246, 302, 152});
+    changes_->setPlainText(lines.isEmpty() ? GetLangText("IDS_FOLLOWUP_NO_CHANGE")
+                                           : lines.join("\n\n"));
+    save_ =
+        report::MakeActionButton(Client(), IDC_SAVE, {440, 404, 69, 18}, GetLangText("IDS_SAVE"));
+    print_ =
+        report::MakeActionButton(Client(), IDC_PRINT, {559, 404, 69, 18}, GetLangText("IDS_PRINT"));
+    report::ApplyPageFonts(this);
+    title->setFont(theApp.ReportFont);
+    for (int i = 0; i < 3; ++i)
+        charts_[static_cast<size_t>(i)]->Show(kFigures[i], report::SeriesOf(visits, kFigures[i]));
+    page_->SetActionButtons({save_, print_});
+    page_->SetSavedTip(report::SavedTip::SavedTo);
+    connect(save_, &QPushButton::clicked, this, &CProgressReportDlg::OnSave);
+    connect(print_, &QPushButton::clicked, this, &CProgressReportDlg::OnPrint);
+}
+
+CProgressReportDlg::~CProgressReportDlg() = default;
+
+void CProgressReportDlg::OnSave() {
+    static_cast<void>(page_->Save({}));
+}
+
+void CProgressReportDlg::OnPrint() {
+    page_->Print();
+}

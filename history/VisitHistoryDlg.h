@@ -1,0 +1,93 @@
+#pragma once
+// A customer's visits (from the customer register): every examination kept
+// for the customer, newest first, with its spots and figures; the selected
+// visit's measurements with their 95 % intervals and scales, its pictures
+// and its pages, which open in the desktop's viewer; the progress of each
+// spot over the visits as a chart; the follow-up comparison of two visits;
+// the progress page; and the deletion of a visit after confirmation (its
+// files stay in the customer's folder unless the operator asks otherwise,
+// and a file another visit still names always stays).
+
+#include "records/CustomerRecord.h"
+#include "records/VisitStore.h"
+#include "skin/SkinnedDialogFrame.h"
+
+#include <vector>
+
+class CMyListCtrl;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace history {
+class ProgressChart;
+}
+
+class CVisitHistoryDlg : public CSkinnedDialogFrame {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IDC_CUSTOMER = 1300,
+        IDC_VISITS = 1301,
+        IDC_MEASUREMENTS_LABEL = 1302,
+        IDC_MEASUREMENTS = 1303,
+        IDC_PICTURES_LABEL = 1304,
+        IDC_PICTURES = 1305,
+        IDC_PAGES_LABEL = 1306,
+        IDC_PAGES = 1307,
+        IDC_PROGRESS_LABEL = 1308,
+        IDC_FIGURE = 1309,
+        IDC_CHART = 1310,
+        IDC_OPEN_PICTURE = 1311,
+        IDC_OPEN_PAGE = 1312,
+        IDC_COMPARE = 1313,
+        IDC_PROGRESS_PAGE = 1314,
+        IDC_DELETE = 1315,
+    };
+
+    // `store` must outlive the window.
+    CVisitHistoryDlg(const CustomerRecord& customer, records::VisitStore& store,
+                     QWidget* parent = nullptr);
+
+    // The visits as read, newest first.
+    const std::vector<records::Visit>& Visits() const { return visits_; }
+    // Reads the visits again and shows them (the selection goes to the first).
+    void Reload();
+    // Selects visit `index` (newest first) and shows it.
+    void SelectVisit(int index);
+    int SelectedVisit() const;
+
+    void OnOpenPicture();
+    void OnOpenPage();
+    void OnCompare();
+    void OnProgressPage();
+    // Asks, removes the visit and, when asked to, its files.
+    void OnDelete();
+
+    CMyListCtrl* VisitList() const { return visits_list_; }
+    CMyListCtrl* MeasurementList() const { return measurements_; }
+    QListWidget* PictureStrip() const { return pictures_; }
+    CMyListCtrl* PageList() const { return pages_; }
+    history::ProgressChart* Chart() const { return chart_; }
+    QComboBox* FigureChoice() const { return figure_; }
+
+private:
+    void ShowVisit(int index);
+    void ShowChart();
+    // Opens `path` in the desktop's viewer; a tip when it is gone.
+    void OpenFile(const std::string& path);
+    // The visit's files that no other visit names.
+    std::vector<std::string> FilesOnlyOf(const records::Visit& visit) const;
+
+    CustomerRecord customer_;
+    records::VisitStore& store_;
+    std::vector<records::Visit> visits_;
+    QLabel* title_ = nullptr;
+    CMyListCtrl* visits_list_ = nullptr;
+    CMyListCtrl* measurements_ = nullptr;
+    QListWidget* pictures_ = nullptr;
+    CMyListCtrl* pages_ = nullptr;
+    QComboBox* figure_ = nullptr;
+    history::ProgressChart* chart_ = nullptr;
+};
