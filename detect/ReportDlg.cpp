@@ -191,10 +191,9 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
                                       GetLangText("IDS_PRINT"));
     QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 651, 24},
                                           GetLangText("IDS_REPORT"), Qt::AlignCenter);
-    scaleNote_ =
-        report::MakePageLabel(Client(), IDC_SCALE_NOTE,
-                              changes.isEmpty() ? kScaleNote : kScaleNoteBesideChanges,
-                              ScaleNoteOf(session_), Qt::AlignRight | Qt::AlignVCenter);
+    scaleNote_ = report::MakePageLabel(Client(), IDC_SCALE_NOTE,
+                                       changes.isEmpty() ? kScaleNote : kScaleNoteBesideChanges,
+                                       ScaleNoteOf(session_), Qt::AlignRight | Qt::AlignVCenter);
     scaleNote_->setVisible(!scaleNote_->text().isEmpty());
     report::UseDialogFont(scaleNote_); // small print
     report::ApplyPageFonts(this);

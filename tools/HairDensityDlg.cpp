@@ -162,7 +162,7 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
             QStringLiteral(" (<%1 µm)").arg(std::lround(thinLimitMm_ * 1000))};
     for (int i = 0; i < static_cast<int>(std::size(kAnalysisRows)); ++i) {
         const int top = kAnalysisTop + i * kAnalysisStep;
-        MakePageLabel(Client(), kAnalysisRows[i].labelId, {565, top, 82, 12}, analysisCaptions[i]);
+        MakePageLabel(Client(), kAnalysisRows[i].labelId, {563, top, 87, 12}, analysisCaptions[i]);
         MakeResultField(kAnalysisRows[i].fieldId, {567, top + 13, 75, 15});
     }
     histogram_ = new tools::DiameterHistogram(Client());

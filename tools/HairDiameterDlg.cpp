@@ -14,9 +14,12 @@
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +139,17 @@ CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
     const QFont legendFont = LanguageFont(theApp.LanguageIndex, 13);
     for (QLabel* label : legend)
         label->setFont(legendFont);
+    // Each band's name and rule as wide as their texts, from either edge.
+    const QFontMetrics legendMetrics(legendFont);
+    for (QLabel* label : legend) {
+        QRect box = label->geometry();
+        const int width = std::min(box.width(), legendMetrics.horizontalAdvance(label->text()) + 4);
+        if (label->alignment() & Qt::AlignRight)
+            box.setLeft(box.right() + 1 - width);
+        else
+            box.setWidth(width);
+        label->setGeometry(box);
+    }
     status_->setFont(legendFont);
 
     if (!pictures_.Empty()) {

@@ -12,6 +12,7 @@
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -21,7 +22,7 @@ namespace tools {
 
 namespace {
 
-constexpr int kScaleNoteFontHeight = 13;
+constexpr int kScaleNoteFontHeight = 13, kSmallestScaleNoteFont = 9;
 
 // Marks the page's render for the time of a save or print.
 class PageRender {
@@ -99,9 +100,26 @@ QLabel* ToolWindow::MakeScaleNote(const QRect& dlu, int id) {
 }
 
 void ToolWindow::ShowScaleNote() {
-    if (scaleNote_)
-        scaleNote_->setText(QString::fromStdString(
-            report::ScaleNote({report::UsedScale(SelectedScale())}, CurrentLanguage())));
+    if (!scaleNote_)
+        return;
+    scaleNote_->setText(QString::fromStdString(
+        report::ScaleNote({report::UsedScale(SelectedScale())}, CurrentLanguage())));
+    FitScaleNote();
+}
+
+void ToolWindow::FitScaleNote() {
+    // Small print in a corner beside the header: the longer languages take
+    // a smaller font rather than run over what lies below.
+    QFont font;
+    for (int height = kScaleNoteFontHeight; height >= kSmallestScaleNoteFont; --height) {
+        font = LanguageFont(theApp.LanguageIndex, height);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, scaleNote_->width(), 10000), Qt::TextWordWrap | scaleNote_->alignment(),
+            scaleNote_->text());
+        if (needed.height() <= scaleNote_->height())
+            break;
+    }
+    scaleNote_->setFont(font);
 }
 
 void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
@@ -125,7 +143,7 @@ void ToolWindow::FinishPage(QWidget* firstFocus) {
     report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
     // The note is small print beside the header.
     if (scaleNote_)
-        scaleNote_->setFont(LanguageFont(theApp.LanguageIndex, kScaleNoteFontHeight));
+        FitScaleNote();
     if (firstFocus)
         firstFocus->setFocus();
 }

@@ -169,6 +169,7 @@ protected:
 
 private:
     void ShowScaleNote();
+    void FitScaleNote();
 
     session::ExamSession& session_;
     report::ReportPage page_;

@@ -19,7 +19,9 @@
 #include "history/FollowUpView.h"
 #include "history/ProgressReportDlg.h"
 #include "history/VisitHistoryDlg.h"
+#include "optics/CalibrationStore.h"
 #include "platform/IniProfile.h"
+#include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/ProductListDlg.h"
@@ -29,9 +31,11 @@
 #include "relaykit/RelayKit.h"
 #include "report/PageHeaderControls.h"
 #include "report/PresetsFile.h"
+#include "settings/CalibrationDlg.h"
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
+#include "settings/Setup_CalibrationDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
@@ -41,6 +45,7 @@
 #include "shell/ShippedPictures.h"
 #include "shell/TipDlg.h"
 #include "shell/VelarixApp.h"
+#include "skin/MyListCtrl.h"
 #include "tests/album/Album.h"
 #include "tests/detect/DetectScreenSamples.h"
 #include "tests/exam/ExamTestSupport.h"
@@ -51,13 +56,18 @@
 #include "tests/streamkit/SimProcess.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
+#include "tests/synthetic/MicrometerPicture.h"
 #include "tests/tools/ToolTestSupport.h"
+#include "tools/FigureTexts.h"
+#include "tools/HairDensity.h"
 #include "tools/HairDensityDlg.h"
 #include "tools/HairDiameterDlg.h"
+#include "tools/HairMeasure.h"
 #include "tools/HairOffDlg.h"
 #include "tools/VelarixPicDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -133,6 +143,36 @@ protected:
 };
 
 class AlbumWindows : public TestWithParam<AlbumLanguage> {};
+
+// What the density and diameter windows leave for the overall report after
+// measuring at a calibrated scale: each figure with its interval (the
+// density's borderline), and the measurements behind them.
+void MeasuredAtACalibratedScale(session::ExamSession& session) {
+    const optics::Scale scale =
+        optics::Scale::Calibrated(optics::Magnification::X50, 8.533, 0.004, "2027-01-03");
+    const tools::TextLookup text = [](std::string_view key) { return GetLangTextUtf8(key); };
+    const analysis::Measured density{1.24, 0.06}, diameter{0.072, 0.002}, length{12.4, 0.03};
+    const auto measured = [&](tools::MeasureKind kind, const analysis::Measured& figure) {
+        return tools::FindingFigureText(
+            tools::MeasureRatingKey(kind, tools::RateMeasure(figure.value)),
+            tools::RateMeasureFigure(figure).borderline, analysis::FormatWithUncertainty(figure, 2),
+            "mm", text);
+    };
+    session.ChangeFindings([&](session::ExamFindings& findings) {
+        findings.DensityText =
+            tools::FindingFigureText(tools::DensityRatingKey(tools::RateDensity(density.value)),
+                                     tools::RateDensityFigure(density).borderline,
+                                     analysis::FormatWithUncertainty(density, 2), "/mm²", text);
+        findings.DiameterText = measured(tools::MeasureKind::Diameter, diameter);
+        findings.LengthText = measured(tools::MeasureKind::Length, length);
+    });
+    session.AddMeasurement(
+        session::MeasuredWith(session::MeasurementKind::Density, density.value, density.u, scale));
+    session.AddMeasurement(session::MeasuredWith(session::MeasurementKind::Diameter, diameter.value,
+                                                 diameter.u, scale));
+    session.AddMeasurement(
+        session::MeasuredWith(session::MeasurementKind::Length, length.value, length.u, scale));
+}
 
 } // namespace
 
@@ -284,7 +324,7 @@ TEST_P(AlbumTools, TheFourTools) {
         w.VellusMode()->setChecked(true);
         for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
             w.MarkAt(p);
-        EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam(), {w.Client()}));
     }
     {
         SelectPicture(ScalpPicture(640, 480, 4), "2024-03-15 14-21-05.jpg");
@@ -302,21 +342,21 @@ TEST_P(AlbumTools, TheFourTools) {
         w.LengthMode()->setChecked(true);
         drag({60, 380}, {300, 330});
         w.DiameterMode()->setChecked(true);
-        EXPECT_TRUE(AlbumShot(&w, "tool_diameter", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_diameter", GetParam(), {w.Client()}));
     }
     {
         SelectPicture(ScalpPicture(640, 480, 5), "2024-03-15 14-22-05.jpg");
         CHairOffDlg w(*session_);
         Name(w.Header());
         EXPECT_TRUE(w.ChooseAt(w.PatternRect(4).center()));
-        EXPECT_TRUE(AlbumShot(&w, "tool_hairloss", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_hairloss", GetParam(), {w.Client()}));
     }
     {
         // Four snapshots: the three above and one more.
         WritePicture(Customer(), "2024-03-15 14-23-05.jpg", ScalpPicture(640, 480, 23));
         CVelarixPicDlg w(*session_);
         Name(w.Header());
-        EXPECT_TRUE(AlbumShot(&w, "tool_comparison", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_comparison", GetParam(), {w.Client()}));
     }
 }
 
@@ -354,11 +394,12 @@ TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
     {
         ScreenFixture f(s);
         f.CompleteExamination(s);
+        MeasuredAtACalibratedScale(f.Session());
         CReportDlg report(f.Session());
         report.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
         report.Advice()->setPlainText(QString::fromUtf8(s.advice));
-        EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam()));
+        EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam(), {report.Client()}));
         report.hide();
 
         // Examined before: the change at the crown and the front since then.
@@ -380,7 +421,8 @@ TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
         since.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&since));
         since.Advice()->setPlainText(QString::fromUtf8(s.advice));
-        EXPECT_TRUE(AlbumShot(&since, "overall_report_since_last_visit", GetParam()));
+        EXPECT_TRUE(
+            AlbumShot(&since, "overall_report_since_last_visit", GetParam(), {since.Client()}));
 
         CKnowLedgeDlg viewer;
         viewer.show();
@@ -417,6 +459,46 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
     EXPECT_TRUE(AlbumShot(&window, "settings_hairoff", GetParam(), {window.HairOffPage()}));
     window.ChooseTab(CSetupDlg::IDC_TAB_REPORT);
     EXPECT_TRUE(AlbumShot(&window, "settings_report", GetParam(), {window.ReportPage()}));
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+// The calibration window as the examination window opens it (the lines
+// found on a 50X snapshot, a 200X calibration stored), and the settings
+// window's tab listing both magnifications.
+TEST_P(AlbumWindows, CalibrationWindowAndTab) {
+    constexpr const char* kCamera = "usb:1b3f:2247:0001";
+    TestDataFolder data(GetParam().index);
+    ModalDriver boxes;
+    optics::CalibrationStore store(theApp.ProgramFolder);
+    ASSERT_TRUE(store.Load());
+    const std::string folder = platform::JoinPath(theApp.GuestImageRoot, "Guest");
+    ASSERT_TRUE(platform::MakeDirectories(folder));
+    const std::string at200 = platform::JoinPath(folder, "2024-03-15 14-10-05.jpg");
+    const std::string at50 = platform::JoinPath(folder, "2024-03-15 14-12-30.jpg");
+    ASSERT_TRUE(cv::imwrite(at200, synthetic::SnapshotOfMicrometer(300, 0.1, 4)));
+    ASSERT_TRUE(cv::imwrite(at50, synthetic::SnapshotOfMicrometer(75)));
+    {
+        settings::CalibrationContext context;
+        context.store = &store;
+        context.cameras = {kCamera};
+        context.cameraFixed = true;
+        context.magnification = optics::Magnification::X200;
+        context.selectedPicture = at200;
+        CCalibrationDlg window(context);
+        window.show();
+        window.Page()->OnSelectedPicture();
+        ASSERT_TRUE(window.Page()->Accept());
+        window.Page()->MagnificationBox()->setCurrentIndex(0);
+        ASSERT_TRUE(window.Page()->UsePicture(at50));
+        EXPECT_TRUE(AlbumShot(&window, "calibration", GetParam(), {window.Page()}));
+        ASSERT_TRUE(window.Page()->Accept());
+    }
+    CSetupDlg settings(nullptr, &store);
+    settings.show();
+    settings.ChooseTab(CSetupDlg::IDC_TAB_CALIBRATION);
+    settings.CalibrationPage()->StoredList()->selectRow(0);
+    EXPECT_TRUE(
+        AlbumShot(&settings, "settings_calibration", GetParam(), {settings.CalibrationPage()}));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 

@@ -42,15 +42,7 @@ constexpr const char* kAddress = "127.0.6.41";
 constexpr const char* kCamera = "wifi:127.0.6.41";
 
 cv::Mat Micrometer(double pxPerMm, std::uint64_t seed) {
-    synthetic::MicrometerScene s;
-    s.pxPerMm = pxPerMm;
-    s.divisionMm = 0.1;
-    s.angleDeg = -6.0;
-    s.indexAtCentre = 48.3;
-    s.degradation.blurSigmaPx = 0.7;
-    s.degradation.noiseSd = 0.01;
-    s.degradation.seed = s.seed = seed;
-    return synthetic::DrawMicrometer(s);
+    return synthetic::SnapshotOfMicrometer(pxPerMm, 0.1, seed, -6.0, 0, 0);
 }
 
 class CalibrationFromExamTest : public DataFolderTest {

@@ -41,20 +41,9 @@ constexpr const char* kCamera = "usb:1b3f:2247:0001";
 
 // A slide of 10 mm in 0.1 mm under the camera, `pxPerMm` pixels per
 // millimetre on a 640 x 480 picture, turned a little, with a camera's
-// blur, noise and JPEG.
+// blur, noise, dust and JPEG.
 cv::Mat Micrometer(double pxPerMm, double divisionMm = 0.1, std::uint64_t seed = 2) {
-    synthetic::MicrometerScene s;
-    s.pxPerMm = pxPerMm;
-    s.divisionMm = divisionMm;
-    s.angleDeg = 7.0;
-    s.indexAtCentre = 48.3;
-    s.degradation.blurSigmaPx = 0.7;
-    s.degradation.noiseSd = 0.01;
-    s.degradation.jpegQuality = 85;
-    s.degradation.dustSpecks = 3;
-    s.degradation.seed = seed;
-    s.seed = seed;
-    return synthetic::DrawMicrometer(s);
+    return synthetic::SnapshotOfMicrometer(pxPerMm, divisionMm, seed);
 }
 
 class CalibrationPageTest : public DataFolderTest {
