@@ -12,7 +12,6 @@
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,7 +21,7 @@ namespace tools {
 
 namespace {
 
-constexpr int kScaleNoteFontHeight = 13, kSmallestScaleNoteFont = 9;
+constexpr int kScaleNoteFontHeight = 13;
 
 // Marks the page's render for the time of a save or print.
 class PageRender {
@@ -104,22 +103,7 @@ void ToolWindow::ShowScaleNote() {
         return;
     scaleNote_->setText(QString::fromStdString(
         report::ScaleNote({report::UsedScale(SelectedScale())}, CurrentLanguage())));
-    FitScaleNote();
-}
-
-void ToolWindow::FitScaleNote() {
-    // Small print in a corner beside the header: the longer languages take
-    // a smaller font rather than run over what lies below.
-    QFont font;
-    for (int height = kScaleNoteFontHeight; height >= kSmallestScaleNoteFont; --height) {
-        font = LanguageFont(theApp.LanguageIndex, height);
-        const QRect needed = QFontMetrics(font).boundingRect(
-            QRect(0, 0, scaleNote_->width(), 10000), Qt::TextWordWrap | scaleNote_->alignment(),
-            scaleNote_->text());
-        if (needed.height() <= scaleNote_->height())
-            break;
-    }
-    scaleNote_->setFont(font);
+    report::FitSmallPrint(scaleNote_, kScaleNoteFontHeight);
 }
 
 void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
@@ -143,7 +127,7 @@ void ToolWindow::FinishPage(QWidget* firstFocus) {
     report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
     // The note is small print beside the header.
     if (scaleNote_)
-        FitScaleNote();
+        report::FitSmallPrint(scaleNote_, kScaleNoteFontHeight);
     if (firstFocus)
         firstFocus->setFocus();
 }

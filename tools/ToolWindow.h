@@ -169,7 +169,6 @@ protected:
 
 private:
     void ShowScaleNote();
-    void FitScaleNote();
 
     session::ExamSession& session_;
     report::ReportPage page_;
