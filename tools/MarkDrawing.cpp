@@ -161,6 +161,13 @@ cv::Rect PlaceLabel(const DragMeasurement& m, cv::Size picture, const std::vecto
             for (int y : {row == 0 ? first.y : up, down})
                 places.emplace_back(x, y, w, h);
     }
+    // A label wider than the room on either side of its point (a long
+    // figure with its ± near the picture's middle): the same rows, moved
+    // just inside the picture's edge.
+    const int rightMost = std::max(0, picture.width - w);
+    for (size_t i = 0, n = places.size(); i < n; ++i)
+        if (places[i].x < 0 || places[i].x > rightMost)
+            places.emplace_back(std::clamp(places[i].x, 0, rightMost), places[i].y, w, h);
     // The measurement's own line (a diameter's small circle may touch its
     // label, which stands at the drag start, on the circle).
     const auto clearOfOwnMarks = [&](const cv::Rect& place) {

@@ -85,7 +85,8 @@ void DrawShafts(cv::Mat& picture, const std::vector<std::vector<cv::Point2f>>& p
 // point, above and right of it, when that is inside the picture, clear of
 // every box of `taken` and of the measurement's own line; else
 // the first of the places around the point that is (at the last, one
-// clear of the other labels only).
+// clear of the other labels only); a label wider than the room on either
+// side of its point is moved in from the picture's edge.
 cv::Rect PlaceLabel(const DragMeasurement& measurement, cv::Size picture,
                     const std::vector<cv::Rect>& taken, MarkScale scale = {});
 

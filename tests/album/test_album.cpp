@@ -335,10 +335,15 @@ TEST_P(AlbumTools, TheFourTools) {
             w.PressAt(o + from);
             w.MoveTo(o + (from + to) / 2);
             w.MoveTo(o + to);
-            w.ReleaseAt(o + to);
+            return w.ReleaseAt(o + to);
         };
-        drag({150, 120}, {163, 127});
-        drag({330, 260}, {344, 262});
+        // Short drags across the picture until three of them crossed one
+        // hair each (the picture is always the same: so are the three).
+        int measured = 0;
+        for (int y = 40; y < 440 && measured < 3; y += 37)
+            for (int x = 60; x < 600 && measured < 3; x += 53)
+                measured += drag({x, y - 14}, {x + 4, y + 14}) ? 1 : 0;
+        EXPECT_EQ(measured, 3);
         w.LengthMode()->setChecked(true);
         drag({60, 380}, {300, 330});
         w.DiameterMode()->setChecked(true);

@@ -180,6 +180,8 @@ TEST(MarkDrawing, LabelsStandClearOfEachOtherAndInsideThePicture) {
         Measured(MeasureKind::Length, {600, 500}, {600, 500}, "l=0.00 mm"),
         Measured(MeasureKind::Diameter, {1270, 5}, {1275, 20}, "d=0.03 mm"),
         Measured(MeasureKind::Length, {2, 950}, {10, 958}, "l=0.02 mm"),
+        // Wider than the room on either side of its point.
+        Measured(MeasureKind::Diameter, {700, 30}, {704, 60}, "d=0.113 ± 0.011 mm"),
     };
     for (const DragMeasurement& m : drags) {
         pictures.ShowDrag(m);
@@ -188,6 +190,9 @@ TEST(MarkDrawing, LabelsStandClearOfEachOtherAndInsideThePicture) {
     const std::vector<cv::Rect>& labels = pictures.KeptLabels();
     ASSERT_EQ(labels.size(), std::size(drags));
     const cv::Rect inside(0, 0, 1280, 960);
+    // (the last one is indeed wider than the room either side of its point)
+    EXPECT_GT(labels.back().width, 1280 - 700);
+    EXPECT_GT(labels.back().width, 700);
     for (size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(labels[i] & inside, labels[i]) << i;
         for (size_t j = 0; j < i; ++j)
