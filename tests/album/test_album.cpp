@@ -316,6 +316,11 @@ TEST_P(AlbumWindows, HistoryFollowUpAndProgress) {
 
 TEST_P(AlbumTools, TheFourTools) {
     {
+        // Counted with the camera's calibration at 50X; the diameters below
+        // on the nominal scale.
+        const CalibratedAt50X calibrated;
+        session_->SetScaleBook(&calibrated);
+        session_->SetCamera("usb:1b3f:2247:0001");
         SelectPicture(ScalpPicture(640, 480, 3), "2024-03-15 14-20-05.jpg");
         CHairDensity w(*session_);
         Name(w.Header());
@@ -325,6 +330,7 @@ TEST_P(AlbumTools, TheFourTools) {
         for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
             w.MarkAt(p);
         EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam(), {w.Client()}));
+        session_->SetScaleBook(nullptr);
     }
     {
         SelectPicture(ScalpPicture(640, 480, 4), "2024-03-15 14-21-05.jpg");

@@ -22,16 +22,6 @@
 
 namespace {
 
-// Every camera calibrated at 50X to 8.00 ± 0.02 mm across.
-class CalibratedBook : public optics::ScaleBook {
-public:
-    optics::Scale ScaleFor(const std::string&, optics::Magnification m) const override {
-        if (m == optics::Magnification::X50)
-            return optics::Scale::Calibrated(m, 8.0, 0.02, "2027-01-03");
-        return optics::Scale::Nominal(m);
-    }
-};
-
 class DiameterWindowTest : public ToolTest {
 protected:
     QSize FrameSize() {
@@ -308,7 +298,7 @@ TEST_F(DiameterWindowTest, ThePageNamesTheScaleItMeasuresWith) {
     EXPECT_TRUE(nominalNote.contains(GetLangText("IDS_SCALE_NOTE_NOMINAL")));
     EXPECT_TRUE(nominalNote.contains(GetLangText("IDS_PLUSMINUS_95_NOMINAL")));
 
-    const CalibratedBook book;
+    const CalibratedAt50X book;
     session_->SetScaleBook(&book);
     session_->SetCamera("usb:1b3f:2247:0001");
     auto w = Open();
