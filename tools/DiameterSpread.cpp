@@ -15,6 +15,11 @@ std::string MeanText(const DiameterSpread& spread) {
     return analysis::FormatWithUncertainty({spread.meanMm, spread.meanU}, 3);
 }
 
+// In per cent, whole: "40 ± 33".
+std::string ThinShareFigure(const DiameterSpread& spread) {
+    return analysis::FormatWithUncertainty({spread.thinShare * 100, spread.thinShareU * 100}, 0);
+}
+
 } // namespace
 
 DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimitMm,
@@ -35,7 +40,9 @@ DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimit
     }
     if (s.hairs > 0) {
         s.meanMm = sum / s.hairs;
-        s.thinShare = static_cast<double>(thin) / s.hairs;
+        const analysis::Measured share = analysis::ShareOf(thin, s.hairs);
+        s.thinShare = share.value;
+        s.thinShareU = share.u;
         s.meanU = AverageFigure(values)->u;
     }
     return s;
@@ -50,7 +57,7 @@ std::string MeanDiameterText(const DiameterSpread& spread) {
 std::string ThinShareText(const DiameterSpread& spread) {
     if (spread.hairs == 0)
         return {};
-    return FormatInt(std::lround(spread.thinShare * 100)) + " %";
+    return ThinShareFigure(spread) + " %";
 }
 
 std::string SpreadFinding(const DiameterSpread& spread, double thinLimitMm,
@@ -66,7 +73,7 @@ std::string SpreadFinding(const DiameterSpread& spread, double thinLimitMm,
     };
     put("%1", mean);
     put("%2", FormatInt(std::lround(thinLimitMm * 1000)));
-    put("%3", FormatInt(std::lround(spread.thinShare * 100)));
+    put("%3", ThinShareFigure(spread));
     return s;
 }
 

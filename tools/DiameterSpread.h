@@ -23,7 +23,8 @@ struct DiameterSpread {
     // Standard uncertainty of the mean: the hairs' spread (s / sqrt N) and
     // the scale's; 0 for fewer than two hairs on the nominal scale.
     double meanU = 0;
-    double thinShare = 0; // 0..1
+    double thinShare = 0;  // 0..1
+    double thinShareU = 0; // its standard uncertainty (analysis::ShareOf)
     std::array<int, kSpreadBins> bins{};
 };
 

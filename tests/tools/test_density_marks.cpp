@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using tools::DensityMark;
@@ -72,6 +74,8 @@ TEST(DiameterSpread, MeanThinShareAndBinsOfTenMicrometres) {
     EXPECT_EQ(s.hairs, 5); // no diameter, no hair
     EXPECT_NEAR(s.meanMm, (0.025 + 0.035 + 0.060 + 0.080 + 0.130) / 5, 1e-12);
     EXPECT_NEAR(s.thinShare, 0.4, 1e-12);
+    // Two thin of five: known to the Agresti-Coull spread, sqrt(4/9 5/9 / 9).
+    EXPECT_NEAR(s.thinShareU, std::sqrt(20.0 / 729), 1e-12);
     EXPECT_EQ(s.bins[2], 1);
     EXPECT_EQ(s.bins[3], 1);
     EXPECT_EQ(s.bins[6], 1);
@@ -80,8 +84,9 @@ TEST(DiameterSpread, MeanThinShareAndBinsOfTenMicrometres) {
     // The mean of hairs this far apart is known to s / sqrt(5) = 0.019 mm.
     EXPECT_NEAR(s.meanU, 0.0186682, 1e-6);
     EXPECT_EQ(tools::MeanDiameterText(s), "0.07 ± 0.04 mm");
-    EXPECT_EQ(tools::ThinShareText(s), "40 %");
-    EXPECT_EQ(tools::SpreadFinding(s, 0.040, FakeText), "mean 0.07 ± 0.04 mm, below 40 µm 40 %");
+    EXPECT_EQ(tools::ThinShareText(s), "40 ± 32 %");
+    EXPECT_EQ(tools::SpreadFinding(s, 0.040, FakeText),
+              "mean 0.07 ± 0.04 mm, below 40 µm 40 ± 32 %");
     // Hairs alike, on a calibrated scale of 1 %: the scale's part stays.
     const tools::DiameterSpread alike =
         tools::SpreadOf(std::vector<double>(50, 0.080), 0.040, 0.01);

@@ -175,7 +175,8 @@ TEST_F(DensityProposalTest, ShowsAndSavesTheSpreadOfTheDiameters) {
     EXPECT_EQ(spread.hairs, 4); // every shaft, rooted inside or not
     EXPECT_NEAR(spread.meanMm, (0.085 + 0.075 + 0.024 + 0.070) / 4, 0.012);
     EXPECT_NEAR(spread.thinShare, 0.25, 1e-9); // the vellus hair
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "25 %");
+    // One of four, with its 95 % interval (Agresti-Coull: 1.96 sqrt(3/8 5/8 / 8)).
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "25 ± 34 %");
     EXPECT_TRUE(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).endsWith(" mm"));
     auto* histogram = w->findChild<tools::DiameterHistogram*>(
         "idc" + QString::number(CHairDensity::IDC_HISTOGRAM));
@@ -188,7 +189,7 @@ TEST_F(DensityProposalTest, ShowsAndSavesTheSpreadOfTheDiameters) {
               GetLangText("IDS_TFMD_SPREAD_FINDING")
                   .arg(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).chopped(3))
                   .arg(40)
-                  .arg(25));
+                  .arg(QStringLiteral("25 ± 34")));
 }
 
 TEST_F(DensityProposalTest, APictureWithoutHairProposesNoneAndSaysSo) {
@@ -246,6 +247,7 @@ TEST_F(DensityProposalTest, TheVellusAndThinHairLimitsAreSettings) {
     ASSERT_TRUE(w->Propose());
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), "3");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "0");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "75 %"); // all but the 85 µm hair
+    // All but the 85 µm hair.
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "75 ± 34 %");
     EXPECT_TRUE(w->findChild<QLabel*>("idc1165")->text().contains("80"));
 }
