@@ -21,7 +21,6 @@
 #include "history/VisitHistoryDlg.h"
 #include "optics/CalibrationStore.h"
 #include "platform/IniProfile.h"
-#include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/ProductListDlg.h"
@@ -31,7 +30,6 @@
 #include "relaykit/RelayKit.h"
 #include "report/PageHeaderControls.h"
 #include "report/PresetsFile.h"
-#include "settings/CalibrationDlg.h"
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
@@ -53,10 +51,10 @@
 #include "tests/history/HistoryScenes.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/settings/CalibrationScenes.h"
 #include "tests/streamkit/SimProcess.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
-#include "tests/synthetic/MicrometerPicture.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/FigureTexts.h"
 #include "tools/HairDensity.h"
@@ -477,32 +475,15 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
 // found on a 50X snapshot, a 200X calibration stored), and the settings
 // window's tab listing both magnifications.
 TEST_P(AlbumWindows, CalibrationWindowAndTab) {
-    constexpr const char* kCamera = "usb:1b3f:2247:0001";
     TestDataFolder data(GetParam().index);
     ModalDriver boxes;
     optics::CalibrationStore store(theApp.ProgramFolder);
     ASSERT_TRUE(store.Load());
-    const std::string folder = platform::JoinPath(theApp.GuestImageRoot, "Guest");
-    ASSERT_TRUE(platform::MakeDirectories(folder));
-    const std::string at200 = platform::JoinPath(folder, "2024-03-15 14-10-05.jpg");
-    const std::string at50 = platform::JoinPath(folder, "2024-03-15 14-12-30.jpg");
-    ASSERT_TRUE(cv::imwrite(at200, synthetic::SnapshotOfMicrometer(300, 0.1, 4)));
-    ASSERT_TRUE(cv::imwrite(at50, synthetic::SnapshotOfMicrometer(75)));
     {
-        settings::CalibrationContext context;
-        context.store = &store;
-        context.cameras = {kCamera};
-        context.cameraFixed = true;
-        context.magnification = optics::Magnification::X200;
-        context.selectedPicture = at200;
-        CCalibrationDlg window(context);
-        window.show();
-        window.Page()->OnSelectedPicture();
-        ASSERT_TRUE(window.Page()->Accept());
-        window.Page()->MagnificationBox()->setCurrentIndex(0);
-        ASSERT_TRUE(window.Page()->UsePicture(at50));
-        EXPECT_TRUE(AlbumShot(&window, "calibration", GetParam(), {window.Page()}));
-        ASSERT_TRUE(window.Page()->Accept());
+        const auto window = CalibrationWindowWithLinesFound(store);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(AlbumShot(window.get(), "calibration", GetParam(), {window->Page()}));
+        ASSERT_TRUE(window->Page()->Accept());
     }
     CSetupDlg settings(nullptr, &store);
     settings.show();

@@ -17,6 +17,7 @@
 #include "shell/VelarixApp.h"
 #include "skin/GdipButton.h"
 #include "skin/MyListCtrl.h"
+#include "tests/settings/CalibrationScenes.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/Screenshot.h"
@@ -357,24 +358,9 @@ TEST_P(CalibrationScreens, TheWindowIsTidyInEveryLanguage) {
     ModalDriver boxes;
     optics::CalibrationStore store(theApp.ProgramFolder);
     ASSERT_TRUE(store.Load());
-    const std::string folder = platform::JoinPath(theApp.GuestImageRoot, "Guest");
-    ASSERT_TRUE(platform::MakeDirectories(folder));
-    const std::string earlier = platform::JoinPath(folder, "earlier.jpg");
-    const std::string slide = platform::JoinPath(folder, "slide.jpg");
-    ASSERT_TRUE(cv::imwrite(earlier, Micrometer(300, 0.1, 4)));
-    ASSERT_TRUE(cv::imwrite(slide, Micrometer(75)));
-    settings::CalibrationContext context;
-    context.store = &store;
-    context.cameras = {kCamera};
-    context.cameraFixed = true;
-    context.magnification = Magnification::X200;
-    context.selectedPicture = earlier;
-    CCalibrationDlg window(context);
-    window.show();
-    window.Page()->OnSelectedPicture();
-    ASSERT_TRUE(window.Page()->Accept());
-    window.Page()->MagnificationBox()->setCurrentIndex(0);
-    ASSERT_TRUE(window.Page()->UsePicture(slide));
+    const auto shown = CalibrationWindowWithLinesFound(store);
+    ASSERT_TRUE(shown);
+    CCalibrationDlg& window = *shown;
     for (const std::string& problem : ControlLayoutProblems(window.Page()))
         ADD_FAILURE() << GetParam().suffix << ": " << problem;
     EXPECT_TRUE(SaveScreenshot(&window, QStringLiteral("calibration_%1").arg(GetParam().suffix)));
