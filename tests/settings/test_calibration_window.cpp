@@ -6,6 +6,7 @@
 // tab, and the page laid out in all four languages.
 #include "optics/CalibrationStore.h"
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "settings/CalibrationDlg.h"
 #include "settings/CalibrationMaking.h"
@@ -33,6 +34,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -295,6 +297,38 @@ TEST_F(CalibrationPageTest, AStoredCalibrationIsShownAndDeletedAfterAsking) {
     optics::CalibrationStore again(theApp.ProgramFolder);
     ASSERT_TRUE(again.Load());
     EXPECT_TRUE(again.All().empty());
+}
+
+// A data folder that cannot be written: accepting and deleting get the
+// tip, the failure goes to the log, and the store keeps what it held.
+TEST_F(CalibrationPageTest, AStoreThatCannotBeWrittenGetsATipAndKeepsWhatItHeld) {
+    CSetup_CalibrationDlg page(Context());
+    ASSERT_TRUE(page.UsePicture(Write("slide.jpg", Micrometer(75))));
+    ASSERT_TRUE(page.Accept());
+    const optics::Calibration kept = store_.All().at(0);
+    // The store's folder becomes a plain file (as root, modes would not stop
+    // the writes).
+    std::filesystem::remove_all(store_.Folder());
+    ASSERT_TRUE(platform::WriteFileAtomically(store_.Folder(), "not a folder"));
+
+    ASSERT_TRUE(page.UsePicture(Write("slide2.jpg", Micrometer(72, 0.1, 9))));
+    EXPECT_FALSE(page.Accept());
+    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_CALIB_SAVE_FAILED"));
+    ASSERT_EQ(store_.All().size(), 1u);
+    EXPECT_DOUBLE_EQ(store_.All()[0].pxPerMm, kept.pxPerMm);
+    EXPECT_EQ(page.StoredList()->rowCount(), 1);
+
+    page.StoredList()->selectRow(0);
+    boxes_.AnswerConfirms({1});
+    EXPECT_FALSE(page.DeleteSelected());
+    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_CALIB_SAVE_FAILED"));
+    EXPECT_EQ(store_.All().size(), 1u);
+    EXPECT_EQ(page.StoredList()->rowCount(), 1);
+    EXPECT_TRUE(store_.ScaleFor(kCamera, Magnification::X50).IsCalibrated());
+    std::string log;
+    ASSERT_TRUE(platform::ReadWholeFile(platform::LogFile(), log)) << platform::LogFile();
+    EXPECT_NE(log.find("the calibration could not be stored in"), std::string::npos);
+    EXPECT_NE(log.find("the calibration could not be deleted from"), std::string::npos);
 }
 
 // The settings window's tab: the cameras known (the last examination's
