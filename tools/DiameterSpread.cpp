@@ -51,7 +51,7 @@ DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimit
 std::string MeanDiameterText(const DiameterSpread& spread) {
     if (spread.hairs == 0)
         return {};
-    return MeanText(spread) + " mm";
+    return MeanText(spread);
 }
 
 std::string ThinShareText(const DiameterSpread& spread) {

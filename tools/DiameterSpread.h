@@ -33,8 +33,9 @@ struct DiameterSpread {
 DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimitMm,
                         double scaleRelativeU = 0);
 
-// "0.072 ± 0.004 mm" (the mean's 95 % interval; "0.072 mm" without one)
-// and "12 %" as the window shows them; "" for no hair.
+// "0.072 ± 0.004" in millimetres (the mean's 95 % interval; "0.072"
+// without one; the window's caption names the unit) and "12 ± 9 %" as the
+// window shows them; "" for no hair.
 std::string MeanDiameterText(const DiameterSpread& spread);
 std::string ThinShareText(const DiameterSpread& spread);
 

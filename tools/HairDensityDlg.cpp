@@ -157,13 +157,14 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
     const QString analysisCaptions[] = {
         GetLangText("IDS_TFMD_NEED_HAIRS"),
         GetLangText("IDS_TFMD_HAIROFF_AREA") + QStringLiteral("(/mm2)"),
-        GetLangText("IDS_TFMD_OPERATE_HAIRS"), GetLangText("IDS_TFMD_MEAN_DIAMETER"),
+        GetLangText("IDS_TFMD_OPERATE_HAIRS"),
+        GetLangText("IDS_TFMD_MEAN_DIAMETER") + QStringLiteral(" (mm)"),
         GetLangText("IDS_TFMD_THIN_HAIRS") +
             QStringLiteral(" (<%1 µm)").arg(std::lround(thinLimitMm_ * 1000))};
     for (int i = 0; i < static_cast<int>(std::size(kAnalysisRows)); ++i) {
         const int top = kAnalysisTop + i * kAnalysisStep;
         MakePageLabel(Client(), kAnalysisRows[i].labelId, {563, top, 87, 12}, analysisCaptions[i]);
-        MakeResultField(kAnalysisRows[i].fieldId, {567, top + 13, 75, 15});
+        MakeResultField(kAnalysisRows[i].fieldId, {565, top + 13, 82, 15});
     }
     histogram_ = new tools::DiameterHistogram(Client());
     TagControl(histogram_, IDC_HISTOGRAM);

@@ -322,10 +322,11 @@ TEST_P(AlbumTools, TheFourTools) {
         SelectPicture(ScalpPicture(640, 480, 3), "2024-03-15 14-20-05.jpg");
         CHairDensity w(*session_);
         Name(w.Header());
-        for (const QPoint& p : Clicks(w.Mapping().Frame(), 48, 11))
-            w.MarkAt(p);
+        // The program's proposal, with the spread of the diameters it
+        // found, corrected by a few vellus hairs marked by hand.
+        EXPECT_TRUE(w.Propose());
         w.VellusMode()->setChecked(true);
-        for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
+        for (const QPoint& p : Clicks(w.Mapping().Frame(), 6, 5))
             w.MarkAt(p);
         EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam(), {w.Client()}));
         session_->SetScaleBook(nullptr);

@@ -83,7 +83,7 @@ TEST(DiameterSpread, MeanThinShareAndBinsOfTenMicrometres) {
     EXPECT_EQ(s.bins[11], 1); // 130 micrometres, in the last bin
     // The mean of hairs this far apart is known to s / sqrt(5) = 0.019 mm.
     EXPECT_NEAR(s.meanU, 0.0186682, 1e-6);
-    EXPECT_EQ(tools::MeanDiameterText(s), "0.07 ± 0.04 mm");
+    EXPECT_EQ(tools::MeanDiameterText(s), "0.07 ± 0.04");
     EXPECT_EQ(tools::ThinShareText(s), "40 ± 32 %");
     EXPECT_EQ(tools::SpreadFinding(s, 0.040, FakeText),
               "mean 0.07 ± 0.04 mm, below 40 µm 40 ± 32 %");
@@ -91,9 +91,9 @@ TEST(DiameterSpread, MeanThinShareAndBinsOfTenMicrometres) {
     const tools::DiameterSpread alike =
         tools::SpreadOf(std::vector<double>(50, 0.080), 0.040, 0.01);
     EXPECT_NEAR(alike.meanU, 0.0008, 1e-12);
-    EXPECT_EQ(tools::MeanDiameterText(alike), "0.0800 ± 0.0016 mm");
+    EXPECT_EQ(tools::MeanDiameterText(alike), "0.0800 ± 0.0016");
     // One hair states no spread.
-    EXPECT_EQ(tools::MeanDiameterText(tools::SpreadOf({0.072}, 0.040)), "0.072 mm");
+    EXPECT_EQ(tools::MeanDiameterText(tools::SpreadOf({0.072}, 0.040)), "0.072");
     // The limit is a setting.
     EXPECT_NEAR(tools::SpreadOf({0.025, 0.035, 0.060}, 0.030).thinShare, 1.0 / 3, 1e-12);
     // No hair: no figures.

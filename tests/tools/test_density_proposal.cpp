@@ -177,7 +177,9 @@ TEST_F(DensityProposalTest, ShowsAndSavesTheSpreadOfTheDiameters) {
     EXPECT_NEAR(spread.thinShare, 0.25, 1e-9); // the vellus hair
     // One of four, with its 95 % interval (Agresti-Coull: 1.96 sqrt(3/8 5/8 / 8)).
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "25 ± 34 %");
-    EXPECT_TRUE(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).endsWith(" mm"));
+    // In millimetres, as its caption says.
+    EXPECT_TRUE(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).contains(" ± "));
+    EXPECT_TRUE(w->findChild<QLabel*>("idc1163")->text().endsWith("(mm)"));
     auto* histogram = w->findChild<tools::DiameterHistogram*>(
         "idc" + QString::number(CHairDensity::IDC_HISTOGRAM));
     ASSERT_TRUE(histogram);
@@ -187,7 +189,7 @@ TEST_F(DensityProposalTest, ShowsAndSavesTheSpreadOfTheDiameters) {
     EXPECT_FALSE(Findings().DensityText.empty());
     EXPECT_EQ(QString::fromStdString(Findings().DiameterSpreadText),
               GetLangText("IDS_TFMD_SPREAD_FINDING")
-                  .arg(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).chopped(3))
+                  .arg(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER))
                   .arg(40)
                   .arg(QStringLiteral("25 ± 34")));
 }
