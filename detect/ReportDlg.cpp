@@ -34,7 +34,6 @@ constexpr int kChangesCaption = 20;
 constexpr int kChangesPerLine = 24;
 
 enum LabelId {
-    IDC_CHANGES_LABEL = 1255,
     IDC_PROBLEMS_LABEL = 1213,
     IDC_ADVICE_LABEL = 1090,
     IDC_PRODUCTS_LABEL = 1233,
@@ -118,7 +117,8 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         const records::Visit& earlier = session_.EarlierVisits().front();
         changes =
             report::SpotChangeLines(report::ChangesBetween(earlier, session::VisitSoFar(session_)));
-        since = GetLangText("IDS_REPORT_SINCE").arg(report::VisitTimeText(earlier.opening.started));
+        // The scale note says once what ± means.
+        since = GetLangText("IDS_CHANGE_SINCE").arg(report::VisitTimeText(earlier.opening.started));
     }
     const int extra = changes.isEmpty()
                           ? 0

@@ -38,6 +38,7 @@ public:
         IDC_PROBLEMS = 1254,
         IDC_ADVICE = 1067,
         IDC_PRODUCTS = 1069,
+        IDC_CHANGES_LABEL = 1255,
         IDC_CHANGES = 1256, // since the earlier visit, when there is one
         IDC_SAVE = 1072,
         IDC_PRINT = 1071,

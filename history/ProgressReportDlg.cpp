@@ -75,7 +75,9 @@ CProgressReportDlg::CProgressReportDlg(const CustomerRecord& customer,
     QStringList lines;
     QString since;
     if (visits.size() >= 2) {
-        lines = report::ChangeLines(report::ChangesBetween(visits[1], visits[0]));
+        // The scale note says once what ± means.
+        lines = report::ChangeLines(report::ChangesBetween(visits[1], visits[0]),
+                                    report::ConfidenceSaid::OnThePage);
         since =
             GetLangText("IDS_CHANGE_SINCE").arg(report::VisitTimeText(visits[1].opening.started));
     }

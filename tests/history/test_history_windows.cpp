@@ -211,6 +211,10 @@ TEST_F(HistoryWindowsTest, TheProgressPageNamesTheScalesOfItsFigures) {
         const std::string note = page.ScaleNote()->text().toStdString();
         EXPECT_TRUE(page.ScaleNote()->isVisibleTo(&page));
         EXPECT_EQ(note, calibrated + "\n" + GetLangTextUtf8("IDS_PLUSMINUS_95"));
+        // Said once: the lines of the changes leave it out.
+        EXPECT_TRUE(page.Changes()->toPlainText().contains(QStringLiteral(" ± ")));
+        EXPECT_FALSE(page.Changes()->toPlainText().contains(QStringLiteral("95 %")))
+            << page.Changes()->toPlainText().toStdString();
     }
     {
         // The calibration deleted before the later visit: nominal since.
