@@ -8,6 +8,7 @@
 #include "report/PageHeaderControls.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
+#include "report/VisitExport.h"
 #include "session/ExamSession.h"
 #include "shell/Boxes.h"
 #include "shell/DialogKit.h"
@@ -136,6 +137,8 @@ CDetect_ReportDlg::CDetect_ReportDlg(session::ExamSession& session,
         report::MakeActionButton(Client(), IDC_SAVE, {362, 386, 71, 18}, GetLangText("IDS_SAVE"));
     print_ =
         report::MakeActionButton(Client(), IDC_PRINT, {362, 409, 71, 18}, GetLangText("IDS_PRINT"));
+    pdf_ = report::MakeActionButton(Client(), IDC_PDF, {286, 386, 71, 18},
+                                    GetLangText("IDS_EXPORT_PDF"));
     choose_ = report::MakeActionButton(Client(), IDC_CHOOSE_PRODUCT, {584, 222, 69, 18},
                                        GetLangText("IDS_REPORT_GET_IMAGE"));
 
@@ -167,13 +170,14 @@ CDetect_ReportDlg::CDetect_ReportDlg(session::ExamSession& session,
     report::ApplyPageFonts(this);
     ApplyTextFonts();
 
-    page_.SetActionButtons({save_, print_, choose_});
+    page_.SetActionButtons({save_, print_, pdf_, choose_});
     // Print files carry the type as it was chosen, whatever the page shows.
     page_.SetNameText(entry_.type);
 
     connect(choose_, &QPushButton::clicked, this, &CDetect_ReportDlg::OnChooseProduct);
     connect(save_, &QPushButton::clicked, this, &CDetect_ReportDlg::OnSave);
     connect(print_, &QPushButton::clicked, this, &CDetect_ReportDlg::OnPrint);
+    connect(pdf_, &QPushButton::clicked, this, &CDetect_ReportDlg::OnPdf);
 }
 
 CDetect_ReportDlg::~CDetect_ReportDlg() = default;
@@ -253,11 +257,19 @@ void CDetect_ReportDlg::OnSave() {
         // The product as chosen, not as edited on the page.
         if (!product_.Name.empty())
             findings.Products.push_back(product_.Name);
-        report::StoreFindingText(findings.SymptomText[category], symptom);
-        report::StoreFindingPicture(findings.CategoryPicture[category], saved.picturePath);
+        // The category's picture goes with this symptom: an earlier
+        // result's picture never stands beside it.
+        report::StoreFindingResult(findings.SymptomText[category], findings.SymptomWhole[category],
+                                   findings.CategoryPicture[category], symptom, saved.picturePath);
     });
 }
 
 void CDetect_ReportDlg::OnPrint() {
     page_.Print();
+}
+
+void CDetect_ReportDlg::OnPdf() {
+    static_cast<void>(report::ExportPagePdf(
+        session_,
+        report::CategoryPage(records::IsKnowledgeCategory(entry_.category) ? entry_.category : 0)));
 }

@@ -47,6 +47,7 @@ public:
         IDC_SAVE = 1153,
         IDC_PRINT = 1241,
         IDC_CHOOSE_PRODUCT = 1207,
+        IDC_PDF = 1242,
     };
 
     // `entry`: the selected knowledge base entry (its category chooses the
@@ -59,6 +60,9 @@ public:
     void OnChooseProduct();
     void OnSave();
     void OnPrint();
+    // What the saves of this category stored, as one PDF in the
+    // customer's folder.
+    void OnPdf();
 
     const records::KnowledgeRecord& Entry() const { return entry_; }
     const std::string& PicturePath() const { return picturePath_; }
@@ -99,5 +103,6 @@ private:
     report::PictureView* productPhotoView_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* pdf_ = nullptr;
     QPushButton* choose_ = nullptr;
 };

@@ -4,11 +4,13 @@
 #include "detect/PageText.h"
 #include "platform/PictureDecode.h"
 #include "records/KnowledgeBase.h"
+#include "report/HairLimitsSetting.h"
 #include "report/PageHeaderControls.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/ScaleNote.h"
 #include "report/VisitChanges.h"
+#include "report/VisitExport.h"
 #include "report/VisitTexts.h"
 #include "session/ExamSession.h"
 #include "session/VisitValues.h"
@@ -115,8 +117,8 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
     QString since;
     if (!session_.EarlierVisits().empty()) {
         const records::Visit& earlier = session_.EarlierVisits().front();
-        changes =
-            report::SpotChangeLines(report::ChangesBetween(earlier, session::VisitSoFar(session_)));
+        changes = report::SpotChangeLines(report::ChangesBetween(
+            earlier, session::VisitSoFar(session_), report::ProgramHairLimits().thinMm));
         // The scale note says once what ± means.
         since = GetLangText("IDS_CHANGE_SINCE").arg(report::VisitTimeText(earlier.opening.started));
     }
@@ -185,7 +187,9 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         changes_ = TextField(Client(), IDC_CHANGES, {12, 408, 638, extra - kChangesCaption},
                              changes.join("\n").toStdString());
     }
-    save_ = report::MakeActionButton(Client(), IDC_SAVE, {449, 403 + extra, 69, 18},
+    pdf_ = report::MakeActionButton(Client(), IDC_PDF, {392, 403 + extra, 92, 18},
+                                    GetLangText("IDS_EXPORT_REPORT_PDF"));
+    save_ = report::MakeActionButton(Client(), IDC_SAVE, {490, 403 + extra, 69, 18},
                                      GetLangText("IDS_SAVE"));
     print_ = report::MakeActionButton(Client(), IDC_PRINT, {580, 403 + extra, 69, 18},
                                       GetLangText("IDS_PRINT"));
@@ -222,10 +226,11 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         caption->setFont(font);
     }
 
-    page_.SetActionButtons({save_, print_});
+    page_.SetActionButtons({save_, print_, pdf_});
     page_.SetSavedTip(report::SavedTip::SavedTo);
     connect(save_, &QPushButton::clicked, this, &CReportDlg::OnSave);
     connect(print_, &QPushButton::clicked, this, &CReportDlg::OnPrint);
+    connect(pdf_, &QPushButton::clicked, this, &CReportDlg::OnPdf);
 }
 
 CReportDlg::~CReportDlg() = default;
@@ -245,4 +250,8 @@ void CReportDlg::OnSave() {
 
 void CReportDlg::OnPrint() {
     page_.Print();
+}
+
+void CReportDlg::OnPdf() {
+    static_cast<void>(report::ExportSessionPdf(session_));
 }

@@ -43,6 +43,7 @@ public:
         IDC_SAVE = 1072,
         IDC_PRINT = 1071,
         IDC_SCALE_NOTE = 1105,
+        IDC_PDF = 1073,
     };
     static constexpr int kResultCount = 9;
 
@@ -51,6 +52,8 @@ public:
 
     void OnSave();
     void OnPrint();
+    // The examination so far as one PDF in the customer's folder.
+    void OnPdf();
 
     // Result i: 0 hair loss, 1 density, 2 diameter, 3 length, 4..8 the
     // detection categories 0..4.
@@ -83,4 +86,5 @@ private:
     QPlainTextEdit* changes_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* pdf_ = nullptr;
 };

@@ -163,21 +163,28 @@ void CameraSet::SetActiveCamera(std::string id) {
 
 // ---- what the sources deliver ---------------------------------------------
 
+// Each picture goes to the recording first, as the camera sent it (the
+// recording copies it into its queue), then to the frame store.
+
 void CameraSet::FrameSink(const cv::Mat& picture, long tag) {
+    recording_.OfferPicture(picture);
     frames_.Sink(picture, tag);
 }
 
 void CameraSet::HandOverFrame(cv::Mat& picture, long tag) {
+    recording_.OfferPicture(picture);
     frames_.Adopt(picture, tag);
 }
 
 capture::JpegDecodeResult CameraSet::JpegFrame(const uint8_t* data, std::size_t length, long tag,
                                                bool halfTurn) {
+    recording_.OfferJpeg(data, length, halfTurn);
     return frames_.SinkJpeg(data, length, tag, halfTurn);
 }
 
 bool CameraSet::YuyvFrame(const uint8_t* yuyv, std::size_t stride, int width, int height,
                           long tag) {
+    recording_.OfferYuyv(yuyv, stride, width, height);
     return frames_.SinkYuyv(yuyv, stride, width, height, tag);
 }
 

@@ -4,7 +4,8 @@
 // reopen and lost cycle (the check a second after the window opened, a
 // camera plugged in while none delivers, full screen and back); its light
 // (sent twice, 300 ms apart); and looking for the network cameras again.
-// Pictures go straight to the FrameStore; the window hears only three
+// Pictures go straight to the FrameStore, and to the recording that runs
+// (exam/LiveRecording.h) as the camera sent them; the window hears only three
 // things: a camera is live, the cameras failed (and how), and the camera's
 // picture button was pressed.
 //
@@ -17,6 +18,7 @@
 #include "capture/FrameTarget.h"
 #include "capture/UsbCameraSettings.h"
 #include "capture/usb/UsbDeviceInfo.h"
+#include "exam/LiveRecording.h"
 
 #include <QObject>
 #include <QTimer>
@@ -105,6 +107,8 @@ public:
 
     // A network camera delivers or the USB camera is open.
     bool CameraActive() const;
+    // What is recorded of the cameras' pictures.
+    LiveRecording& Recording() { return recording_; }
     HttpCameraSource* HttpCamera() const;                        // or null
     capture::UsbCameraSource* UsbCamera() const { return usb_; } // or null
     const std::vector<std::unique_ptr<capture::CameraSource>>& Sources() const { return sources_; }
@@ -172,6 +176,8 @@ private:
     capture::UsbCameraSource* usb_ = nullptr; // in sources_
 
     bool stopped_ = false;
+    // Before the sources: they stop before it goes.
+    LiveRecording recording_;
     // Wi-Fi first, then HTTP, then USB.
     std::vector<std::unique_ptr<capture::CameraSource>> sources_;
 };

@@ -46,15 +46,22 @@ enum ExamControlId : int {
     IDC_LED_UV = 1259,
     // The spot of the scalp the pictures show (right of the gallery).
     IDC_SPOT = 1260,
-    // Opens the calibration of the camera in use (left of the gallery).
+    // Opens the calibration of the camera in use (right of the spot choice).
     IDC_CALIBRATE = 1261,
+    // Left of the gallery: record a clip, record a time-lapse (each "stop"
+    // while its recording runs); the indicator over the live picture.
+    IDC_RECORD = 1270,
+    IDC_TIME_LAPSE = 1271,
+    IDC_RECORDING_INDICATOR = 1272,
 };
 
 enum ExamMenuCommand : int { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 3585 };
 
-// Where an image button sits: a slot of the side columns or of the bottom
-// row (ExamLayout's side and bottom rectangles), or a place of its own.
-enum class ButtonPlace { Side, Bottom, TitleBar, Live, Calibration };
+// Where an image button sits: a slot of the side columns, of the bottom
+// row or beside the gallery (ExamLayout's side, bottom and recording
+// rectangles), or a place of its own (the calibration's, under the spot
+// choice).
+enum class ButtonPlace { Side, Bottom, TitleBar, Live, Gallery, Calibration };
 
 // What a button needs before it acts; one that lacks it shows a tip.
 struct ButtonRule {
@@ -120,6 +127,11 @@ inline constexpr ExamButtonRow kExamButtons[] = {
      0.40, kNeedsCamera},
     {IDC_REPORT, "IDS_MAIN_REPORT", kResReportButton, 0, ButtonPlace::Bottom, 5, 0.40,
      Tool(ExamTool::OverallReport, true, false)},
+
+    {IDC_RECORD, "IDS_RECORD", kResRecordButton, kResRecordStopButton, ButtonPlace::Gallery, 0,
+     0.34, kNeedsCamera},
+    {IDC_TIME_LAPSE, "IDS_TIMELAPSE", kResTimeLapseButton, kResRecordStopButton,
+     ButtonPlace::Gallery, 1, 0.34, kNeedsCamera},
 
     {IDC_BACK, nullptr, kResBackButton, 0, ButtonPlace::TitleBar, 0, 0.0, kNoRule},
     {IDC_MINIMISE, nullptr, kResMinimiseButton, 0, ButtonPlace::TitleBar, 0, 0.0, kNoRule},

@@ -71,9 +71,17 @@ ExamLayout ComputeExamLayout(QSize workArea, QSize panelSize, QSize magnifierSiz
         l.bottom[i] = Edges(lefts[i], H - K, lefts[i] + B, H - K + E);
 
     l.gallery = QRect(L, 3 * H / 4 + 15, P, H - K - 3 * H / 4 - 40);
+    // Side by side, as wide as a tenth of the window, centred left of the
+    // gallery and on its middle line.
+    const int recordingWidth = Scaled(0.1, W);
+    const int recordingLeft = (L - 2 * recordingWidth - kRecordingButtonGap) / 2;
+    const int recordingTop = l.gallery.y() + (l.gallery.height() - E) / 2;
+    for (int i = 0; i < kRecordingButtonCount; ++i)
+        l.recording[i] = QRect(recordingLeft + i * (recordingWidth + kRecordingButtonGap),
+                               recordingTop, recordingWidth, E);
     l.spot = QRect(R + L / 4, l.gallery.y(), sideWidth,
                    std::min(l.gallery.height(), 2 * kSpotRowHeight + 6));
-    l.calibration = QRect(L / 4, l.gallery.y() + (l.gallery.height() - T) / 2, sideWidth, T);
+    l.calibration = QRect(l.spot.x() + sideWidth + kCalibrationGap, recordingTop, sideWidth, E);
     l.magnifier = MagnifierIn(l.live, magnifierSize);
     const int frameTop = top - kLiveFrameGrowY;
     const int choiceTop =

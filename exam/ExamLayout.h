@@ -32,6 +32,11 @@ inline constexpr int kSpotRowHeight = 28;
 // row, left to right. Which button takes which slot is in ExamControls.h.
 inline constexpr int kSideButtonCount = 10;
 inline constexpr int kBottomButtonCount = 6;
+// Left of the gallery, side by side: record and time-lapse.
+inline constexpr int kRecordingButtonCount = 2;
+inline constexpr int kRecordingButtonGap = 16;
+// Between the spot choice and the calibration button.
+inline constexpr int kCalibrationGap = 8;
 
 struct ExamLayout {
     QRect window;     // the work area, at (0, 0)
@@ -49,12 +54,15 @@ struct ExamLayout {
     // light choice sits at its right end.
     QRect lightChoice;
     QRect gallery;
+    // Left of the gallery, under the left-hand buttons, of the bottom row's
+    // height: record, then time-lapse.
+    std::array<QRect, kRecordingButtonCount> recording;
     // Right of the gallery, under the right-hand buttons: the spot choice.
     QRect spot;
     std::array<QRect, kSideButtonCount> side;
     std::array<QRect, kBottomButtonCount> bottom;
-    // The calibration button: the left column's size, below its tools, at
-    // the gallery's height.
+    // The calibration button: right of the spot choice, a side button's
+    // width and the bottom row's height, on the gallery's middle line.
     QRect calibration;
 };
 

@@ -1,6 +1,8 @@
 #include "exam/Gallery.h"
 
 #include "exam/ExamControls.h"
+#include "exam/RecordedPictures.h"
+#include "exam/RecordingTexts.h"
 #include "exam/Snapshot.h"
 #include "platform/Paths.h"
 #include "platform/PictureDecode.h"
@@ -13,6 +15,62 @@ namespace {
 const QColor kGalleryBackground(187, 211, 238);
 constexpr int kLabelPixelHeight = 12;
 constexpr int kItemPadding = 10;
+
+// Stretched to the thumbnail's size, the aspect ratio is not kept.
+QPixmap Thumbnail(const cv::Mat& picture, QSize size) {
+    QPixmap thumbnail(size);
+    thumbnail.fill(Qt::white);
+    QPainter p(&thumbnail);
+    session::DrawPicture(picture, p, thumbnail.rect());
+    return thumbnail;
+}
+
+// A recording's mark on its thumbnail: the sprocket edges of a film strip
+// along the top and the bottom, a round play button in the middle and the
+// length in the bottom-right corner.
+void DrawFilmMark(QPixmap& thumbnail, std::optional<int64_t> lengthMs) {
+    QPainter p(&thumbnail);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int w = thumbnail.width(), h = thumbnail.height();
+    const int band = std::max(4, h / 9);
+    const QColor film(8, 16, 28, 200);
+    p.fillRect(QRect(0, 0, w, band), film);
+    p.fillRect(QRect(0, h - band, w, band), film);
+    const qreal hole = band * 0.5;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 240, 250, 210));
+    for (qreal x = hole; x + hole <= w; x += hole * 2.4)
+        for (const qreal y : {band * 0.25, h - band * 0.75}) {
+            p.drawRoundedRect(QRectF(x, y, hole, hole), hole * 0.25, hole * 0.25);
+        }
+    const qreal r = std::min(w, h) * 0.2;
+    const QPointF c(w / 2.0, h / 2.0);
+    p.setBrush(QColor(8, 16, 28, 160));
+    p.setPen(QPen(QColor(255, 255, 255, 220), 1.5));
+    p.drawEllipse(c, r, r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    const QPointF triangle[3] = {c + QPointF(-r * 0.32, -r * 0.48), c + QPointF(r * 0.52, 0),
+                                 c + QPointF(-r * 0.32, r * 0.48)};
+    p.drawPolygon(triangle, 3);
+    if (lengthMs) {
+        QFont font = p.font();
+        font.setPixelSize(std::max(8, h / 6));
+        font.setBold(true);
+        p.setFont(font);
+        // The nearest whole second, at least one: a short time-lapse shows
+        // 00:01, not 00:00.
+        const int64_t seconds = std::max<int64_t>(1, (*lengthMs + 500) / 1000);
+        const QString text = exam::ClockText(std::chrono::seconds(seconds));
+        const QFontMetrics metrics(font);
+        const QRect box(w - metrics.horizontalAdvance(text) - 8, h - band - metrics.height() - 2,
+                        metrics.horizontalAdvance(text) + 6, metrics.height());
+        p.setBrush(QColor(8, 16, 28, 190));
+        p.drawRoundedRect(box, 3, 3);
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+}
 } // namespace
 
 CExamGallery::CExamGallery(QWidget* parent) : QListWidget(parent) {
@@ -55,21 +113,33 @@ bool CExamGallery::AddThumbnail(const std::string& path) {
     cv::Mat picture = platform::ReadColorPicture(path);
     if (picture.empty())
         return false;
-    // Stretched to the thumbnail's size, the aspect ratio is not kept.
-    QPixmap thumbnail(thumbnailSize_);
-    thumbnail.fill(Qt::white);
-    {
-        QPainter p(&thumbnail);
-        session::DrawPicture(picture, p, thumbnail.rect());
-    }
+    Add(path, Thumbnail(picture, thumbnailSize_), false);
+    return true;
+}
+
+bool CExamGallery::AddRecording(const std::string& path) {
+    const std::optional<exam::RecordingPreview> preview = exam::ReadRecordingPreview(path);
+    if (!preview)
+        return false;
+    QPixmap thumbnail = Thumbnail(preview->first, thumbnailSize_);
+    DrawFilmMark(thumbnail, preview->lengthMs);
+    Add(path, thumbnail, true);
+    return true;
+}
+
+void CExamGallery::Add(const std::string& path, const QPixmap& thumbnail, bool recording) {
     paths_.push_back(path);
+    recordings_.push_back(recording);
     auto* item =
         new QListWidgetItem(QIcon(thumbnail), exam::ThumbnailLabel(platform::StemOf(path)));
     item->setToolTip(QString::fromStdString(path));
     item->setTextAlignment(Qt::AlignHCenter);
     addItem(item);
     scrollToItem(item);
-    return true;
+}
+
+bool CExamGallery::IsRecordingAt(int index) const {
+    return index >= 0 && index < Count() && recordings_[static_cast<size_t>(index)];
 }
 
 void CExamGallery::ShowSpot(const std::string& path, const QString& spotText, bool named) {

@@ -1,5 +1,8 @@
 #pragma once
 // The gallery strip (list 1102) under the live picture: one thumbnail with
+// its date and time per snapshot and per recording of this examination, and
+// the path of each. A recording shows its first picture with a film mark
+// (the strip's sprocket edges, a play button, its length).
 // its date and time per snapshot of this examination (and the spot of the
 // scalp it shows, once named), and the path of each.
 
@@ -22,6 +25,10 @@ public:
     // file is missing or cannot be read as a colour picture.
     bool AddThumbnail(const std::string& path);
 
+    // Adds the recording at `path` at the end; false (nothing added) when
+    // it is missing, empty (killed before its first picture) or unreadable.
+    bool AddRecording(const std::string& path);
+    bool IsRecordingAt(int index) const;
     // Shows `spotText` under the date of the picture at `path` (`named`
     // false: no spot line); nothing for a picture the gallery lacks.
     void ShowSpot(const std::string& path, const QString& spotText, bool named);
@@ -31,6 +38,9 @@ public:
     std::string PathAt(int index) const;
 
 private:
+    void Add(const std::string& path, const QPixmap& thumbnail, bool recording);
+
     QSize thumbnailSize_{96, 64};
     std::vector<std::string> paths_;
+    std::vector<bool> recordings_;
 };

@@ -8,8 +8,11 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/RecordedPictures.h"
+#include "exam/RecordingControls.h"
 #include "exam/Snapshot.h"
 #include "exam/SpotChoice.h"
+#include "exam/VideoPlayerDlg.h"
 #include "platform/Log.h"
 #include "platform/PictureDecode.h"
 #include "resources/ResourceTable.h"
@@ -110,6 +113,11 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag,
         LoadCameraSettings(theApp.SetupIniPath()),
         capture::LoadUsbCameraSettings(theApp.SetupIniPath()), frames_, this);
     ConnectCameras();
+    recording_ = std::make_unique<exam::RecordingControls>(
+        exam::RecordingParts{this, Button(IDC_RECORD), Button(IDC_TIME_LAPSE), gallery_,
+                             [this] { return liveView_->geometry(); },
+                             CaptionFont(exam::BottomCaptionHeight(screenSize_.width()))},
+        cameras_->Recording(), session_, this);
     // The session keeps the camera in use and the magnification; its
     // scale book gives the scale of both.
     session_.SetScaleBook(setup_.scales);
@@ -233,6 +241,8 @@ void CVelarixDlg::CreateControls() {
     connect(Button(IDC_FULLSCREEN), &QAbstractButton::clicked, this, &CVelarixDlg::OnFullScreen);
     connect(Button(IDC_SCALE), &QAbstractButton::clicked, this, &CVelarixDlg::OnScale);
     connect(Button(IDC_SNAP), &QAbstractButton::clicked, this, &CVelarixDlg::OnSnap);
+    connect(Button(IDC_RECORD), &QAbstractButton::clicked, this, &CVelarixDlg::OnRecord);
+    connect(Button(IDC_TIME_LAPSE), &QAbstractButton::clicked, this, &CVelarixDlg::OnTimeLapse);
     connect(&session_, &session::ExamSession::snapshotRequested, this, &CVelarixDlg::OnSnap);
     connect(Button(IDC_PLAY_STOP), &QAbstractButton::clicked, this, &CVelarixDlg::OnPlayStop);
     connect(Button(IDC_OPEN_FOLDER), &QAbstractButton::clicked, this, &CVelarixDlg::OnOpenFolder);
@@ -268,6 +278,8 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.side[row.slot]);
         else if (row.place == exam::ButtonPlace::Bottom)
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
+        else if (row.place == exam::ButtonPlace::Gallery)
+            controls_[row.id]->setGeometry(layout_.recording[row.slot]);
         else if (row.place == exam::ButtonPlace::Calibration)
             controls_[row.id]->setGeometry(layout_.calibration);
     }
@@ -297,11 +309,11 @@ void CVelarixDlg::ApplyTexts() {
     for (const exam::ExamButtonRow& row : exam::kExamButtons) {
         if (!row.textKey)
             continue;
-        const bool side =
-            row.place == exam::ButtonPlace::Side || row.place == exam::ButtonPlace::Calibration;
-        const QFont& font = side                                     ? sideFont
-                            : row.place == exam::ButtonPlace::Bottom ? bottomFont
-                                                                     : retryFont;
+        const bool side = row.place == exam::ButtonPlace::Side;
+        const bool bottomSize = row.place == exam::ButtonPlace::Bottom ||
+                                row.place == exam::ButtonPlace::Gallery ||
+                                row.place == exam::ButtonPlace::Calibration;
+        const QFont& font = side ? sideFont : bottomSize ? bottomFont : retryFont;
         Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
                                    side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
@@ -444,6 +456,8 @@ void CVelarixDlg::OnCameraLive(bool resume) {
 }
 
 void CVelarixDlg::OnCamerasFailed(exam::CameraSetFailure failure) {
+    // The camera recorded is gone: what it recorded is kept.
+    recording_->Stop();
     if (failure == exam::CameraSetFailure::NoCamera) {
         ShowFailPanel();
         return;
@@ -507,6 +521,8 @@ void CVelarixDlg::UpdateLightChoice() {
 }
 
 void CVelarixDlg::ShutDownCameras() {
+    if (recording_)
+        recording_->Stop();
     cameras_->ShutDown();
 }
 
@@ -745,16 +761,44 @@ void CVelarixDlg::OnSnap() {
         ShowTip(GetLangText("IDS_SNAP_SAVE_FAILED"));
         return;
     }
+    KeepSnapshot(*path);
+}
+
+void CVelarixDlg::KeepSnapshot(const std::string& path) {
     // The spot last used stays chosen: the new picture shows it too.
     spot_->Commit();
     const std::string& spot = spot_->Spot();
-    session_.AddSnapshot(*path, spot.empty() ? std::nullopt : std::optional<std::string>(spot));
-    spotTarget_ = *path;
+    session_.AddSnapshot(path, spot.empty() ? std::nullopt : std::optional<std::string>(spot));
+    spotTarget_ = path;
     PlayShutterSound();
     emit snapshotTaken();
-    gallery_->AddThumbnail(*path);
-    gallery_->ShowSpot(*path, spot_->ShownText(), !spot.empty());
+    gallery_->AddThumbnail(path);
+    gallery_->ShowSpot(path, spot_->ShownText(), !spot.empty());
     repaint();
+}
+
+void CVelarixDlg::OnRecord() {
+    // Stopping needs no camera.
+    const bool wasActive = recording_->Active();
+    if (!wasActive && !MayAct(IDC_RECORD))
+        return;
+    recording_->OnRecordButton(cameras_->ActiveCameraId());
+    GoLiveWhenRecordingStarted(wasActive);
+}
+
+void CVelarixDlg::OnTimeLapse() {
+    const bool wasActive = recording_->Active();
+    if (!wasActive && !MayAct(IDC_TIME_LAPSE))
+        return;
+    recording_->OnTimeLapseButton(cameras_->ActiveCameraId());
+    GoLiveWhenRecordingStarted(wasActive);
+}
+
+void CVelarixDlg::GoLiveWhenRecordingStarted(bool wasActive) {
+    // The recording takes the camera's pictures, not a frozen one or a
+    // gallery picture on the screen: the operator sees what is filmed.
+    if (!wasActive && recording_->Active() && !frames_.LiveFlag())
+        ShowLiveView(true);
 }
 
 void CVelarixDlg::PlayShutterSound() {
@@ -772,6 +816,17 @@ bool CVelarixDlg::OnGalleryClick(int index) {
     if (index < 0 || index >= gallery_->Count())
         return false;
     const std::string path = gallery_->PathAt(index);
+    if (gallery_->IsRecordingAt(index)) {
+        // Its first picture, still; a recording is no picture for the tools.
+        const std::optional<exam::RecordingPreview> preview = exam::ReadRecordingPreview(path);
+        if (!preview)
+            return false;
+        frames_.ShowStill(preview->first);
+        SetPlayStopState(0);
+        liveView_->update();
+        update();
+        return true;
+    }
     cv::Mat picture = platform::ReadColorPicture(path);
     // A picture deleted meanwhile changes nothing and keeps the live picture.
     if (picture.empty())
@@ -798,6 +853,10 @@ void CVelarixDlg::OnSpotChosen(const QString& stored) {
 }
 
 void CVelarixDlg::OnGalleryDoubleClick(int index) {
+    if (gallery_->IsRecordingAt(index)) {
+        OpenPlayer(index);
+        return;
+    }
     if (!OnGalleryClick(index) || session_.SelectedPicture().empty())
         return;
     cv::Mat picture = platform::ReadColorPicture(session_.SelectedPicture());
@@ -805,6 +864,19 @@ void CVelarixDlg::OnGalleryDoubleClick(int index) {
         return;
     CImageViewDlg viewer(picture, this);
     viewer.exec();
+}
+
+void CVelarixDlg::OpenPlayer(int index) {
+    if (!gallery_->IsRecordingAt(index))
+        return;
+    CVideoPlayerDlg player(gallery_->PathAt(index), session_.CustomerFolder(), this);
+    if (!player.Opened()) {
+        ShowTip(GetLangText("IDS_PLAYER_UNREADABLE"));
+        return;
+    }
+    connect(&player, &CVideoPlayerDlg::snapshotSaved, this,
+            [this](const QString& path) { KeepSnapshot(path.toStdString()); });
+    player.exec();
 }
 
 void CVelarixDlg::OnOpenFolder() {

@@ -45,6 +45,7 @@ class UsbCameraSource;
 }
 
 namespace exam {
+class RecordingControls;
 
 // How an examination window meets the outside world.
 struct ExamWindowSetup {
@@ -107,6 +108,9 @@ public:
     void OnMagnifier();
     void ChooseMagnification(int command);
     void OnSnap();
+    // Record and time-lapse: start, or end the recording that runs.
+    void OnRecord();
+    void OnTimeLapse();
     void OnPlayStop();
     void OnOpenFolder();
     // The tool and report buttons: their checks, then their window through
@@ -115,6 +119,8 @@ public:
     // False when nothing was shown (index outside the list, unreadable file).
     bool OnGalleryClick(int index);
     void OnGalleryDoubleClick(int index);
+    // Plays the recording at `index` of the gallery in the player.
+    void OpenPlayer(int index);
 
     // State, for the window's users and tests.
     int LiveFlag() const { return frames_.LiveFlag(); }
@@ -140,6 +146,7 @@ public:
     QMenu* MagnificationMenu() const { return magnificationMenu_; }
     QLabel* ScaleCaption() const { return scaleCaption_; }
     exam::CameraSet& Cameras() { return *cameras_; }
+    exam::RecordingControls& Recording() { return *recording_; }
     HttpCameraSource* HttpCamera() const { return cameras_->HttpCamera(); }       // or null
     capture::UsbCameraSource* UsbCamera() const { return cameras_->UsbCamera(); } // or null
     // The light chosen for the USB camera: 1 white, 3 ultraviolet.
@@ -176,6 +183,9 @@ private:
     bool MayAct(int id);
     void TogglePlayStop();
     void SetPlayStopState(int state);
+    // Makes a frozen view live when a recording has just started (none ran
+    // before the button).
+    void GoLiveWhenRecordingStarted(bool wasActive);
     // Any thread: at most one repaint of the live area waits in the queue,
     // however fast pictures come and however slow the user interface is.
     void ScheduleRepaint();
@@ -194,6 +204,9 @@ private:
     void DragTick();
     void ShowFailPanel();
     void ShutDownCameras();
+    // A snapshot written to `path` (live or from the player): the session,
+    // the gallery, the shutter.
+    void KeepSnapshot(const std::string& path);
 
     exam::ExamWindowSetup setup_;
     session::ExamSession session_;
@@ -232,4 +245,6 @@ private:
 
     // After frames_: its cameras stop before the store goes.
     std::unique_ptr<exam::CameraSet> cameras_;
+    // After cameras_: it goes before the recording it drives.
+    std::unique_ptr<exam::RecordingControls> recording_;
 };

@@ -423,7 +423,7 @@ void ProgressSection(Builder& b, const Visit& visit) {
     }
     b.Table({b.Word("IDS_EXPORT_SPOT"), b.Word("IDS_EXPORT_KIND"), b.Word("IDS_EXPORT_EARLIER"),
              b.Word("IDS_EXPORT_NOW"), b.Word("IDS_EXPORT_CHANGE"), QString()},
-            rows, {10, 13, 22, 20, 15, 20});
+            rows, {10, 17, 21, 19, 14, 19});
     b.EndGroup();
 }
 

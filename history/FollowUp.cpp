@@ -1,5 +1,6 @@
 #include "history/FollowUp.h"
 
+#include "analysis/HairLimits.h"
 #include "analysis/RootRefinement.h"
 #include "analysis/Similarity.h"
 #include "report/VisitFigures.h"
@@ -27,8 +28,11 @@ void Take(FollowUpAlignment& out, FollowUpFit fit, const cv::Matx23d& m, double 
 std::optional<FollowUpPictures> PicturesToCompare(const records::Visit& earlier,
                                                   const records::Visit& later,
                                                   const std::string& spot) {
-    const std::optional<report::SpotFigures> a = report::FiguresAt(earlier, spot);
-    const std::optional<report::SpotFigures> b = report::FiguresAt(later, spot);
+    // Only the counts' pictures and roots are read: the thin-hair limit
+    // plays no part.
+    const double thinHairMm = analysis::HairLimits{}.thinMm;
+    const std::optional<report::SpotFigures> a = report::FiguresAt(earlier, spot, thinHairMm);
+    const std::optional<report::SpotFigures> b = report::FiguresAt(later, spot, thinHairMm);
     if (a && b && !a->countPicture.empty() && !b->countPicture.empty())
         return FollowUpPictures{a->countPicture, b->countPicture, a->roots, b->roots};
     const std::vector<std::string> pa = report::PicturesAt(earlier, spot);

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PictureDecode.h"
+#include "report/HairLimitsSetting.h"
 #include "report/VisitChanges.h"
 #include "report/VisitFigures.h"
 #include "report/VisitTexts.h"
@@ -34,9 +35,9 @@ const std::vector<ControlPlace> kLayout = {
     {CFollowUpDlg::IDC_PICTURES_LABEL, 12, 28, 50, 14, "IDS_HISTORY_PICTURES"},
     {CFollowUpDlg::IDC_EARLIER_PICTURE, 64, 26, 150, 16},
     {CFollowUpDlg::IDC_LATER_PICTURE, 270, 26, 150, 16},
-    {CFollowUpDlg::IDC_SIDE, 428, 28, 78, 14, "IDS_FOLLOWUP_SIDE"},
-    {CFollowUpDlg::IDC_OVERLAY, 508, 28, 70, 14, "IDS_FOLLOWUP_OVERLAY"},
-    {CFollowUpDlg::IDC_MIX, 580, 28, 88, 14},
+    {CFollowUpDlg::IDC_SIDE, 428, 28, 94, 14, "IDS_FOLLOWUP_SIDE"},
+    {CFollowUpDlg::IDC_OVERLAY, 524, 28, 74, 14, "IDS_FOLLOWUP_OVERLAY"},
+    {CFollowUpDlg::IDC_MIX, 600, 28, 68, 14},
     {CFollowUpDlg::IDC_BLINK, 672, 28, 76, 14, "IDS_FOLLOWUP_BLINK"},
     {CFollowUpDlg::IDC_VIEW, 12, 48, 736, 262},
     {CFollowUpDlg::IDC_RESULTS, 12, 316, 736, 112},
@@ -61,7 +62,8 @@ QString PictureText(const records::Visit& visit, const std::string& path) {
 
 CFollowUpDlg::CFollowUpDlg(const CustomerRecord& customer, std::vector<records::Visit> visits,
                            int later, QWidget* parent)
-    : CSkinnedDialogFrame(parent), customer_(customer), visits_(std::move(visits)) {
+    : CSkinnedDialogFrame(parent), customer_(customer), visits_(std::move(visits)),
+      thinHairMm_(report::ProgramHairLimits().thinMm) {
     SetUpRecordWindow(this, kWidth, kHeight);
     setWindowTitle(GetLangText("IDS_FOLLOWUP") + " — " + QString::fromStdString(customer_.Name));
     for (int id : {IDC_EARLIER_LABEL, IDC_LATER_LABEL, IDC_SPOT_LABEL, IDC_PICTURES_LABEL})
@@ -182,7 +184,7 @@ void CFollowUpDlg::FillSpots() {
     spot_->clear();
     // The spots both visits have pictures of; counted spots first.
     std::vector<std::string> spots;
-    for (const report::SpotFigures& f : report::FiguresOf(LaterVisit()))
+    for (const report::SpotFigures& f : report::FiguresOf(LaterVisit(), thinHairMm_))
         if (!report::PicturesAt(EarlierVisit(), f.spot).empty())
             spots.push_back(f.spot);
     for (const records::VisitPicture& p : LaterVisit().pictures)
@@ -237,8 +239,9 @@ void CFollowUpDlg::Compare() {
     cv::Mat earlier = platform::ReadColorPicture(earlierPath);
     cv::Mat later = platform::ReadColorPicture(laterPath);
     // Roots only for the pictures the counts were made on.
-    const std::optional<report::SpotFigures> a = report::FiguresAt(EarlierVisit(), spot);
-    const std::optional<report::SpotFigures> b = report::FiguresAt(LaterVisit(), spot);
+    const std::optional<report::SpotFigures> a =
+        report::FiguresAt(EarlierVisit(), spot, thinHairMm_);
+    const std::optional<report::SpotFigures> b = report::FiguresAt(LaterVisit(), spot, thinHairMm_);
     const std::vector<cv::Point2d> rootsA =
         a && a->countPicture == earlierPath ? a->roots : std::vector<cv::Point2d>();
     const std::vector<cv::Point2d> rootsB =
@@ -272,7 +275,8 @@ void CFollowUpDlg::Compare() {
                           " not aligned: " + alignment_.refusal);
     }
     QStringList changes;
-    for (const report::SpotChange& c : report::ChangesBetween(EarlierVisit(), LaterVisit()))
+    for (const report::SpotChange& c :
+         report::ChangesBetween(EarlierVisit(), LaterVisit(), thinHairMm_))
         if (c.spot == spot)
             changes = report::ChangeLines({c});
     lines << "";

@@ -73,6 +73,7 @@ private:
 
     CustomerRecord customer_;
     std::vector<records::Visit> visits_;
+    double thinHairMm_; // below it a hair counts as thin
     QComboBox* earlier_ = nullptr;
     QComboBox* later_ = nullptr;
     QComboBox* spot_ = nullptr;

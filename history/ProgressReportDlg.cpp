@@ -1,6 +1,7 @@
 #include "history/ProgressReportDlg.h"
 
 #include "history/ProgressChart.h"
+#include "report/HairLimitsSetting.h"
 #include "report/PageHeaderControls.h"
 #include "report/PageLook.h"
 #include "report/ScaleNote.h"
@@ -68,6 +69,7 @@ CProgressReportDlg::CProgressReportDlg(const CustomerRecord& customer,
                      kCharts[i].height());
         charts_[static_cast<size_t>(i)] = chart;
     }
+    const double thinHairMm = report::ProgramHairLimits().thinMm;
     // The change since the visit before the latest, spot by spot.
     std::sort(visits.begin(), visits.end(), [](const records::Visit& a, const records::Visit& b) {
         return a.opening.started > b.opening.started;
@@ -76,7 +78,7 @@ CProgressReportDlg::CProgressReportDlg(const CustomerRecord& customer,
     QString since;
     if (visits.size() >= 2) {
         // The scale note says once what ± means.
-        lines = report::ChangeLines(report::ChangesBetween(visits[1], visits[0]),
+        lines = report::ChangeLines(report::ChangesBetween(visits[1], visits[0], thinHairMm),
                                     report::ConfidenceSaid::OnThePage);
         since =
             GetLangText("IDS_CHANGE_SINCE").arg(report::VisitTimeText(visits[1].opening.started));
@@ -98,7 +100,8 @@ CProgressReportDlg::CProgressReportDlg(const CustomerRecord& customer,
     title->setFont(theApp.ReportFont);
     report::FitSmallPrint(scaleNote_, kScaleNoteFontHeight);
     for (int i = 0; i < 3; ++i)
-        charts_[static_cast<size_t>(i)]->Show(kFigures[i], report::SeriesOf(visits, kFigures[i]));
+        charts_[static_cast<size_t>(i)]->Show(kFigures[i],
+                                              report::SeriesOf(visits, kFigures[i], thinHairMm));
     page_->SetActionButtons({save_, print_});
     page_->SetSavedTip(report::SavedTip::SavedTo);
     connect(save_, &QPushButton::clicked, this, &CProgressReportDlg::OnSave);

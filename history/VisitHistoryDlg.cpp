@@ -1,11 +1,16 @@
 #include "history/VisitHistoryDlg.h"
 
+#include "exports/CsvTables.h"
 #include "history/FollowUpDlg.h"
 #include "history/ProgressChart.h"
 #include "history/ProgressReportDlg.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/SafeFileName.h"
 #include "records/PhotoFile.h"
+#include "records/RecordExports.h"
+#include "report/HairLimitsSetting.h"
+#include "report/VisitExport.h"
 #include "report/VisitFigures.h"
 #include "report/VisitTexts.h"
 #include "shell/Boxes.h"
@@ -28,7 +33,7 @@
 namespace {
 
 constexpr int kWidth = 740;
-constexpr int kHeight = 428;
+constexpr int kHeight = 452;
 const std::vector<ControlPlace> kLayout = {
     {CVisitHistoryDlg::IDC_CUSTOMER, 12, 6, 716, 16},
     {CVisitHistoryDlg::IDC_VISITS, 12, 26, 384, 126},
@@ -46,6 +51,10 @@ const std::vector<ControlPlace> kLayout = {
     {CVisitHistoryDlg::IDC_COMPARE, 196, 404, 96, 20, "IDS_HISTORY_COMPARE"},
     {CVisitHistoryDlg::IDC_PROGRESS_PAGE, 298, 404, 96, 20, "IDS_HISTORY_PROGRESS_PAGE"},
     {CVisitHistoryDlg::IDC_DELETE, 632, 404, 96, 20, "IDS_HISTORY_DELETE"},
+    {CVisitHistoryDlg::IDC_EXPORT_PDF, 12, 428, 132, 20, "IDS_EXPORT_VISIT_PDF"},
+    {CVisitHistoryDlg::IDC_EXPORT_CSV, 150, 428, 132, 20, "IDS_EXPORT_VISITS_CSV"},
+    {CVisitHistoryDlg::IDC_EXPORT_DICOM, 288, 428, 106, 20, "IDS_EXPORT_DICOM"},
+    {CVisitHistoryDlg::IDC_SEND_DICOM, 400, 428, 120, 20, "IDS_EXPORT_SEND_ARCHIVE"},
 };
 constexpr int kRowHeight = 26;
 constexpr int kTextHeight = 14;
@@ -106,7 +115,8 @@ QPixmap Thumbnail(const std::string& path, QSize size) {
 
 CVisitHistoryDlg::CVisitHistoryDlg(const CustomerRecord& customer, records::VisitStore& store,
                                    QWidget* parent)
-    : CSkinnedDialogFrame(parent), customer_(customer), store_(store) {
+    : CSkinnedDialogFrame(parent), customer_(customer), store_(store),
+      thinHairMm_(report::ProgramHairLimits().thinMm) {
     SetUpRecordWindow(this, kWidth, kHeight);
     setWindowTitle(GetLangText("IDS_HISTORY"));
     title_ = MakeRecordLabel(Client(), IDC_CUSTOMER);
@@ -142,6 +152,10 @@ CVisitHistoryDlg::CVisitHistoryDlg(const CustomerRecord& customer, records::Visi
     QPushButton* compare = MakeRecordButton(Client(), IDC_COMPARE);
     QPushButton* progress = MakeRecordButton(Client(), IDC_PROGRESS_PAGE);
     QPushButton* remove = MakeRecordButton(Client(), IDC_DELETE);
+    QPushButton* exportPdf = MakeRecordButton(Client(), IDC_EXPORT_PDF);
+    QPushButton* exportCsv = MakeRecordButton(Client(), IDC_EXPORT_CSV);
+    QPushButton* exportDicom = MakeRecordButton(Client(), IDC_EXPORT_DICOM);
+    QPushButton* sendDicom = MakeRecordButton(Client(), IDC_SEND_DICOM);
     PlaceControls(this, kLayout);
     ApplyControlTexts(this, kLayout);
     ApplyRecordFonts(this);
@@ -179,6 +193,10 @@ CVisitHistoryDlg::CVisitHistoryDlg(const CustomerRecord& customer, records::Visi
     connect(compare, &QPushButton::clicked, this, &CVisitHistoryDlg::OnCompare);
     connect(progress, &QPushButton::clicked, this, &CVisitHistoryDlg::OnProgressPage);
     connect(remove, &QPushButton::clicked, this, &CVisitHistoryDlg::OnDelete);
+    connect(exportPdf, &QPushButton::clicked, this, &CVisitHistoryDlg::OnExportPdf);
+    connect(exportCsv, &QPushButton::clicked, this, &CVisitHistoryDlg::OnExportCsv);
+    connect(exportDicom, &QPushButton::clicked, this, &CVisitHistoryDlg::OnExportDicom);
+    connect(sendDicom, &QPushButton::clicked, this, &CVisitHistoryDlg::OnSendDicom);
     Reload();
 }
 
@@ -194,7 +212,7 @@ void CVisitHistoryDlg::Reload() {
     visits_list_->blockSignals(true);
     visits_list_->setRowCount(0);
     for (const records::Visit& v : visits_) {
-        const std::vector<report::SpotFigures> spots = report::FiguresOf(v);
+        const std::vector<report::SpotFigures> spots = report::FiguresOf(v, thinHairMm_);
         AppendRecordListRow(visits_list_,
                             {report::VisitTimeText(v.opening.started).toStdString(),
                              SpotsCell(spots, v),
@@ -273,7 +291,7 @@ void CVisitHistoryDlg::ShowVisit(int index) {
 
 void CVisitHistoryDlg::ShowChart() {
     const report::ProgressFigure figure = kFigures[std::max(0, figure_->currentIndex())];
-    chart_->Show(figure, report::SeriesOf(visits_, figure));
+    chart_->Show(figure, report::SeriesOf(visits_, figure, thinHairMm_));
 }
 
 void CVisitHistoryDlg::OpenFile(const std::string& path) {
@@ -388,4 +406,53 @@ void CVisitHistoryDlg::OnDelete() {
             }
     }
     Reload();
+}
+
+struct CVisitHistoryDlg::ExportedVisit {
+    exports::Visit visit;
+    std::string folder;
+};
+
+std::optional<CVisitHistoryDlg::ExportedVisit> CVisitHistoryDlg::SelectedExport() const {
+    const int index = SelectedVisit();
+    if (index < 0) {
+        ShowTip(GetLangText("IDS_HISTORY_SELECT_VISIT"));
+        return std::nullopt;
+    }
+    const records::Visit& visit = visits_[static_cast<size_t>(index)];
+    return ExportedVisit{report::ExportVisitOf(visit, customer_, visits_, thinHairMm_),
+                         visit.opening.folder.empty() ? records::ExportsFolder()
+                                                      : visit.opening.folder};
+}
+
+void CVisitHistoryDlg::OnExportPdf() {
+    if (const std::optional<ExportedVisit> selected = SelectedExport())
+        static_cast<void>(report::ExportVisitPdf(selected->visit, selected->folder));
+}
+
+void CVisitHistoryDlg::OnExportDicom() {
+    if (const std::optional<ExportedVisit> selected = SelectedExport())
+        static_cast<void>(report::ExportVisitDicom(selected->visit, selected->folder));
+}
+
+void CVisitHistoryDlg::OnSendDicom() {
+    if (const std::optional<ExportedVisit> selected = SelectedExport())
+        static_cast<void>(report::SendVisitDicom(selected->visit, selected->folder));
+}
+
+void CVisitHistoryDlg::OnExportCsv() {
+    if (visits_.empty()) {
+        ShowTip(GetLangText("IDS_HISTORY_NO_VISITS"));
+        return;
+    }
+    std::vector<exports::Visit> visits;
+    // Oldest first, as a spreadsheet reads a series.
+    for (auto v = visits_.rbegin(); v != visits_.rend(); ++v)
+        visits.push_back(report::ExportVisitOf(*v, customer_, visits_, thinHairMm_));
+    const exports::CsvTable table = exports::MeasurementsCsv(visits, records::ProgramTexts());
+    const std::string& folder = visits_.front().opening.folder;
+    const std::string stem = platform::RecordFileStem(customer_.Name, customer_.Number) + "_" +
+                             GetLangTextUtf8("IDS_EXPORT_MEASUREMENTS");
+    records::ShowCsvTip(
+        exports::WriteCsvFile(table, folder.empty() ? records::ExportsFolder() : folder, stem));
 }

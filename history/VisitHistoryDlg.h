@@ -12,6 +12,7 @@
 #include "records/VisitStore.h"
 #include "skin/SkinnedDialogFrame.h"
 
+#include <optional>
 #include <vector>
 
 class CMyListCtrl;
@@ -44,6 +45,10 @@ public:
         IDC_COMPARE = 1313,
         IDC_PROGRESS_PAGE = 1314,
         IDC_DELETE = 1315,
+        IDC_EXPORT_PDF = 1316,
+        IDC_EXPORT_CSV = 1317,
+        IDC_EXPORT_DICOM = 1318,
+        IDC_SEND_DICOM = 1319,
     };
 
     // `store` must outlive the window.
@@ -64,6 +69,15 @@ public:
     void OnProgressPage();
     // Asks, removes the visit and, when asked to, its files.
     void OnDelete();
+    // The selected visit as one PDF in the customer's folder.
+    void OnExportPdf();
+    // Every visit's measurements, one row each, as a CSV table in the
+    // customer's folder.
+    void OnExportCsv();
+    // The selected visit's pictures as DICOM files in the customer's
+    // folder; OnSendDicom sends them to the archive Setup.ini names.
+    void OnExportDicom();
+    void OnSendDicom();
 
     CMyListCtrl* VisitList() const { return visits_list_; }
     CMyListCtrl* MeasurementList() const { return measurements_; }
@@ -79,9 +93,14 @@ private:
     void OpenFile(const std::string& path);
     // The visit's files that no other visit names.
     std::vector<std::string> FilesOnlyOf(const records::Visit& visit) const;
+    // The selected visit as it leaves the program, and the folder its
+    // files go to; nullopt (after a tip) when none is selected.
+    struct ExportedVisit;
+    std::optional<ExportedVisit> SelectedExport() const;
 
     CustomerRecord customer_;
     records::VisitStore& store_;
+    double thinHairMm_; // below it a hair counts as thin
     std::vector<records::Visit> visits_;
     QLabel* title_ = nullptr;
     CMyListCtrl* visits_list_ = nullptr;

@@ -1,11 +1,15 @@
 #include "records/ProductDlg.h"
 
+#include "exports/CsvTables.h"
 #include "records/PhotoFrame.h"
 #include "records/Product_DetailsDlg.h"
+#include "records/RecordExports.h"
+#include "shell/DialogKit.h"
 #include "shell/Language.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -21,6 +25,7 @@ const std::vector<ControlPlace> kLayout = {
     {CProductDlg::IDC_ADD, 12, 362, 72, 22, "IDS_ADD"},
     {CProductDlg::IDC_MODIFY, 90, 362, 72, 22, "IDS_MODEFY"},
     {CProductDlg::IDC_DELETE, 168, 362, 72, 22, "IDS_DELETE"},
+    {CProductDlg::IDC_EXPORT, 352, 362, 90, 22, "IDS_EXPORT_CSV"},
     {CProductDlg::IDC_PHOTO, 520, 12, 104, 100},
 };
 constexpr int kFormLabelX = 452, kFormLabelWidth = 66, kFormEditX = 522, kFormEditWidth = 158;
@@ -63,6 +68,9 @@ CProductDlg::CProductDlg(QWidget* parent)
     byName_->setText(GetLangText("IDS_PRODUCT_NAME"));
     byModel_->setText(GetLangText("IDS_PRODUCT_MODEL"));
     Photo()->SetPath({});
+    QPushButton* exportCsv = MakeRecordButton(Client(), IDC_EXPORT);
+    setTabOrder(LastButton(), exportCsv);
+    connect(exportCsv, &QPushButton::clicked, this, &CProductDlg::OnExportCsv);
     Start(IDC_LIST);
     form_.Place(kFormLabelX, kFormLabelWidth, kFormEditX, kFormEditWidth, kFormTop, kFormStep,
                 kFormHeight, kPriceWidth, kMultiHeight);
@@ -70,6 +78,15 @@ CProductDlg::CProductDlg(QWidget* parent)
 
 void CProductDlg::Search() {
     FindRecords(byName_->isChecked() ? "Name" : "Model", SearchText()->text().toStdString());
+}
+
+void CProductDlg::OnExportCsv() {
+    std::vector<exports::Product> products;
+    for (const ProductRecord& record : Records())
+        products.push_back(records::ExportProductOf(record));
+    records::ShowCsvTip(
+        exports::WriteCsvFile(exports::ProductsCsv(products, records::ProgramTexts()),
+                              records::ExportsFolder(), GetLangTextUtf8("IDS_PRODUCT_MANAGE")));
 }
 
 void CProductDlg::ShowRecord(const ProductRecord& record) {

@@ -25,6 +25,7 @@ public:
         IDC_PHOTO = RegisterWindow::IDC_PHOTO,
         IDC_FUNCTION_LABEL = 1087,
         IDC_COURSE = 1046,
+        IDC_EXPORT = 1059,
     };
 
     explicit CProductDlg(QWidget* parent = nullptr);
@@ -32,6 +33,9 @@ public:
     void LoadAllProducts() { ShowAllRecords(); }
     void SearchProducts() { Search(); }
     void Search() override;
+    // The products the list shows as a CSV table in the exports folder;
+    // the tip names the file.
+    void OnExportCsv();
 
     const records::ProductForm& Form() const { return form_; }
 

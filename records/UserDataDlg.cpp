@@ -1,8 +1,10 @@
 #include "records/UserDataDlg.h"
 
+#include "exports/CsvTables.h"
 #include "platform/Paths.h"
 #include "records/CustomerFields.h"
 #include "records/PhotoFrame.h"
+#include "records/RecordExports.h"
 #include "records/UserData_DetailsDlg.h"
 #include "shell/Boxes.h"
 #include "shell/DialogKit.h"
@@ -23,6 +25,7 @@ const std::vector<ControlPlace> kLayout = {
     {CUserDataDlg::IDC_SEARCH_TEXT, 52, 12, 134, 19},
     {CUserDataDlg::IDC_SEARCH, 194, 11, 62, 21, "IDS_SEACH"},
     {CUserDataDlg::IDC_ALL, 262, 11, 62, 21, "IDS_ALL"},
+    {CUserDataDlg::IDC_EXPORT, 330, 11, 82, 21, "IDS_EXPORT_CSV"},
     {CUserDataDlg::IDC_LIST, 12, 40, 400, 312},
     {CUserDataDlg::IDC_ADD, 12, 362, 62, 22, "IDS_ADD"},
     {CUserDataDlg::IDC_MODIFY, 80, 362, 62, 22, "IDS_MODEFY"},
@@ -73,12 +76,14 @@ CUserDataDlg::CUserDataDlg(CustomerRecord* currentCustomer, int* chosenFlag, QWi
     historyButton_ = MakeRecordButton(Client(), IDC_HISTORY);
     historyButton_->setEnabled(history_ != nullptr);
     start_ = MakeRecordButton(Client(), IDC_START);
+    export_ = MakeRecordButton(Client(), IDC_EXPORT);
     setTabOrder(LastButton(), historyButton_);
     setTabOrder(historyButton_, start_);
     Photo()->setToolTip(QString());
     form_.Build(Client(), true);
     connect(start_, &QPushButton::clicked, this, &CUserDataDlg::OnStartExamination);
     connect(historyButton_, &QPushButton::clicked, this, &CUserDataDlg::OnHistory);
+    connect(export_, &QPushButton::clicked, this, &CUserDataDlg::OnExportCsv);
     connect(Photo(), &records::PhotoFrame::doubleClicked, this,
             &CUserDataDlg::OnPhotoDoubleClicked);
     form_.ApplyTexts();
@@ -137,6 +142,15 @@ void CUserDataDlg::OnHistory() {
     }
     if (history_)
         history_->OpenHistory(*selected, this);
+}
+
+void CUserDataDlg::OnExportCsv() {
+    std::vector<exports::Customer> customers;
+    for (const CustomerRecord& record : Records())
+        customers.push_back(records::ExportCustomerOf(record));
+    const exports::CsvTable table = exports::CustomersCsv(customers, records::ProgramTexts());
+    records::ShowCsvTip(exports::WriteCsvFile(table, records::ExportsFolder(),
+                                              GetLangTextUtf8("IDS_MEMBER_MANAGE")));
 }
 
 void CUserDataDlg::reject() {

@@ -28,6 +28,7 @@ public:
         IDC_DELETE = RegisterWindow::IDC_DELETE,
         IDC_START = 1054,
         IDC_HISTORY = 1055,
+        IDC_EXPORT = 1059,
         IDC_LIST = 1048,
         IDC_PHOTO = RegisterWindow::IDC_PHOTO,
     };
@@ -45,6 +46,9 @@ public:
     void OnStartExamination();
     // The selected customer's history; a tip when none is selected.
     void OnHistory();
+    // The customers the list shows (all, or the ones found) as a CSV
+    // table in the exports folder; the tip names the file.
+    void OnExportCsv();
 
     const records::CustomerForm& Form() const { return form_; }
 
@@ -62,6 +66,7 @@ private:
     QLabel* searchLabel_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* historyButton_ = nullptr;
+    QPushButton* export_ = nullptr;
     records::CustomerHistory* history_;
     records::CustomerForm form_;
 };

@@ -72,6 +72,10 @@ struct VisitMeasurement {
     bool operator==(const VisitMeasurement&) const = default;
 };
 
+// The kind of the page row that holds a recording of the examination (a
+// clip or a time-lapse, its file in `path`) rather than a report page.
+inline constexpr const char* kRecordingKind = "recording";
+
 struct VisitPage {
     std::string kind; // as the report pages name it ("HairDensity", "Overall", ...)
     std::string path;

@@ -19,6 +19,9 @@ std::string FindingText(std::string_view text);
 // Replaces a result text item (hair-loss type, density, diameter, length,
 // symptom of a category) with `text`, cut as FindingText says.
 void StoreFindingText(std::string& item, std::string_view text);
+// The same, and `text` whole in the result's whole item
+// (session::ExamFindings keeps both).
+void StoreFindingText(std::string& item, std::string& wholeItem, std::string_view text);
 
 // Replaces a picture path item with the path of a picture file that was
 // written; when none was written (nullopt) the item is left as it was.
@@ -30,5 +33,8 @@ void StoreFindingPicture(std::string& item, const std::optional<std::string>& wr
 // text never stands beside the picture of an earlier result.
 void StoreFindingResult(std::string& textItem, std::string& pictureItem, std::string_view text,
                         const std::optional<std::string>& writtenPicture);
+// The same, and `text` whole in the result's whole item.
+void StoreFindingResult(std::string& textItem, std::string& wholeItem, std::string& pictureItem,
+                        std::string_view text, const std::optional<std::string>& writtenPicture);
 
 } // namespace report

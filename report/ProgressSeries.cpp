@@ -7,7 +7,7 @@
 namespace report {
 
 std::vector<ProgressSeries> SeriesOf(const std::vector<records::Visit>& visits,
-                                     ProgressFigure figure) {
+                                     ProgressFigure figure, double thinHairMm) {
     std::vector<const records::Visit*> oldestFirst;
     for (const records::Visit& v : visits)
         oldestFirst.push_back(&v);
@@ -17,7 +17,7 @@ std::vector<ProgressSeries> SeriesOf(const std::vector<records::Visit>& visits,
                      });
     std::vector<ProgressSeries> series;
     for (const records::Visit* visit : oldestFirst)
-        for (const SpotFigures& s : FiguresOf(*visit)) {
+        for (const SpotFigures& s : FiguresOf(*visit, thinHairMm)) {
             const std::optional<analysis::Figure>& f = figure == ProgressFigure::Density ? s.density
                                                        : figure == ProgressFigure::MeanDiameter
                                                            ? s.meanDiameter

@@ -23,8 +23,9 @@ struct ProgressSeries {
 };
 
 // One series per spot that has the figure in any of `visits` (any order),
-// in the order of the spots' first appearance, oldest visit first.
+// in the order of the spots' first appearance, oldest visit first; a hair
+// below `thinHairMm` counts as thin.
 std::vector<ProgressSeries> SeriesOf(const std::vector<records::Visit>& visits,
-                                     ProgressFigure figure);
+                                     ProgressFigure figure, double thinHairMm);
 
 } // namespace report

@@ -13,10 +13,11 @@ FigureChange ChangeOf(const analysis::Figure& earlier, const analysis::Figure& l
     return c;
 }
 
-std::vector<SpotChange> ChangesBetween(const records::Visit& earlier, const records::Visit& later) {
+std::vector<SpotChange> ChangesBetween(const records::Visit& earlier, const records::Visit& later,
+                                       double thinHairMm) {
     std::vector<SpotChange> changes;
-    const std::vector<SpotFigures> before = FiguresOf(earlier);
-    for (const SpotFigures& now : FiguresOf(later)) {
+    const std::vector<SpotFigures> before = FiguresOf(earlier, thinHairMm);
+    for (const SpotFigures& now : FiguresOf(later, thinHairMm)) {
         const auto then = std::find_if(before.begin(), before.end(),
                                        [&](const SpotFigures& s) { return s.spot == now.spot; });
         if (then == before.end())

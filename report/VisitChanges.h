@@ -38,8 +38,10 @@ struct SpotChange {
 
 FigureChange ChangeOf(const analysis::Figure& earlier, const analysis::Figure& later);
 
-// The spots both visits have figures of, in the later visit's order.
-std::vector<SpotChange> ChangesBetween(const records::Visit& earlier, const records::Visit& later);
+// The spots both visits have figures of, in the later visit's order; a
+// hair below `thinHairMm` counts as thin.
+std::vector<SpotChange> ChangesBetween(const records::Visit& earlier, const records::Visit& later,
+                                       double thinHairMm);
 
 // The visit before `visit` among `visits` (any order): the latest begun
 // before it; nullptr when there is none.

@@ -22,15 +22,15 @@ analysis::Figure MeanOf(const std::vector<double>& values) {
     return {mean, std::sqrt(squares / (n - 1)) / std::sqrt(n)};
 }
 
-analysis::Figure ThinShareOf(const std::vector<double>& diameters) {
+} // namespace
+
+analysis::Figure ThinShareOf(const std::vector<double>& diameters, double thinHairMm) {
     const auto thin =
-        std::count_if(diameters.begin(), diameters.end(), [](double d) { return d < kThinHairMm; });
+        std::count_if(diameters.begin(), diameters.end(), [&](double d) { return d < thinHairMm; });
     const analysis::Measured share =
         analysis::ShareOf(static_cast<int>(thin), static_cast<int>(diameters.size()));
     return {share.value, share.u};
 }
-
-} // namespace
 
 analysis::Figure FigureOf(const records::VisitMeasurement& m) {
     if (m.kind == records::kDensityKind && !m.marks.empty())
@@ -50,7 +50,7 @@ std::string SpotOfMeasurement(const records::Visit& visit, const records::VisitM
     return {};
 }
 
-std::vector<SpotFigures> FiguresOf(const records::Visit& visit) {
+std::vector<SpotFigures> FiguresOf(const records::Visit& visit, double thinHairMm) {
     std::vector<SpotFigures> spots;
     // The last measurement of each kind per spot, in the order spots first appear.
     struct Last {
@@ -101,13 +101,14 @@ std::vector<SpotFigures> FiguresOf(const records::Visit& visit) {
                                                      : 0))};
         }
         if (singles)
-            s.thinShare = ThinShareOf(*singles);
+            s.thinShare = ThinShareOf(*singles, thinHairMm);
     }
     return spots;
 }
 
-std::optional<SpotFigures> FiguresAt(const records::Visit& visit, const std::string& spot) {
-    for (SpotFigures& s : FiguresOf(visit))
+std::optional<SpotFigures> FiguresAt(const records::Visit& visit, const std::string& spot,
+                                     double thinHairMm) {
+    for (SpotFigures& s : FiguresOf(visit, thinHairMm))
         if (s.spot == spot)
             return s;
     return std::nullopt;

@@ -11,9 +11,9 @@
 //   the diameters of its last density count. The uncertainty holds the
 //   scale's part as stored and the spread of the single diameters (their
 //   standard deviation over the square root of their number).
-// - Thin-hair share: of the same single diameters, those below
-//   kThinHairMm; its uncertainty the binomial one of the Agresti-Coull
-//   estimate (never zero for a share of 0 or 1 of a few hairs).
+// - Thin-hair share: of the same single diameters, those below the
+//   thin-hair limit (analysis/HairLimits.h, a setting); its uncertainty the binomial one of the
+//   Agresti-Coull estimate (never zero for a share of 0 or 1 of a few hairs).
 // A figure whose uncertainty is 0 was measured on a scale that states none
 // and with nothing counted: its uncertainty is not known.
 
@@ -27,10 +27,6 @@
 #include <vector>
 
 namespace report {
-
-// Below this diameter a hair counts as thin (the vellus limit of the
-// hair counts).
-inline constexpr double kThinHairMm = 0.030;
 
 struct SpotFigures {
     std::string spot;                        // as stored; "" for pictures whose spot was not named
@@ -52,12 +48,17 @@ analysis::Figure FigureOf(const records::VisitMeasurement& m);
 // visit, else "".
 std::string SpotOfMeasurement(const records::Visit& visit, const records::VisitMeasurement& m);
 
+// The share of `diameters` (mm) below `thinHairMm`, with its Agresti-Coull
+// uncertainty; `diameters` must not be empty.
+analysis::Figure ThinShareOf(const std::vector<double>& diameters, double thinHairMm);
+
 // The visit's spots with any figure, in the order of their first
-// measurement.
-std::vector<SpotFigures> FiguresOf(const records::Visit& visit);
+// measurement; a hair below `thinHairMm` counts as thin.
+std::vector<SpotFigures> FiguresOf(const records::Visit& visit, double thinHairMm);
 
 // The figures of `spot` in the visit, or nullopt.
-std::optional<SpotFigures> FiguresAt(const records::Visit& visit, const std::string& spot);
+std::optional<SpotFigures> FiguresAt(const records::Visit& visit, const std::string& spot,
+                                     double thinHairMm);
 
 // The pictures of the visit taken (or chosen) at `spot`, in order.
 std::vector<std::string> PicturesAt(const records::Visit& visit, const std::string& spot);

@@ -63,6 +63,11 @@ constexpr ResourceEntry kResources[] = {
     {kResCloseButton, ":/art/button_close.svg"},
     {kResMinimiseButton, ":/art/button_minimise.svg"},
     {kResHandCursor, ":/art/cursor_hand.png"},
+    {kResRecordButton, ":/art/button_record.svg"},
+    {kResRecordStopButton, ":/art/button_record_stop.svg"},
+    {kResTimeLapseButton, ":/art/button_timelapse.svg"},
+    {kResStepBackButton, ":/art/button_step_back.svg"},
+    {kResStepForwardButton, ":/art/button_step_forward.svg"},
 };
 } // namespace
 

@@ -61,6 +61,11 @@ enum ResourceId : int {
     kResCloseButton = 351,         // title bar and image viewer: close, 38 x 38
     kResMinimiseButton = 352,      // title bar: minimise, 38 x 38
     kResHandCursor = 359,          // dragging cursor, 32 x 32; hot spot kHandCursorHotSpot
+    kResRecordButton = 400,        // beside the gallery: record a clip (red lamp)
+    kResRecordStopButton = 401,    // record and time-lapse while a recording runs: stop (lit red)
+    kResTimeLapseButton = 402,     // beside the gallery: time-lapse (stopwatch)
+    kResStepBackButton = 403,      // player: one picture back, 64 x 54
+    kResStepForwardButton = 404,   // player: one picture on, 64 x 54
 };
 
 // The pattern picture of hair-loss type 1..12 is kResHairLossMan1 + type - 1.

@@ -1,7 +1,10 @@
 #pragma once
 // The examination results gathered by the result windows and summed up by
 // the overall report: one text and one picture per result, the problems
-// and the products of every save in order.
+// and the products of every save in order. Each result text is kept twice:
+// as the overall report's fixed-width page shows it (at most 31 bytes,
+// report/Findings.h) and whole, as the visit keeps it and the exports
+// write it.
 
 #include <array>
 #include <string>
@@ -20,6 +23,14 @@ struct ExamFindings {
     std::string DiameterText;
     std::string LengthText;
     std::array<std::string, kDetectionCategoryCount> SymptomText;
+
+    // The whole texts of the results above; empty where a result was
+    // stored before whole texts were kept (its item stands for it).
+    std::string HairLossWhole;
+    std::string DensityWhole;
+    std::string DiameterWhole;
+    std::string LengthWhole;
+    std::array<std::string, kDetectionCategoryCount> SymptomWhole;
 
     std::string HairLossPicture;
     std::string DensityPicture;

@@ -65,6 +65,11 @@ void ExamSession::AddSnapshot(const std::string& path, std::optional<std::string
     emit snapshotTaken(QString::fromStdString(path));
 }
 
+void ExamSession::AddRecording(const ExamRecording& recording) {
+    recordings_.push_back(recording);
+    emit recordingAdded(static_cast<int>(recordings_.size()) - 1);
+}
+
 void ExamSession::NameSpot(const std::string& path, std::optional<std::string> spot) {
     if (spot && spot->empty())
         spot.reset();

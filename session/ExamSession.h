@@ -12,7 +12,7 @@
 // HandOver() when an examination ends, TakeOver() when the next begins.
 //
 // Each change a store must keep is announced as it happens (pictureAdded,
-// measurementAdded, pageWritten, findingsChanged), so a visit store can
+// recordingAdded, measurementAdded, pageWritten, findingsChanged), so a visit store can
 // write the examination as it goes. No widgets; lives on the user-interface
 // thread.
 
@@ -105,8 +105,12 @@ public:
     // answers with AddSnapshot, or with its tip when it cannot.
     void RequestSnapshot();
 
+    // A recording was kept in the customer's folder (recordingAdded).
+    void AddRecording(const ExamRecording& recording);
+
     // What this examination produced, in order.
     const std::vector<ExamPicture>& Pictures() const { return pictures_; }
+    const std::vector<ExamRecording>& Recordings() const { return recordings_; }
     const std::vector<Measurement>& Measurements() const { return measurements_; }
     const std::vector<WrittenPage>& Pages() const { return pages_; }
     // The measurement's measured picture, when it names none, is the
@@ -138,8 +142,10 @@ public:
 signals:
     void snapshotTaken(const QString& path);
     void snapshotRequested();
-    // The index of the new entry in Pictures(), Measurements(), Pages().
+    // The index of the new entry in Pictures(), Recordings(),
+    // Measurements(), Pages().
     void pictureAdded(int index);
+    void recordingAdded(int index);
     // The spot of Pictures()[index] was named again.
     void spotNamed(int index);
     void measurementAdded(int index);
@@ -155,6 +161,7 @@ private:
     std::string selected_;
     ExamFindings findings_;
     std::vector<ExamPicture> pictures_;
+    std::vector<ExamRecording> recordings_;
     std::vector<Measurement> measurements_;
     std::vector<WrittenPage> pages_;
     std::vector<records::Visit> earlierVisits_;

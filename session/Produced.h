@@ -1,10 +1,12 @@
 #pragma once
 // What an examination produces, as a visit store keeps it: the pictures
-// taken, the measurements saved, the report pages written. Plain values.
+// taken, the recordings made, the measurements saved, the report pages
+// written. Plain values.
 
 #include "optics/Magnification.h"
 #include "optics/Scale.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,16 @@ namespace session {
 struct ExamPicture {
     std::string path;
     std::optional<std::string> spot;
+};
+
+// A recording of this examination (a clip or a time-lapse) kept in the
+// customer's folder: its file, how many pictures it holds and how long it
+// plays.
+struct ExamRecording {
+    std::string path;
+    int64_t pictures = 0;
+    int64_t lengthMs = 0;
+    bool timeLapse = false;
 };
 
 enum class MeasurementKind {

@@ -15,6 +15,7 @@ VisitRecorder::VisitRecorder(ExamSession& session, records::VisitStore& store, C
     connect(&session_, &ExamSession::spotNamed, this, &VisitRecorder::OnSpotNamed);
     connect(&session_, &ExamSession::measurementAdded, this, &VisitRecorder::OnMeasurementAdded);
     connect(&session_, &ExamSession::pageWritten, this, &VisitRecorder::OnPageWritten);
+    connect(&session_, &ExamSession::recordingAdded, this, &VisitRecorder::OnRecordingAdded);
     connect(&session_, &ExamSession::findingsChanged, this, &VisitRecorder::OnFindingsChanged);
 }
 
@@ -97,6 +98,13 @@ void VisitRecorder::OnPageWritten(int index) {
         return;
     const WrittenPage& page = session_.Pages().at(static_cast<size_t>(index));
     Note(store_.AddPage(visit_, {page.kind, page.path, page.picture, clock_()}));
+}
+
+void VisitRecorder::OnRecordingAdded(int index) {
+    if (!Ready())
+        return;
+    const ExamRecording& recording = session_.Recordings().at(static_cast<size_t>(index));
+    Note(store_.AddPage(visit_, {records::kRecordingKind, recording.path, "", clock_()}));
 }
 
 void VisitRecorder::OnFindingsChanged() {

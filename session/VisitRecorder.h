@@ -4,7 +4,8 @@
 // examination produces (an examination that produced nothing leaves no
 // visit), then every picture taken or chosen with its spot, every spot
 // named, every measurement, page and change of the findings is written as
-// the session announces it, each its own step; the camera and its scales
+// the session announces it, each its own step (a recording as a page row of
+// kind "recording"); the camera and its scales
 // as soon as they are known; the end time when the examination ends.
 //
 // The start page (app/) makes one for each examination of a registered
@@ -54,6 +55,7 @@ private:
     void OnSpotNamed(int index);
     void OnMeasurementAdded(int index);
     void OnPageWritten(int index);
+    void OnRecordingAdded(int index);
     void OnFindingsChanged();
 
     ExamSession& session_;

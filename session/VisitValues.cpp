@@ -11,17 +11,24 @@ records::VisitFindings VisitFindingsOf(const ExamFindings& findings) {
         if (!value.empty())
             to[name] = value;
     };
-    put(out.texts, "hair_loss", findings.HairLossText);
-    put(out.texts, "density", findings.DensityText);
-    put(out.texts, "diameter", findings.DiameterText);
-    put(out.texts, "length", findings.LengthText);
+    // The whole texts; a result stored without one keeps its item.
+    const auto whole = [](const std::string& wholeText, const std::string& item) {
+        return wholeText.empty() ? item : wholeText;
+    };
+    put(out.texts, "hair_loss", whole(findings.HairLossWhole, findings.HairLossText));
+    put(out.texts, "density", whole(findings.DensityWhole, findings.DensityText));
+    put(out.texts, "diameter", whole(findings.DiameterWhole, findings.DiameterText));
+    put(out.texts, "length", whole(findings.LengthWhole, findings.LengthText));
+    put(out.texts, "diameter_spread", findings.DiameterSpreadText);
     put(out.pictures, "hair_loss", findings.HairLossPicture);
     put(out.pictures, "density", findings.DensityPicture);
     put(out.pictures, "diameter", findings.DiameterPicture);
     put(out.pictures, "length", findings.LengthPicture);
     for (int i = 0; i < kDetectionCategoryCount; ++i) {
         const std::string name = "symptom_" + std::to_string(i + 1);
-        put(out.texts, name, findings.SymptomText[static_cast<size_t>(i)]);
+        put(out.texts, name,
+            whole(findings.SymptomWhole[static_cast<size_t>(i)],
+                  findings.SymptomText[static_cast<size_t>(i)]));
         put(out.pictures, name, findings.CategoryPicture[static_cast<size_t>(i)]);
     }
     out.problems = findings.Problems;

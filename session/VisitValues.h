@@ -13,9 +13,10 @@ namespace session {
 
 class ExamSession;
 
-// The findings' texts and pictures by name ("hair_loss", "density",
-// "diameter", "length", "symptom_1" .. "symptom_5"; empty ones left out),
-// with the problems and products in order.
+// The findings' whole texts and pictures by name ("hair_loss", "density",
+// "diameter", "length", "symptom_1" .. "symptom_5", and the density count's
+// "diameter_spread"; empty ones left out), with the problems and products
+// in order.
 records::VisitFindings VisitFindingsOf(const ExamFindings& findings);
 
 records::VisitScale VisitScaleOf(const optics::Scale& scale);

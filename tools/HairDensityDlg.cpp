@@ -1,9 +1,9 @@
 #include "tools/HairDensityDlg.h"
 
 #include "analysis/HairCount.h"
-#include "platform/IniProfile.h"
 #include "platform/Log.h"
 #include "report/Findings.h"
+#include "report/HairLimitsSetting.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "session/ExamSession.h"
@@ -11,7 +11,6 @@
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/Text.h"
-#include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
 #include "tools/DiameterHistogram.h"
 #include "tools/FigureTexts.h"
@@ -78,14 +77,6 @@ constexpr QRect kShaftsSwitch{442, 357, 105, 14};
 // Right of the header: the scale and what ± means.
 constexpr QRect kScaleNote{518, 2, 152, 34};
 
-// The limits below which a hair is vellus and thin, in micrometres, from
-// the section "analysis" of Setup.ini (whole micrometres; the customary
-// 30 and 40 unless set).
-double LimitMm(const char* key, int defaultUm) {
-    const int um = platform::ReadIniInt(theApp.SetupIniPath(), "analysis", key, defaultUm);
-    return (um > 0 && um < 1000 ? um : defaultUm) / 1000.0;
-}
-
 // The switch's look beside the page's radios.
 constexpr const char* kSwitchStyle =
     "QCheckBox { color: #1d2b36; background: transparent; spacing: 6px; }"
@@ -101,8 +92,8 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
                         parent),
       loaded_(tools::LoadToolPicture(session.SelectedPicture())), picture_(loaded_.clone()),
       count_(picture_.empty() ? QSize() : QSize(picture_.cols, picture_.rows)),
-      vellusLimitMm_(LimitMm("vellus_limit_um", 30)),
-      thinLimitMm_(LimitMm("thin_hair_limit_um", 40)) {
+      vellusLimitMm_(report::ProgramHairLimits().vellusMm),
+      thinLimitMm_(report::ProgramHairLimits().thinMm) {
     PlaceHeader({.nameLabel = {149, 11, 40, 14},
                  .name = {191, 11, 110, 14},
                  .sexLabel = {305, 11, 40, 14},
@@ -174,7 +165,8 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
     MakeProposalControls();
     MakeScaleNote(kScaleNote, IDC_SCALE_NOTE);
 
-    MakeSaveAndPrint({.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}});
+    MakeSaveAndPrint(
+        {.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}, .pdf = QRect(574, 368, 67, 22)});
     // The focus not in the organization field: nothing is typed here first.
     FinishPage(MagnificationBox());
     MapFrameOnto(picture_);
@@ -341,8 +333,8 @@ void CHairDensity::StoreResults(const report::PageSaveResult& saved) {
     const std::optional<tools::DensitySaveTexts> texts =
         tools::DensitySave(count_, tools::CurrentLanguage());
     Session().ChangeFindings([&](session::ExamFindings& findings) {
-        report::StoreFindingResult(findings.DensityText, findings.DensityPicture, texts->resultText,
-                                   saved.picturePath);
+        report::StoreFindingResult(findings.DensityText, findings.DensityWhole,
+                                   findings.DensityPicture, texts->resultText, saved.picturePath);
         if (texts->problemText)
             findings.Problems.push_back(*texts->problemText);
         if (spread_.hairs > 0)

@@ -103,7 +103,8 @@ CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
                                         GetLangText("IDS_ZJCL_CAL_LENGTH"));
     diameterMode_->setChecked(true);
 
-    MakeSaveAndPrint({.save = {9, 233, 86, 20}, .print = {9, 276, 86, 20}});
+    MakeSaveAndPrint(
+        {.save = {9, 233, 86, 20}, .print = {9, 276, 86, 20}, .pdf = QRect(9, 319, 86, 20)});
     MakePictureFrame({105, 34, 386, 283}, pictures_.Working(), IDC_FRAME);
     MakeScaleNote(kScaleNote, IDC_SCALE_NOTE);
     status_ = MakePageLabel(Client(), IDC_STATUS, kStatusLine, QString());
@@ -242,11 +243,12 @@ void CHairDiameter::StoreResults(const report::PageSaveResult& saved) {
     // One picture shows every drag: it stands beside both results.
     Session().ChangeFindings([&](session::ExamFindings& findings) {
         if (texts->lengthText)
-            report::StoreFindingText(findings.LengthText, *texts->lengthText);
+            report::StoreFindingText(findings.LengthText, findings.LengthWhole, *texts->lengthText);
         for (const std::string& problem : texts->problemTexts)
             findings.Problems.push_back(problem);
         if (texts->diameterText)
-            report::StoreFindingText(findings.DiameterText, *texts->diameterText);
+            report::StoreFindingText(findings.DiameterText, findings.DiameterWhole,
+                                     *texts->diameterText);
         findings.DiameterPicture = findings.LengthPicture = saved.picturePath.value_or("");
     });
     const optics::Magnification m = SelectedMagnification();

@@ -83,7 +83,8 @@ CHairOffDlg::CHairOffDlg(session::ExamSession& session, QWidget* parent)
     report::UseDialogFont(causes_);
     report::UseDialogFont(advice_);
 
-    MakeSaveAndPrint({.save = {234, 402, 82, 19}, .print = {356, 402, 82, 19}});
+    MakeSaveAndPrint(
+        {.save = {188, 402, 82, 19}, .print = {296, 402, 82, 19}, .pdf = QRect(404, 402, 82, 19)});
     FinishPage(SaveButton());
     tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 }
@@ -137,8 +138,8 @@ void CHairOffDlg::StoreResults(const report::PageSaveResult& saved) {
     const std::optional<tools::HairLossSaveTexts> texts =
         tools::HairLossSave(selected_, neededHairs_, tools::CurrentLanguage());
     Session().ChangeFindings([&](session::ExamFindings& findings) {
-        report::StoreFindingResult(findings.HairLossText, findings.HairLossPicture,
-                                   texts->resultText, saved.picturePath);
+        report::StoreFindingResult(findings.HairLossText, findings.HairLossWhole,
+                                   findings.HairLossPicture, texts->resultText, saved.picturePath);
         findings.Problems.push_back(texts->problemText);
     });
 }

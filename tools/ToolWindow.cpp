@@ -3,6 +3,7 @@
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/ScaleNote.h"
+#include "report/VisitExport.h"
 #include "session/ExamSession.h"
 #include "shell/Boxes.h"
 #include "shell/Fonts.h"
@@ -39,7 +40,7 @@ private:
 
 ToolWindow::ToolWindow(session::ExamSession& session, report::PageKind kind,
                        const ToolWindowShape& shape, QWidget* parent)
-    : CSkinnedDialogFrame(parent), session_(session), page_(this, session, kind) {
+    : CSkinnedDialogFrame(parent), session_(session), page_(this, session, kind), kind_(kind) {
     report::SetUpReportWindow(this, shape.widthDlu, shape.heightDlu, shape.titleKey);
 }
 
@@ -110,12 +111,23 @@ void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
     save_ = report::MakeActionButton(Client(), places.saveId, places.save, GetLangText("IDS_SAVE"));
     print_ =
         report::MakeActionButton(Client(), places.printId, places.print, GetLangText("IDS_PRINT"));
+    if (places.pdf) {
+        pdf_ = report::MakeActionButton(Client(), places.pdfId, *places.pdf,
+                                        GetLangText("IDS_EXPORT_PDF"));
+        connect(pdf_, &QPushButton::clicked, this, &ToolWindow::OnPdf);
+    }
     if (!places.onPage) {
         offPage_.insert(offPage_.begin(), {save_, print_});
+        if (pdf_)
+            offPage_.insert(offPage_.begin() + 2, pdf_);
         page_.SetActionButtons(offPage_);
     }
     connect(save_, &QPushButton::clicked, this, &ToolWindow::OnSave);
     connect(print_, &QPushButton::clicked, this, &ToolWindow::OnPrint);
+}
+
+void ToolWindow::OnPdf() {
+    static_cast<void>(report::ExportPagePdf(session_, kind_));
 }
 
 void ToolWindow::KeepOffPage(QWidget* control) {

@@ -66,6 +66,10 @@ struct ToolButtonPlaces {
     int saveId = 1153;
     int printId = 1241;
     bool onPage = false;
+    // Where the button that saves the tool's stored results as a PDF
+    // stands; none: the tool has none.
+    std::optional<QRect> pdf = std::nullopt;
+    int pdfId = 1242;
 };
 
 class ToolWindow : public CSkinnedDialogFrame {
@@ -80,6 +84,9 @@ public:
     void OnSave();
     // The print button: prints a fresh page.
     void OnPrint();
+    // The PDF button: what the tool's saves stored in the examination, as
+    // one PDF in the customer's folder.
+    void OnPdf();
 
     report::PageHeaderControls& Header() const { return *header_; }
     report::ReportPage& Page() { return page_; }
@@ -180,6 +187,8 @@ private:
     QLabel* scaleNote_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* pdf_ = nullptr;
+    report::PageKind kind_;
     std::vector<QWidget*> offPage_;
     bool renderingPage_ = false;
 };

@@ -1,5 +1,7 @@
 #include "capture/recording/RecordingPlayback.h"
 
+#include <algorithm>
+
 namespace capture {
 
 std::unique_ptr<RecordingPlayback> RecordingPlayback::Open(const std::string& path) {
@@ -7,11 +9,14 @@ std::unique_ptr<RecordingPlayback> RecordingPlayback::Open(const std::string& pa
     if (!reader)
         return nullptr;
     std::unique_ptr<RecordingPlayback> playback(new RecordingPlayback(std::move(reader)));
+    playback->timestamps_ = playback->reader_->Timestamps();
     std::optional<RecordedPicture> first = playback->reader_->Next();
     if (!first)
         return nullptr;
     playback->current_ = std::move(*first);
-    playback->timestamps_.push_back(playback->current_.timestampMs);
+    if (playback->timestamps_.empty() ||
+        playback->timestamps_.front() != playback->current_.timestampMs)
+        playback->timestamps_.assign(1, playback->current_.timestampMs);
     return playback;
 }
 
@@ -71,6 +76,12 @@ bool RecordingPlayback::StepBack() {
 
 bool RecordingPlayback::Rewind() {
     return index_ == 0 || GoTo(0);
+}
+
+bool RecordingPlayback::SeekTo(int64_t timestampMs) {
+    const auto after = std::upper_bound(timestamps_.begin(), timestamps_.end(), timestampMs);
+    const int64_t index = after == timestamps_.begin() ? 0 : (after - timestamps_.begin()) - 1;
+    return index == index_ || GoTo(index);
 }
 
 } // namespace capture

@@ -4,6 +4,9 @@
 // shown one lasts when playing. Pictures are the camera's JPEGs as
 // recorded; the player decodes the one it shows.
 //
+// The time stamps of every picture are known from the start (the file's
+// index, or one reading of a file cut off by a kill), so the player knows
+// how many pictures there are and goes to any of them, or to a time.
 // Stepping back seeks to the picture's own time stamp: a closed recording
 // has its index; in one cut off by a kill the reader finds its way from the
 // clusters it has read.
@@ -27,6 +30,11 @@ public:
     const RecordedPicture& Current() const { return current_; }
     // The index of the picture shown (0 for the first).
     int64_t Index() const { return index_; }
+    // How many pictures the recording holds, and the time stamp of each.
+    int64_t Count() const { return static_cast<int64_t>(timestamps_.size()); }
+    const std::vector<int64_t>& Timestamps() const { return timestamps_; }
+    // The last picture's time stamp: the recording's length as it plays.
+    int64_t LastMs() const { return timestamps_.back(); }
     bool HalfTurn() const { return reader_->HalfTurn(); }
     int Width() const { return reader_->Width(); }
     int Height() const { return reader_->Height(); }
@@ -38,6 +46,9 @@ public:
     bool StepBack();
     // Back to the first picture.
     bool Rewind();
+    // The last picture at or before `timestampMs` (the first one before
+    // the start) becomes the one shown; false when it cannot be read.
+    bool SeekTo(int64_t timestampMs);
     // How long the picture shown lasts before the next one (its time stamp
     // to the next one's), or nullopt at the last.
     std::optional<int64_t> MsToNext();
@@ -52,7 +63,7 @@ private:
     int64_t index_ = 0;
     std::optional<RecordedPicture> next_;
     bool atEnd_ = false;
-    // The time stamps of the pictures seen so far, by index.
+    // The time stamps of the pictures, by index (never empty).
     std::vector<int64_t> timestamps_;
 };
 

@@ -4,6 +4,8 @@
 #include "capture/recording/MatroskaFile.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -82,6 +84,33 @@ bool RecordingReader::Seek(int64_t timestampMs) {
     Demuxer& d = *demuxer_;
     const int64_t target = av_rescale_q(timestampMs, AVRational{1, 1000}, d.timeBase);
     return av_seek_frame(d.context, d.stream, target, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+std::vector<int64_t> RecordingReader::Timestamps() {
+    Demuxer& d = *demuxer_;
+    std::vector<int64_t> stamps;
+    // A closed recording's index holds a cue for every picture; the
+    // demuxer reads it at the first seek.
+    if (durationMs_ && Seek(0)) {
+        AVStream* s = d.context->streams[d.stream];
+        const int entries = avformat_index_get_entries_count(s);
+        stamps.reserve(static_cast<std::size_t>(std::max(entries, 0)));
+        for (int i = 0; i < entries; ++i)
+            if (const AVIndexEntry* entry = avformat_index_get_entry(s, i))
+                stamps.push_back(av_rescale_q(entry->timestamp, d.timeBase, AVRational{1, 1000}));
+    }
+    if (stamps.empty()) {
+        (void)Seek(0);
+        while (av_read_frame(d.context, d.packet) >= 0) {
+            if (d.packet->stream_index == d.stream && d.packet->size > 0) {
+                const int64_t pts = d.packet->pts != AV_NOPTS_VALUE ? d.packet->pts : d.packet->dts;
+                stamps.push_back(av_rescale_q(pts, d.timeBase, AVRational{1, 1000}));
+            }
+            av_packet_unref(d.packet);
+        }
+    }
+    (void)Seek(0);
+    return stamps;
 }
 
 std::optional<RecordingSummary> SummarizeRecording(const std::string& path) {

@@ -39,6 +39,12 @@ public:
     // when none is); Next then returns it.
     bool Seek(int64_t timestampMs);
 
+    // Every picture's time stamp, in order: from the file's index when the
+    // recording was closed (it names every picture), else by reading the
+    // file through (one cut off by a kill or a full disk). The reader is
+    // back at the first picture afterwards.
+    std::vector<int64_t> Timestamps();
+
 private:
     struct Demuxer;
     RecordingReader();

@@ -1,5 +1,7 @@
 #include "capture/recording/TimeLapse.h"
 
+#include <algorithm>
+
 namespace capture {
 
 TimeLapsePlanCheck CheckTimeLapsePlan(const TimeLapsePlan& plan) {
@@ -10,6 +12,18 @@ TimeLapsePlanCheck CheckTimeLapsePlan(const TimeLapsePlan& plan) {
     if (plan.stopAfterPictures <= 0 && plan.stopAfter <= std::chrono::milliseconds::zero())
         return TimeLapsePlanCheck::NoEnd;
     return TimeLapsePlanCheck::Valid;
+}
+
+int64_t TimeLapsePictures(const TimeLapsePlan& plan) {
+    if (plan.interval <= std::chrono::milliseconds::zero())
+        return 0;
+    int64_t pictures = plan.stopAfterPictures > 0 ? plan.stopAfterPictures : 0;
+    if (plan.stopAfter > std::chrono::milliseconds::zero()) {
+        const int64_t byTime =
+            (plan.stopAfter.count() + plan.interval.count() - 1) / plan.interval.count();
+        pictures = pictures > 0 ? std::min(pictures, byTime) : byTime;
+    }
+    return pictures;
 }
 
 int64_t TimeLapseTimestampMs(int64_t n) {

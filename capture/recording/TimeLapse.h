@@ -34,6 +34,11 @@ enum class TimeLapsePlanCheck { Valid, IntervalTooShort, IntervalTooLong, NoEnd 
 // least one of the two ends.
 [[nodiscard]] TimeLapsePlanCheck CheckTimeLapsePlan(const TimeLapsePlan& plan);
 
+// How many pictures the plan takes while the camera delivers all along: its
+// count, or as many as its time holds (one at the start, then one every
+// interval before the end), whichever is fewer; 0 for a plan with no end.
+[[nodiscard]] int64_t TimeLapsePictures(const TimeLapsePlan& plan);
+
 // The time stamp (milliseconds) of the n-th picture (from 0) in the file.
 int64_t TimeLapseTimestampMs(int64_t n);
 

@@ -288,6 +288,73 @@ def bottom_buttons(out):
     doc.save(os.path.join(out, "button_retry.svg"))
 
 
+def icon_record(doc, x, y, s):
+    # A red lamp in a white ring: the mark every recorder carries.
+    doc.circle(x, y, s * 0.44, fill="none", **{k: v for k, v in stroke_style(s * 0.08).items()
+                                                if k != "fill"})
+    lamp = doc.radial([(0, "#ff8a80"), (0.55, "#f0333a"), (1, "#b3121c")], cx=0.4, cy=0.38,
+                      r=0.62)
+    doc.circle(x, y, s * 0.3, fill=lamp)
+    doc.circle(x - s * 0.09, y - s * 0.1, s * 0.07, fill="#ffffff", fill_opacity="0.7")
+
+
+def icon_stop(doc, x, y, s):
+    k = s * 0.56
+    doc.path(round_rect_path(x - k / 2, y - k / 2, k, k, s * 0.08), fill="#ffffff")
+
+
+def icon_timelapse(doc, x, y, s):
+    # A stopwatch whose dial is a ring of dots, a hand, and the crown.
+    r = s * 0.38
+    cy = y + s * 0.06
+    doc.circle(x, cy, r, fill="none", **{k: v for k, v in stroke_style(s * 0.075).items()
+                                         if k != "fill"})
+    for k in range(12):
+        a = math.radians(k * 30)
+        doc.circle(x + r * 0.68 * math.cos(a), cy + r * 0.68 * math.sin(a),
+                   s * (0.045 if k % 3 == 0 else 0.03), fill="#ffffff",
+                   fill_opacity="1" if k % 3 == 0 else "0.7")
+    doc.path("M%s %sL%s %s" % (n(x), n(cy), n(x + r * 0.42), n(cy - r * 0.42)),
+             **stroke_style(s * 0.07))
+    doc.path("M%s %sV%sM%s %sH%s" % (n(x), n(cy - r), n(cy - r - s * 0.12), n(x - s * 0.1),
+                                     n(cy - r - s * 0.14), n(x + s * 0.1)),
+             **stroke_style(s * 0.08))
+
+
+def icon_step(doc, x, y, s, forward):
+    # A triangle against a bar: one picture on (or back).
+    d = 1 if forward else -1
+    r = s * 0.36
+    tip = x + d * r * 0.55
+    base = x - d * r * 0.75
+    doc.path("M%s %sL%s %sL%s %sZ" % (n(base), n(y - r), n(tip), n(y), n(base), n(y + r)),
+             fill="#ffffff", stroke="#ffffff", stroke_width=n(s * 0.06), stroke_linejoin="round")
+    bw = s * 0.13
+    bar = tip + d * s * 0.05 + (0 if forward else -bw)
+    doc.path(round_rect_path(bar, y - r, bw, 2 * r, s * 0.03), fill="#ffffff")
+
+
+def icon_button(path, w, h, radius, colours, icon):
+    """A small glass button with its icon in the middle and no caption."""
+    doc = Doc(w, h)
+    glass(doc, 0, 0, w, h, radius, colours)
+    icon(doc, w / 2.0, h / 2.0, h * 0.52)
+    doc.save(path)
+
+
+def recording_buttons(out):
+    # Record and time-lapse are a tenth of the window wide (192 at 1920).
+    w, h, radius = 192, 54, 12
+    skin(os.path.join(out, "button_record.svg"), w, h, radius, BLUE, icon_record)
+    # While a recording runs: the lit red face of a button that stops it.
+    skin(os.path.join(out, "button_record_stop.svg"), w, h, radius, ROSE, icon_stop, glow=False)
+    skin(os.path.join(out, "button_timelapse.svg"), w, h, radius, BLUE, icon_timelapse)
+    icon_button(os.path.join(out, "button_step_back.svg"), 64, 54, radius, BLUE,
+                lambda d, x, y, s: icon_step(d, x, y, s, False))
+    icon_button(os.path.join(out, "button_step_forward.svg"), 64, 54, radius, BLUE,
+                lambda d, x, y, s: icon_step(d, x, y, s, True))
+
+
 def side_button(path):
     w, h = 172, 76
     doc = Doc(w, h)
@@ -828,6 +895,7 @@ def main():
         job(os.path.join(out, name))
         print(name)
     bottom_buttons(out)
+    recording_buttons(out)
     title_buttons(out)
     for name in patterns.write_all(out):
         print(name)

@@ -14,7 +14,10 @@
 #include "exam/Gallery.h"
 #include "exam/ImageViewDlg.h"
 #include "exam/LiveView.h"
+#include "exam/RecordingControls.h"
 #include "exam/SpotChoice.h"
+#include "exam/TimeLapseDlg.h"
+#include "exam/VideoPlayerDlg.h"
 #include "history/FollowUpDlg.h"
 #include "history/FollowUpView.h"
 #include "history/ProgressReportDlg.h"
@@ -89,23 +92,39 @@ class AlbumExam : public TestWithParam<AlbumLanguage> {
 protected:
     void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
 
-    // The Wi-Fi camera simulator on this language's own loopback address.
-    void StartCamera() {
+    // The Wi-Fi camera simulator on a loopback address of this language and
+    // this case (`room`), so that cases run side by side never share one.
+    void StartCamera(int room) {
+        std::string address = GetParam().cameraAddress;
+        address.replace(address.find(".40."), 4, "." + std::to_string(40 + room) + ".");
         EXPECT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
-                                             GetParam().cameraAddress));
+                                             address));
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
-            "--address", GetParam().cameraAddress, "--size", "1280x960", "--duration", "60"});
+            "--address", address, "--size", "1280x960", "--duration", "60"});
         ASSERT_TRUE(sim_->WaitForOutput("listening on", 15000));
+    }
+
+    static bool Delivering(CVelarixDlg& w) {
+        return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
+    }
+
+    // The examination window on the simulator (StartCamera first), showing
+    // its pictures; null when none came.
+    std::unique_ptr<CVelarixDlg> OpenDelivering() {
+        bridge_ = std::make_unique<CRelayKit>();
+        exam::ExamWindowSetup setup = NoCameras();
+        setup.bridge = bridge_.get();
+        auto w = OpenExamWindow(setup);
+        if (!WaitFor([&] { return Delivering(*w); }, 10000))
+            return nullptr;
+        return w;
     }
 
     std::unique_ptr<TestDataFolder> data_;
     std::unique_ptr<linktest::SimProcess> sim_;
+    std::unique_ptr<CRelayKit> bridge_;
     ModalDriver boxes_;
 };
-
-bool Delivering(CVelarixDlg& w) {
-    return w.LiveView()->isVisible() && cv::countNonZero(w.Frame().picture.reshape(1)) > 0;
-}
 
 // The window with its magnification menu open where the magnifier opens
 // it; the menu is a window of its own, drawn onto the window's picture.
@@ -199,12 +218,9 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
 }
 
 TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
-    ASSERT_NO_FATAL_FAILURE(StartCamera());
-    CRelayKit bridge;
-    exam::ExamWindowSetup setup = NoCameras();
-    setup.bridge = &bridge;
-    auto w = OpenExamWindow(setup);
-    ASSERT_TRUE(WaitFor([&] { return Delivering(*w); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(StartCamera(0));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
     // A few snapshots for the gallery, some time apart so the scalp moves:
     // two at the crown, two at the left temple.
     for (int i = 0; i < 4; ++i) {
@@ -229,6 +245,47 @@ TEST_P(AlbumExam, LiveMenuFullScreenAndViewer) {
     viewer.TurnWheel(-1); // 576 x 432
     viewer.TurnWheel(-1);
     EXPECT_TRUE(AlbumShot(&viewer, "image_viewer", GetParam()));
+}
+
+// Recording: the window while a clip records (with its indicator), the
+// time-lapse box, the window while a time-lapse runs, the gallery with the
+// recordings' film marks, and the player on one of them.
+TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
+    ASSERT_NO_FATAL_FAILURE(StartCamera(1));
+    auto w = OpenDelivering();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 2; ++i) {
+        QTest::qWait(300);
+        w->OnSnap();
+    }
+    w->OnRecord();
+    ASSERT_TRUE(w->Recording().Active());
+    QTest::qWait(1300); // the indicator has counted a second
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_recording", GetParam()));
+    QTest::qWait(700);
+    w->OnRecord();
+    ASSERT_FALSE(w->Recording().Active());
+    const std::string clip = w->Recording().LastEnded()->path;
+
+    CTimeLapseDlg box(w->Recording().LastPlan(), w.get());
+    EXPECT_TRUE(AlbumShot(&box, "timelapse_box", GetParam()));
+    box.hide();
+    ASSERT_EQ(
+        w->Recording().StartTimeLapse({std::chrono::seconds(1), 20, std::chrono::milliseconds(0)},
+                                      w->Cameras().ActiveCameraId()),
+        exam::RecordingStart::Started);
+    QTest::qWait(2300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_timelapse", GetParam()));
+    w->OnTimeLapse();
+    ASSERT_FALSE(w->Recording().Active());
+    QTest::qWait(300);
+    EXPECT_TRUE(AlbumShot(w.get(), "exam_gallery_recordings", GetParam()));
+
+    CVideoPlayerDlg player(clip, w->Session().CustomerFolder(), w.get());
+    ASSERT_TRUE(player.Opened());
+    player.SeekTo(player.Position()->maximum() / 2);
+    EXPECT_TRUE(AlbumShot(&player, "video_player", GetParam()));
+    player.hide();
 }
 
 TEST_P(AlbumExam, ConnectingAndConnectFailure) {

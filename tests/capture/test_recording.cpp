@@ -110,6 +110,41 @@ TEST(TimeLapseSchedule, EndsByItsTime) {
     EXPECT_EQ(TimeLapseTimestampMs(10), 400); // played at 25 a second
 }
 
+// What the indicator counts down from: the pictures a plan takes, as the
+// schedule takes them from a camera that delivers all along.
+TEST(TimeLapsePlan, PicturesItTakes) {
+    struct Case {
+        std::chrono::milliseconds interval;
+        int pictures;
+        std::chrono::milliseconds time;
+        int64_t expected;
+    } cases[] = {
+        {1000ms, 10, 0ms, 10},   // the count alone
+        {1000ms, 0, 5s, 5},      // at 0, 1, 2, 3 and 4 s
+        {1000ms, 0, 5001ms, 6},  // and at 5 s, before the end
+        {3000ms, 0, 10s, 4},     // at 0, 3, 6 and 9 s
+        {1000ms, 3, 60s, 3},     // the count comes first
+        {60000ms, 100, 5min, 5}, // the time comes first
+        {1000ms, 0, 0ms, 0},     // no end
+        {0ms, 10, 0ms, 0},       // no interval
+    };
+    for (const Case& c : cases) {
+        const TimeLapsePlan plan{c.interval, c.pictures, c.time};
+        EXPECT_EQ(TimeLapsePictures(plan), c.expected)
+            << c.interval.count() << " ms, " << c.pictures << " pictures, " << c.time.count()
+            << " ms";
+        if (CheckTimeLapsePlan(plan) != TimeLapsePlanCheck::Valid)
+            continue;
+        // The schedule agrees, fed by a camera at 25 a second.
+        const auto start = RecordingClock::time_point{} + 1h;
+        TimeLapseSchedule schedule(plan, start);
+        int64_t taken = 0;
+        for (auto t = 0ms; !schedule.Complete(start + t); t += 40ms)
+            taken += schedule.Take(start + t) ? 1 : 0;
+        EXPECT_EQ(taken, c.expected) << c.interval.count() << " ms";
+    }
+}
+
 // --- Setup.ini ---------------------------------------------------------
 
 TEST(RecordingSettings, LimitsFromSetupIni) {

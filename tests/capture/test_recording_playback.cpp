@@ -108,6 +108,55 @@ TEST(RecordingPlayback, StepsForwardBackAndFromTheStart) {
     }
 }
 
+// The player's slider: every picture's time stamp known at the start (from
+// the index of a closed recording, by one reading of a killed one), and a
+// time goes to the last picture at or before it.
+TEST(RecordingPlayback, KnowsEveryPictureAndGoesToATime) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed recording" : "closed recording");
+        TempFolder folder;
+        const std::vector<std::vector<uint8_t>> sent = Record(folder.Path(), killed);
+        auto playback = RecordingPlayback::Open(folder.File("clip.mkv"));
+        ASSERT_TRUE(playback);
+        const int64_t count = playback->Count();
+        EXPECT_EQ(count, int64_t(SummarizeRecording(folder.File("clip.mkv"))->pictures));
+        EXPECT_GE(count, killed ? kPictures - 1 : kPictures);
+        for (int64_t i = 0; i < count; ++i)
+            EXPECT_EQ(playback->Timestamps()[size_t(i)], ArrivalOf(int(i)).count()) << i;
+        EXPECT_EQ(playback->LastMs(), ArrivalOf(int(count - 1)).count());
+        EXPECT_EQ(playback->Index(), 0) << "the first picture is shown";
+        EXPECT_TRUE(playback->Current().jpeg == sent[0]);
+
+        struct Case {
+            int64_t ms;
+            int64_t index;
+        };
+        const Case cases[] = {
+            {ArrivalOf(20).count(), 20},     // a picture's own time
+            {ArrivalOf(20).count() + 1, 20}, // just after it
+            {ArrivalOf(21).count() - 1, 20}, // just before the next
+            {ArrivalOf(3).count(), 3},       // back again
+            {-500, 0},                       // before the start
+            {0, 0},
+            {1'000'000, count - 1}, // past the end
+        };
+        for (const Case& c : cases) {
+            ASSERT_TRUE(playback->SeekTo(c.ms)) << c.ms;
+            EXPECT_EQ(playback->Index(), c.index) << c.ms;
+            EXPECT_EQ(playback->Current().timestampMs, ArrivalOf(int(c.index)).count()) << c.ms;
+            EXPECT_TRUE(playback->Current().jpeg == sent[size_t(c.index)]) << c.ms;
+        }
+        // Stepping goes on from where the seek went.
+        ASSERT_TRUE(playback->SeekTo(ArrivalOf(10).count()));
+        ASSERT_TRUE(playback->StepForward());
+        EXPECT_TRUE(playback->Current().jpeg == sent[11]);
+        ASSERT_TRUE(playback->StepBack());
+        ASSERT_TRUE(playback->StepBack());
+        EXPECT_TRUE(playback->Current().jpeg == sent[9]);
+        EXPECT_EQ(playback->Index(), 9);
+    }
+}
+
 TEST(RecordingPlayback, RefusesWhatIsNoRecording) {
     TempFolder folder;
     EXPECT_FALSE(RecordingPlayback::Open(folder.File("missing.mkv")));

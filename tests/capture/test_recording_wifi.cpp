@@ -1,13 +1,13 @@
 // Recording the Wi-Fi camera: the simulator process on loopback, StreamKit
 // through the bridge, the recorder writing real files. Every frame sent is
 // in the file unchanged; a recording killed with SIGKILL keeps all but the
-// pictures of its open cluster (at most 25 are allowed); a full file system (a small tmpfs) ends it with a
-// playable file; a time-lapse of ten pictures at one second has ten.
+// pictures of its open cluster (at most 25 are allowed); a full file system (a small tmpfs) ends it
+// with a playable file; a time-lapse of ten pictures at one second has ten.
 #include "RecordingTestSupport.h"
+#include "SentFrames.h"
 #include "SimProcess.h"
 
 #include "relaykit/RelayKit.h"
-#include "streamkit/JpegHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +44,6 @@ void OnFrame(unsigned char* data, int length, long, unsigned char) {
         (void)recorder->OfferJpeg(data, static_cast<std::size_t>(length), RecordingClock::now());
 }
 
-// The scan data of a JPEG (StreamKit puts its own header before the
-// camera's scan data).
-std::vector<uint8_t> ScanData(const std::vector<uint8_t>& jpeg) {
-    streamkit::ScanSpan span;
-    if (!streamkit::FindScanData(jpeg.data(), jpeg.size(), span))
-        return {};
-    return std::vector<uint8_t>(jpeg.begin() + long(span.offset),
-                                jpeg.begin() + long(span.offset + span.length));
-}
 void OnMessage(int, int, long) {}
 
 // Feeds `r` from the camera at `address` while alive.
@@ -77,26 +68,6 @@ private:
     CRelayKit relay_;
     bool started_ = false;
 };
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The frames the simulator sent: the ids of its frame log, each with the
-// JPEG it dumped.
-std::vector<std::vector<uint8_t>> SentFrames(const std::string& log, const std::string& dumps) {
-    std::vector<std::vector<uint8_t>> frames;
-    std::ifstream in(log);
-    long id = 0;
-    std::string rest;
-    while (in >> id && std::getline(in, rest)) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06ld.jpg", id);
-        frames.push_back(ReadBytes(dumps + name));
-    }
-    return frames;
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "records/ProductListDlg.h"
 #include "report/PageHeaderControls.h"
 #include "report/PrintReportPage.h"
+#include "session/VisitValues.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
@@ -146,6 +147,9 @@ TEST_F(DetectReportTest, LongSymptomIsCutInItsOwnCategoryOnly) {
     Field<QLineEdit>(*report, Dlg::IDC_TYPE)->setText(QString::fromStdString("  " + symptom + " "));
     report->OnSave();
     EXPECT_EQ(Findings().SymptomText[2], symptom.substr(0, 31));
+    // Kept whole beside the item, for the visit and its exports.
+    EXPECT_EQ(Findings().SymptomWhole[2], symptom);
+    EXPECT_EQ(session::VisitFindingsOf(Findings()).texts.at("symptom_3"), symptom);
     EXPECT_EQ(Findings().SymptomText[1], "one");
     EXPECT_EQ(Findings().SymptomText[3], "three");
     // The list of problems keeps the whole text.
@@ -155,6 +159,7 @@ TEST_F(DetectReportTest, LongSymptomIsCutInItsOwnCategoryOnly) {
     Field<QLineEdit>(*report, Dlg::IDC_TYPE)->setText("毛发外力损伤，发梢分叉严重并伴有断裂");
     report->OnSave();
     EXPECT_EQ(Findings().SymptomText[2], "毛发外力损伤，发梢分"); // 10 characters, 30 bytes
+    EXPECT_EQ(Findings().SymptomWhole[2], "毛发外力损伤，发梢分叉严重并伴有断裂");
     EXPECT_EQ(Findings().SymptomText[3], "three");
 }
 
@@ -169,6 +174,8 @@ TEST_F(DetectReportTest, EmptySymptomIsRefusedAndNothingRecorded) {
     EXPECT_FALSE(platform::FileExists(Folder("mn")));
 }
 
+// The result is recorded without a picture: the category's earlier
+// picture, which showed an earlier symptom, does not stay beside it.
 TEST_F(DetectReportTest, WithoutAPictureUnderExaminationOnlyTheResultIsRecorded) {
     fixture_.Data().WriteFile("gone.bmp", "no picture");
     Dlg report(fixture_.Session(), fixture_.Entries(4)[1], fixture_.Data().File("gone.bmp"));
@@ -178,7 +185,7 @@ TEST_F(DetectReportTest, WithoutAPictureUnderExaminationOnlyTheResultIsRecorded)
     ASSERT_TRUE(WaitFor([&] { return fixture_.Boxes().Tips().size() == 1; }));
     EXPECT_EQ(fixture_.Boxes().Tips()[0], GetLangText("IDS_SAVE_SUCCESS"));
     EXPECT_EQ(Findings().SymptomText[4], "Sensitive scalp");
-    EXPECT_EQ(Findings().CategoryPicture[4], "earlier.bmp");
+    EXPECT_TRUE(Findings().CategoryPicture[4].empty());
     EXPECT_TRUE(FileNames(Folder("gmx/image")).empty());
 }
 

@@ -12,11 +12,13 @@
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 #include "tests/detect/DetectTestSupport.h"
+#include "tests/exports/ToolRun.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -245,4 +247,52 @@ TEST_F(OverallReportTest, AnEarlierVisitGivesOneLinePerSpotWithItsChange) {
     const QWidget* save = FindControlById(&report, CReportDlg::IDC_SAVE);
     const QWidget* changes = report.Changes();
     EXPECT_GE(save->geometry().top(), changes->geometry().bottom());
+}
+
+TEST_F(OverallReportTest, PdfButtonsWriteTheWholeFindingsIntoTheCustomersFolder) {
+    const QString saved = GetLangText("IDS_EXPORT_PDF_SAVED");
+    const auto pdfOfLastTip = [&] {
+        const QString tip = fixture_.Boxes().Tips().back();
+        EXPECT_TRUE(tip.startsWith(saved)) << tip.toStdString();
+        return tip.mid(saved.size()).toStdString();
+    };
+    const std::string symptom = "Follicles blocked by sebum over most of the crown, some inflamed";
+    {
+        CDetect_ReportDlg category(fixture_.Session(), fixture_.Entries(0)[4], fixture_.Snapshot());
+        category.show();
+        // Nothing of this category stored yet: the tip asks for the save.
+        Control<QPushButton>(&category, CDetect_ReportDlg::IDC_PDF)->click();
+        ASSERT_FALSE(fixture_.Boxes().Tips().empty());
+        EXPECT_EQ(fixture_.Boxes().Tips().back(), GetLangText("IDS_EXPORT_PDF_SAVE_FIRST"));
+        Control<QLineEdit>(&category, CDetect_ReportDlg::IDC_TYPE)
+            ->setText(QString::fromStdString(symptom));
+        category.OnSave();
+        Control<QPushButton>(&category, CDetect_ReportDlg::IDC_PDF)->click();
+    }
+    const std::string categoryPdf = pdfOfLastTip();
+    EXPECT_EQ(platform::ParentOf(categoryPdf), fixture_.Session().CustomerFolder());
+    ChangeFindings([&](session::ExamFindings& f) {
+        f.DensityText = "Normal";
+        f.DensityWhole = "Normal (1.21 ± 0.06 /mm²), thin hairs below 40 µm: 12 %";
+    });
+    CReportDlg report(fixture_.Session());
+    report.show();
+    Control<QPushButton>(&report, CReportDlg::IDC_PDF)->click();
+    const std::string overallPdf = pdfOfLastTip();
+    EXPECT_NE(overallPdf, categoryPdf);
+    EXPECT_TRUE(platform::IsRegularFile(overallPdf));
+    if (!HaveTool("pdftotext") || !HaveTool("qpdf"))
+        GTEST_SKIP() << "poppler-utils or qpdf missing";
+    const auto textOf = [](const std::string& path) {
+        const ToolResult check = RunTool("qpdf", {"--check", QString::fromStdString(path)});
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        return PdfText(path);
+    };
+    const std::string category = textOf(categoryPdf);
+    EXPECT_NE(category.find(symptom), std::string::npos) << category;
+    EXPECT_NE(category.find("Li Na"), std::string::npos);
+    EXPECT_EQ(category.find("thin hairs below"), std::string::npos) << "only its own results";
+    const std::string overall = textOf(overallPdf);
+    EXPECT_NE(overall.find(symptom), std::string::npos) << overall;
+    EXPECT_NE(overall.find("thin hairs below 40 µm: 12 %"), std::string::npos) << overall;
 }

@@ -23,3 +23,9 @@ ToolResult RunTool(const QString& program, const QStringList& arguments, int sec
 bool HaveTool(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
+
+std::string PdfText(const std::string& path) {
+    return QString::fromStdString(RunTool("pdftotext", {QString::fromStdString(path), "-"}).output)
+        .simplified()
+        .toStdString();
+}

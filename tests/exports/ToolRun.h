@@ -18,3 +18,7 @@ ToolResult RunTool(const QString& program, const QStringList& arguments, int sec
 
 // Whether `program` is on the PATH.
 bool HaveTool(const QString& program);
+
+// The text of the PDF at `path` as pdftotext reads it, its white space
+// folded to single spaces (a long text wraps on the page).
+std::string PdfText(const std::string& path);

@@ -9,6 +9,7 @@
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "tests/exports/ExportSamples.h"
+#include "tests/exports/LoopbackArchive.h"
 #include "tests/exports/ToolRun.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -30,67 +31,6 @@ using exports::DicomSettings;
 using exports::SendOutcome;
 
 namespace {
-
-// A port on 127.0.0.1 that nothing listens on right now.
-int FreeLoopbackPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(s);
-        return 0;
-    }
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
-bool Listens(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(s);
-    return connected;
-}
-
-// DCMTK's storage SCP as the archive: title ARCHIVE, every transfer syntax
-// it knows, the files it receives in `folder`.
-class Archive {
-public:
-    Archive(const QString& folder, const QStringList& extra = {}) : port_(FreeLoopbackPort()) {
-        QDir().mkpath(folder);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start("storescp", QStringList{"-v", "-aet", "ARCHIVE", "+xa", "-od", folder} +
-                                       extra + QStringList{QString::number(port_)});
-        process_.waitForStarted(10000);
-        // Up when it takes a connection (bounded: ten seconds).
-        for (int i = 0; i < 200 && !Listens(port_); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ~Archive() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    int Port() const { return port_; }
-    bool Running() const { return process_.state() == QProcess::Running && Listens(port_); }
-    std::string Output() {
-        process_.waitForReadyRead(200);
-        return process_.readAll().toStdString();
-    }
-
-private:
-    int port_;
-    QProcess process_;
-};
 
 DicomSettings ArchiveAt(const std::string& text) {
     DicomSettings settings;

@@ -69,6 +69,18 @@ TEST(Findings, AResultTextNeverStandsBesideAnEarlierPicture) {
     EXPECT_EQ(text, std::string(31, 'x'));
 }
 
+TEST(Findings, TheWholeTextStandsBesideTheCutItem) {
+    const std::string longText = "Normal(1.50 /mm²), thin hairs (below 40 µm) 12 %";
+    std::string text, whole, picture;
+    StoreFindingResult(text, whole, picture, longText, "/now.bmp");
+    EXPECT_EQ(text, FindingText(longText));
+    EXPECT_EQ(whole, longText);
+    EXPECT_EQ(picture, "/now.bmp");
+    StoreFindingText(text, whole, "短");
+    EXPECT_EQ(text, "短");
+    EXPECT_EQ(whole, "短");
+}
+
 TEST(PageHeader, ParticularsOfAChosenOrTheDefaultCustomer) {
     const HeaderParticulars chosen = PageHeaderParticulars(true, "李娜", "女", "34", "散客");
     EXPECT_EQ(chosen.name, "李娜");

@@ -146,11 +146,19 @@ TEST_F(ExamSessionTest, WhatTheExaminationProducedIsAnnouncedAsItComes) {
     QObject::connect(&session, &ExamSession::pageWritten,
                      [&](int i) { heard.push_back("page " + std::to_string(i)); });
     QObject::connect(&session, &ExamSession::findingsChanged, [&] { heard.push_back("findings"); });
+    QObject::connect(&session, &ExamSession::recordingAdded,
+                     [&](int i) { heard.push_back("recording " + std::to_string(i)); });
     session.AddMeasurement(session::MeasuredWith(session::MeasurementKind::Diameter, 0.07,
                                                  session.CurrentScale(), "/p.bmp"));
     session.AddPage({"HairDiameter", "/page.bmp", "/p.bmp"});
     session.ChangeFindings([](ExamFindings& f) { f.DiameterText = "Normal"; });
-    EXPECT_EQ(heard, (std::vector<std::string>{"measurement 0", "page 0", "findings"}));
+    session.AddRecording({"/clip.mkv", 250, 9960, false});
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"measurement 0", "page 0", "findings", "recording 0"}));
+    ASSERT_EQ(session.Recordings().size(), 1u);
+    EXPECT_EQ(session.Recordings()[0].path, "/clip.mkv");
+    EXPECT_EQ(session.Recordings()[0].pictures, 250);
+    EXPECT_TRUE(session.Pictures().empty()) << "a recording is no picture for the tools";
     ASSERT_EQ(session.Measurements().size(), 1u);
     EXPECT_EQ(session.Measurements()[0].value, 0.07);
     EXPECT_EQ(session.Measurements()[0].uncertainty, 0.0); // the nominal scale states none

@@ -129,6 +129,25 @@ TEST_F(VisitRecorderTest, EveryStepOfTheExaminationIsInTheVisitAsItGoes) {
     EXPECT_EQ(v.findings.products, std::vector<std::string>{"Tonic A"});
 }
 
+// A recording of the examination is an item of its visit: a page row of
+// kind "recording" with the file, in the order of its steps; an
+// examination that only recorded still has its visit.
+TEST_F(VisitRecorderTest, ARecordingIsAnItemOfTheVisit) {
+    ExamSession session(Customer(), true, theApp.GuestImageRoot);
+    VisitRecorder recorder(session, *store_, Ticks());
+    session.AddRecording({"/clip.mkv", 250, 9960, false}); // visit begun; tick 1
+    session.AddPage({"Overall", "/overall.bmp", ""});      // tick 2
+    session.AddRecording({"/lapse.mkv", 10, 360, true});   // tick 3
+    recorder.Finish();
+    const std::vector<Visit> visits = Visits();
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(visits[0].pages,
+              (std::vector<records::VisitPage>{{"recording", "/clip.mkv", "", 1799100001000},
+                                               {"Overall", "/overall.bmp", "", 1799100002000},
+                                               {"recording", "/lapse.mkv", "", 1799100003000}}));
+    EXPECT_TRUE(visits[0].pictures.empty());
+}
+
 // Two examinations of one customer are two visits, the later first.
 TEST_F(VisitRecorderTest, TwoExaminationsAreTwoVisits) {
     for (int exam = 0; exam < 2; ++exam) {

@@ -9,6 +9,7 @@
 #include "detect/ReportDlg.h"
 #include "exam/ExamControls.h"
 #include "exam/LiveView.h"
+#include "exam/SpotChoice.h"
 #include "optics/CalibrationStore.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
@@ -229,12 +230,19 @@ TEST_F(CalibrationFromExamTest, TheButtonNeedsACamera) {
     exam::ExamWindowSetup setup = NoCameras();
     setup.tools = &tools;
     auto w = OpenExamWindow(setup);
-    // Beside the tools, in the left column, below them.
+    // Right of the spot choice, as high as the recording buttons beside the
+    // gallery, clear of every other control.
     CGdipButton* button = w->Button(exam::IDC_CALIBRATE);
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->geometry().x(), w->Button(exam::IDC_KNOWLEDGE)->geometry().x());
-    EXPECT_GT(button->geometry().top(), w->Button(exam::IDC_KNOWLEDGE)->geometry().bottom());
-    EXPECT_EQ(button->geometry().size(), w->Button(exam::IDC_KNOWLEDGE)->geometry().size());
+    const QRect at = button->geometry();
+    EXPECT_GT(at.left(), w->Spot()->geometry().right());
+    EXPECT_EQ(at.top(), w->Button(exam::IDC_RECORD)->geometry().top());
+    EXPECT_EQ(at.height(), w->Button(exam::IDC_RECORD)->geometry().height());
+    EXPECT_TRUE(w->rect().contains(at));
+    for (const exam::ExamButtonRow& row : exam::kExamButtons)
+        if (row.id != exam::IDC_CALIBRATE && w->Button(row.id) && w->Button(row.id)->isVisible())
+            EXPECT_FALSE(at.intersects(w->Button(row.id)->geometry())) << row.id;
+    EXPECT_FALSE(at.intersects(w->Spot()->geometry()));
     EXPECT_FALSE(Calibrate(*w, [](CSetup_CalibrationDlg&) {}));
     ASSERT_FALSE(boxes_.Tips().empty());
     EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_DEVICE_DISCON"));

@@ -3,10 +3,12 @@
 #include "platform/Paths.h"
 #include "report/PrintReportPage.h"
 #include "session/ExamFindings.h"
+#include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 #include "sim/wifi/ScalpPicture.h"
 
+#include <QPushButton>
 #include <opencv2/imgcodecs.hpp>
 
 cv::Mat ScalpPicture(int width, int height, unsigned seed) {
@@ -62,6 +64,28 @@ std::string ToolTest::SelectPicture(const cv::Mat& picture, const std::string& n
 std::vector<QString> ToolTest::Tips(size_t atLeast) {
     WaitFor([&] { return boxes_.Tips().size() >= atLeast; }, 3000);
     return boxes_.Tips();
+}
+
+std::string ToolTest::ClickSavePdf(QWidget& window, QString* tip) {
+    const size_t before = boxes_.Tips().size();
+    auto* pdf = Control<QPushButton>(&window, 1242);
+    EXPECT_NE(pdf, nullptr);
+    if (!pdf)
+        return {};
+    EXPECT_EQ(pdf->text(), GetLangText("IDS_EXPORT_PDF"));
+    pdf->click();
+    const std::vector<QString> tips = Tips(before + 1);
+    if (tips.size() <= before)
+        return {};
+    if (tip)
+        *tip = tips.back();
+    const QString saved = GetLangText("IDS_EXPORT_PDF_SAVED");
+    if (!tips.back().startsWith(saved))
+        return {};
+    const std::string path = tips.back().mid(saved.size()).toStdString();
+    EXPECT_EQ(platform::ParentOf(path), Customer());
+    EXPECT_TRUE(platform::IsRegularFile(path)) << path;
+    return path;
 }
 
 std::vector<QPoint> Clicks(const QRect& frame, int count, unsigned seed) {

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
@@ -59,6 +60,9 @@ protected:
     }
     // The tips shown so far (waits a moment for a pending one).
     std::vector<QString> Tips(size_t atLeast = 0);
+    // Clicks the PDF button of `window`; the path of the PDF its tip names
+    // in the customer's folder, or empty (the tip was another: `tip`).
+    std::string ClickSavePdf(QWidget& window, QString* tip = nullptr);
 
     TestDataFolder data_;
     CustomerRecord customer_;

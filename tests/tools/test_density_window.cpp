@@ -5,6 +5,7 @@
 #include "report/PrintReportPage.h"
 #include "report/ReportPage.h"
 #include "shell/Language.h"
+#include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairDensityDlg.h"
 
@@ -284,4 +285,22 @@ TEST_F(DensityWindowTest, TheMeasurementKeepsTheMarksOfTheCount) {
                             [](const session::MeasurementMark& k) { return k.kind == "vellus"; }),
               2);
     EXPECT_EQ(m.measuredPicture, session_->SelectedPicture());
+}
+
+TEST_F(DensityWindowTest, ThePdfButtonWritesTheSavedCountAsOnePdf) {
+    auto w = Open();
+    Mark(*w, 30, 6);
+    // Before the save the examination holds nothing of the count.
+    QString tip;
+    EXPECT_EQ(ClickSavePdf(*w, &tip), "");
+    EXPECT_EQ(tip, GetLangText("IDS_EXPORT_PDF_SAVE_FIRST"));
+    w->OnSave();
+    ASSERT_FALSE(Findings().DensityWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find(Findings().DensityWhole.substr(0, 20)), std::string::npos) << text;
+    EXPECT_NE(text.find(GetLangTextUtf8("IDS_MAIN_TFMD")), std::string::npos) << text;
 }

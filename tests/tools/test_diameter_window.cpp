@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "report/PrintReportPage.h"
 #include "shell/Language.h"
+#include "tests/exports/ToolRun.h"
 #include "tests/synthetic/HairPicture.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairDiameterDlg.h"
@@ -328,4 +329,21 @@ TEST_F(DiameterWindowTest, PrintFilesGoToTheirOwnFolder) {
     EXPECT_EQ(platform::ParentOf(report::AnsweredPrintDocuments()[0]),
               Customer() + "/Hairdiameter");
     EXPECT_FALSE(platform::FileExists(report::AnsweredPrintDocuments()[0]));
+}
+
+TEST_F(DiameterWindowTest, ThePdfButtonWritesTheSavedDiameterAndLength) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 100}, {40, 0}));
+    w->LengthMode()->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 200}, {300, 0}));
+    w->OnSave();
+    ASSERT_FALSE(Findings().DiameterWhole.empty());
+    ASSERT_FALSE(Findings().LengthWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find(Findings().DiameterWhole), std::string::npos) << text;
+    EXPECT_NE(text.find(Findings().LengthWhole), std::string::npos) << text;
 }

@@ -7,6 +7,7 @@
 #include "report/PresetsFile.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
+#include "tests/exports/ToolRun.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairOffDlg.h"
 
@@ -183,4 +184,18 @@ TEST_F(HairLossWindowTest, AMissingSectionShowsZeroAndNotFound) {
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_HAIRS), "0");
     EXPECT_EQ(FieldText(*w, CHairOffDlg::IDC_PRICE), "0");
     EXPECT_EQ(w->Causes()->toPlainText(), "Not found");
+}
+
+TEST_F(HairLossWindowTest, ThePdfButtonWritesTheSavedTypeWithItsWholeText) {
+    auto w = Open();
+    ASSERT_TRUE(w->ChooseAt(w->PatternRect(9).center()));
+    w->OnSave();
+    ASSERT_FALSE(Findings().HairLossWhole.empty());
+    const std::string path = ClickSavePdf(*w);
+    ASSERT_FALSE(path.empty());
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    const std::string text = PdfText(path);
+    EXPECT_NE(text.find(Findings().HairLossWhole), std::string::npos) << text;
+    EXPECT_NE(text.find("Anna Berg"), std::string::npos) << text;
 }
