@@ -314,8 +314,10 @@ void CVelarixDlg::ApplyTexts() {
                                 row.place == exam::ButtonPlace::Gallery ||
                                 row.place == exam::ButtonPlace::Calibration;
         const QFont& font = side ? sideFont : bottomSize ? bottomFont : retryFont;
+        // The calibration's button is a side button's skin without an icon.
+        const bool centred = side || row.place == exam::ButtonPlace::Calibration;
         Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
-                                   side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
+                                   centred ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
     failPanel_->ApplyTexts();
     spot_->setFont(theApp.LabelFont);

@@ -239,9 +239,12 @@ TEST_F(CalibrationFromExamTest, TheButtonNeedsACamera) {
     EXPECT_EQ(at.top(), w->Button(exam::IDC_RECORD)->geometry().top());
     EXPECT_EQ(at.height(), w->Button(exam::IDC_RECORD)->geometry().height());
     EXPECT_TRUE(w->rect().contains(at));
-    for (const exam::ExamButtonRow& row : exam::kExamButtons)
-        if (row.id != exam::IDC_CALIBRATE && w->Button(row.id) && w->Button(row.id)->isVisible())
-            EXPECT_FALSE(at.intersects(w->Button(row.id)->geometry())) << row.id;
+    for (const exam::ExamButtonRow& row : exam::kExamButtons) {
+        const CGdipButton* other = w->Button(row.id);
+        if (row.id != exam::IDC_CALIBRATE && other && other->isVisible()) {
+            EXPECT_FALSE(at.intersects(other->geometry())) << row.id;
+        }
+    }
     EXPECT_FALSE(at.intersects(w->Spot()->geometry()));
     EXPECT_FALSE(Calibrate(*w, [](CSetup_CalibrationDlg&) {}));
     ASSERT_FALSE(boxes_.Tips().empty());

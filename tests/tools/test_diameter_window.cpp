@@ -332,10 +332,11 @@ TEST_F(DiameterWindowTest, PrintFilesGoToTheirOwnFolder) {
 }
 
 TEST_F(DiameterWindowTest, ThePdfButtonWritesTheSavedDiameterAndLength) {
-    auto w = Open();
-    ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 100}, {40, 0}));
+    const HairOnFrame hair = Hair(90);
+    auto w = OpenOn(hair.picture);
+    ASSERT_TRUE(Drag(*w, hair.from, hair.to));
     w->LengthMode()->setChecked(true);
-    ASSERT_NO_FATAL_FAILURE(Drag(*w, {100, 200}, {300, 0}));
+    ASSERT_TRUE(Drag(*w, {100, 200}, {400, 200}));
     w->OnSave();
     ASSERT_FALSE(Findings().DiameterWhole.empty());
     ASSERT_FALSE(Findings().LengthWhole.empty());
