@@ -342,6 +342,8 @@ void Measurements(Builder& b, const Visit& visit) {
     b.Table({b.Word("IDS_EXPORT_SPOT"), b.Word("IDS_EXPORT_KIND"), b.Word("IDS_EXPORT_VALUE"),
              b.Word("IDS_TFMD_MULTIPLE"), b.Word("IDS_EXPORT_SCALE"), b.Word("IDS_EXPORT_RATING")},
             rows, {13, 18, 25, 16, 14, 14});
+    // Once in the document: which uncertainty its ± are.
+    b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     b.EndGroup();
 
     // Each measurement with its picture and marks.
@@ -404,6 +406,8 @@ void ProgressSection(Builder& b, const Visit& visit) {
         return;
     b.BeginGroup();
     b.Heading(b.Word("IDS_EXPORT_PROGRESS"));
+    if (visit.measurements.empty()) // said there otherwise
+        b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     std::vector<QStringList> rows;
     for (const Progress& p : visit.progress) {
         const FigureText change = FormatFigure(p.change, p.changeU);
