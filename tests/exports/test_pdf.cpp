@@ -97,6 +97,10 @@ TEST_P(VisitPdf, IsSoundAndHoldsEveryFigureFindingAndTheName) {
     const std::string flat = WithoutSpaces(text.output);
     for (const std::string& figure : Figures(visit))
         EXPECT_NE(flat.find(WithoutSpaces(figure)), std::string::npos) << "no figure " << figure;
+    // A calibrated scale with its date.
+    EXPECT_NE(flat.find(WithoutSpaces(ShippedLanguageTexts(language)("IDS_EXPORT_CALIBRATED") +
+                                      " 2027-01-02")),
+              std::string::npos);
     // What its ± are, said once.
     const std::string plusMinus =
         WithoutSpaces(ShippedLanguageTexts(language)("IDS_EXPORT_PLUSMINUS"));
