@@ -20,6 +20,7 @@ CLanguageList::CLanguageList(QWidget* parent) : QComboBox(parent) {
             " border: 1px solid rgba(120, 190, 245, 170); border-radius: 6px;"
             " padding: 2px %1px 2px 10px; }"
             "QComboBox:hover { border-color: rgb(143, 201, 242); }"
+            "QComboBox:focus { border-color: rgb(255, 196, 36); }"
             "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: top right;"
             " width: %1px; border-left: 1px solid rgba(120, 190, 245, 110); }"
             "QComboBox::down-arrow { image: none; width: 0; height: 0; }"

@@ -1,10 +1,10 @@
 #include "app/StartPageDlg.h"
 
 #include "app/LanguageList.h"
+#include "app/ProgramCameraLink.h"
 
+#include "exam/CreditsDlg.h"
 #include "exam/VelarixDlg.h"
-#include "platform/Paths.h"
-#include "platform/Utf8.h"
 #include "records/ProductDlg.h"
 #include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
@@ -14,13 +14,19 @@
 #include "shell/KeySwallower.h"
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
+#include "shell/Shortcuts.h"
+#include "shell/TabOrder.h"
 #include "shell/VelarixApp.h"
 #include "skin/GdipButton.h"
+#include "skin/WindowFit.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,7 +39,6 @@ constexpr int kStartCaptionHeight = 26;
 CGdipButton* MakeStartButton(int id, QWidget* parent) {
     auto* b = new CGdipButton(id, parent);
     b->setObjectName(QStringLiteral("startButton%1").arg(id));
-    b->setFocusPolicy(Qt::NoFocus);
     b->SetPictures(kResStartButtonSkin);
     return b;
 }
@@ -52,21 +57,41 @@ constexpr StartButtonRow kStartButtons[] = {
     {CStartPageDlg::IDC_CLOSE, "IDS_CLOSE", &CStartPageDlg::OnClose},
 };
 
+// The page's design is 1024 x 640; a smaller screen shows all of it at a
+// smaller scale (skin/WindowFit.h).
+double PageScale(const QWidget* page) {
+    const QScreen* screen = page->screen();
+    return screen ? skin::ScaleToFit({CStartPageDlg::kWidth, CStartPageDlg::kHeight},
+                                     screen->availableGeometry().size())
+                  : 1.0;
+}
+
+QFont ScaledFont(QFont font, double scale) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
+    return font;
+}
+
 } // namespace
 
 CStartPageDlg::CStartPageDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), calibrations_(theApp.ProgramFolder) {
-    setFixedSize(kWidth, kHeight);
-    setupIniPath_ = theApp.SetupIniPath();
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), scale_(PageScale(this)),
+      calibrations_(theApp.ProgramFolder) {
+    setFixedSize(Scaled(QSize(kWidth, kHeight)));
     // A table that cannot be read is logged; the nominal scales stand.
     (void)calibrations_.Load();
     shell::SwallowEnterAndEscape(this);
+    shell::KeepTabsInReadingOrder(this);
+    shell::BindShortcut(this, shell::Shortcut::Help, [this] {
+        CCreditsDlg credits(this);
+        credits.exec();
+    });
     background_ = ResourcePixmap(kResStartBackground);
 
     title_ = new QLabel(this);
     title_->setObjectName("title");
     // Centred over the divider of the right-hand panel of the background.
-    title_->setGeometry(544, 64, 432, 84);
+    title_->setGeometry(Scaled(QRect(544, 64, 432, 84)));
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);
     QPalette titlePalette = title_->palette();
@@ -76,13 +101,13 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
 
     languageList_ = new CLanguageList(this);
     languageList_->setObjectName("languageList");
-    languageList_->setGeometry(kWidth - 196, 20, 176, 34);
+    languageList_->setGeometry(Scaled(QRect(kWidth - 196, 20, 176, 34)));
 
     const int x = 560, width = 360, height = 64, gap = 18;
     int y = 178;
     for (const StartButtonRow& row : kStartButtons) {
         CGdipButton* b = MakeStartButton(row.id, this);
-        b->setGeometry(x, y, width, height);
+        b->setGeometry(Scaled(QRect(x, y, width, height)));
         y += height + gap;
         connect(b, &QAbstractButton::clicked, this, row.action);
         buttons_[row.id] = b;
@@ -94,6 +119,18 @@ CStartPageDlg::CStartPageDlg(QWidget* parent)
 
 CStartPageDlg::~CStartPageDlg() = default;
 
+QRect CStartPageDlg::Scaled(const QRect& design) const {
+    const auto at = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
+    // Edges scaled, so neighbours that touch keep touching.
+    return QRect(
+        QPoint(at(design.left()), at(design.top())),
+        QPoint(at(design.left() + design.width()) - 1, at(design.top() + design.height()) - 1));
+}
+
+QSize CStartPageDlg::Scaled(const QSize& design) const {
+    return Scaled(QRect(QPoint(0, 0), design)).size();
+}
+
 QPushButton* CStartPageDlg::Button(int id) const {
     auto it = buttons_.find(id);
     return it == buttons_.end() ? nullptr : it->second;
@@ -103,12 +140,10 @@ void CStartPageDlg::LoadLanguage() {
     languageList_->clear();
     for (int i = 0; i < kLanguageCount; ++i)
         languageList_->addItem(QString::fromUtf8(LanguageRowFor(i).listName));
-    languageList_->setCurrentIndex(0);
-    if (platform::IsRegularFile(setupIniPath_)) {
-        int saved = ReadSavedLanguageIndex();
-        // An index without an entry leaves the list without a selection.
-        languageList_->setCurrentIndex(saved >= 0 && saved < kLanguageCount ? saved : -1);
-    }
+    // The one kept in Setup.ini, else the one the locale asks for; an index
+    // without an entry leaves the list without a selection.
+    const int saved = ReadSavedLanguageIndex();
+    languageList_->setCurrentIndex(saved >= 0 && saved < kLanguageCount ? saved : -1);
     theApp.LanguageIndex = languageList_->currentIndex();
     languageIndex_ = theApp.LanguageIndex;
     MakeFonts(theApp.LanguageIndex);
@@ -130,12 +165,13 @@ void CStartPageDlg::SetLanguage(int index) {
 void CStartPageDlg::ApplyTexts() {
     const QString appName = GetLangText("IDS_APP_NAME");
     setWindowTitle(appName);
-    title_->setFont(theApp.TitleFont);
+    title_->setFont(ScaledFont(theApp.TitleFont, scale_));
     title_->setText(appName);
-    languageList_->setFont(theApp.LabelFont);
+    languageList_->setFont(ScaledFont(theApp.LabelFont, scale_));
+    const int captionHeight = static_cast<int>(std::lround(kStartCaptionHeight * scale_));
     for (const StartButtonRow& row : kStartButtons)
         buttons_.at(row.id)->SetCaption(GetLangText(row.textKey), theApp.LanguageIndex, 0,
-                                        kStartCaptionHeight, CGdipButton::Align::Centre);
+                                        captionHeight, CGdipButton::Align::Centre);
     update();
 }
 
@@ -207,7 +243,7 @@ void CStartPageDlg::RunExamination() {
     examWindow_ = std::make_unique<CVelarixDlg>(currentCustomer_, chosenFlag_, setup);
     // The settings window calibrates the camera last used.
     connect(examWindow_.get(), &CVelarixDlg::activeCameraChanged, this, [this](const QString& id) {
-        (void)settings::RememberCamera(setupIniPath_, id.toStdString()); // logged
+        (void)settings::RememberCamera(theApp.SetupIniPath(), id.toStdString()); // logged
     });
     // Results of an earlier customer never reach this one's report, and a
     // walk-in customer always begins with none (session::TakeOver).
@@ -227,8 +263,9 @@ void CStartPageDlg::OnProductManage() {
 }
 
 void CStartPageDlg::OnSettings() {
-    CSetupDlg window(nullptr, &calibrations_);
-    window.exec();
+    app::ProgramCameraLink cameras(bridge_, theApp.SetupIniPath());
+    CSetupDlg settings(nullptr, &cameras, &calibrations_);
+    settings.exec();
 }
 
 void CStartPageDlg::OnClose() {

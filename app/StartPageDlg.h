@@ -66,8 +66,11 @@ public:
     void OnSettings();
     void OnClose();
 
+    // The page's design size; on a smaller screen it is drawn as a whole at
+    // Scale() (skin/WindowFit.h).
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 640;
+    double Scale() const { return scale_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,15 +79,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QRect Scaled(const QRect& design) const;
+    QSize Scaled(const QSize& design) const;
     void LoadLanguage();
     void ApplyTexts();
     // Runs the examination window for the current customer.
     void RunExamination();
 
-    std::string setupIniPath_;
     CRelayKit bridge_;
     QLabel* title_ = nullptr;
     QComboBox* languageList_ = nullptr;
+    double scale_ = 1.0;
     std::map<int, CGdipButton*> buttons_; // by control id
     QPixmap background_;
 

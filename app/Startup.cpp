@@ -1,6 +1,7 @@
 // The start-up sequence of the program.
 #include "app/Startup.h"
 
+#include "app/SampleRecords.h"
 #include "app/StartPageDlg.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -159,6 +160,8 @@ int InitInstance(int argc, char** argv) {
             ShowTip(text);
     }
     shell::InstallShippedPictures(theApp.ProgramFolder);
+    // A fresh data folder starts in the locale's language and keeps it.
+    KeepFirstStartLanguage();
     // Before any window opens the customer database: brought up to today's
     // schema, or left as it is with a tip.
     if (const records::UpgradeOutcome customers = records::PrepareCustomerDatabase();
@@ -171,6 +174,11 @@ int InitInstance(int argc, char** argv) {
 
     {
         CStartPageDlg startPage;
+        // The demo's sample customer and products, in the language the
+        // start page has just chosen (only into an empty register and
+        // catalogue).
+        if (HasOption(argc, argv, "--sample-data"))
+            app::AddSampleRecords();
         if (selfCheck)
             return SelfCheckStartPage(startPage);
         startPage.exec();

@@ -24,6 +24,13 @@ void KeepOnLoopback(std::string& address) {
 } // namespace
 
 CameraSettings LoadCameraSettings(const std::string& path) {
+    CameraSettings s = ReadStoredCameraSettings(path);
+    KeepOnLoopback(s.DefaultCameraAddress);
+    KeepOnLoopback(s.MjpegCameraAddress);
+    return s;
+}
+
+CameraSettings ReadStoredCameraSettings(const std::string& path) {
     CameraSettings s;
     s.DefaultCameraAddress = platform::ReadIniString(path, kCameraSection, kWifiAddressKey,
                                                      kFactoryWifiAddress, kAddressBuffer);
@@ -31,8 +38,6 @@ CameraSettings LoadCameraSettings(const std::string& path) {
                                                    kFactoryHttpAddress, kAddressBuffer);
     s.Greeting = platform::ReadIniString(path, kCameraSection, kHttpGreetingKey, kFactoryGreeting,
                                          kGreetingBuffer);
-    KeepOnLoopback(s.DefaultCameraAddress);
-    KeepOnLoopback(s.MjpegCameraAddress);
     return s;
 }
 

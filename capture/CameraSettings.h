@@ -28,6 +28,9 @@ using httpcam::kFactoryGreeting;
 // (test runs, demos and benchmarks on machines without cameras) an address outside 127.0.0.0/8 is
 // never used: it is replaced by kLoopbackFallback.
 CameraSettings LoadCameraSettings(const std::string& setupIniPath);
+// The same keys as stored (or the factory values), whatever the
+// environment says: what the settings window shows and writes back.
+CameraSettings ReadStoredCameraSettings(const std::string& setupIniPath);
 
 inline constexpr const char* kLoopbackOnlyVariable = "MIRENDO_LOOPBACK_ONLY";
 inline constexpr const char* kLoopbackFallback = "127.0.9.9";

@@ -49,4 +49,9 @@ UsbCameraSettings LoadUsbCameraSettings(const std::string& path) {
     return s;
 }
 
+bool SaveUsbWindowFormat(const std::string& path, bool preferMjpeg) {
+    return platform::WriteIniString(path, kUsbCameraSection, kUsbWindowFormatKey,
+                                    preferMjpeg ? "MJPEG" : "YUYV");
+}
+
 } // namespace capture

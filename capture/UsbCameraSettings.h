@@ -35,4 +35,8 @@ inline constexpr const char* kUsbWindowFormatKey = "window_format";
 // left out.
 UsbCameraSettings LoadUsbCameraSettings(const std::string& setupIniPath);
 
+// Writes the window format ("MJPEG" or "YUYV"); false when Setup.ini
+// cannot be written. The extra ids stay as they are.
+[[nodiscard]] bool SaveUsbWindowFormat(const std::string& setupIniPath, bool preferMjpeg);
+
 } // namespace capture

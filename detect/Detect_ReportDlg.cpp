@@ -6,6 +6,7 @@
 #include "records/ProductListDlg.h"
 #include "report/Findings.h"
 #include "report/PageHeaderControls.h"
+#include "report/PageKeys.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/VisitExport.h"
@@ -139,6 +140,7 @@ CDetect_ReportDlg::CDetect_ReportDlg(session::ExamSession& session,
         report::MakeActionButton(Client(), IDC_PRINT, {362, 409, 71, 18}, GetLangText("IDS_PRINT"));
     pdf_ = report::MakeActionButton(Client(), IDC_PDF, {286, 386, 71, 18},
                                     GetLangText("IDS_EXPORT_PDF"));
+    report::BindPageKeys(this, save_, print_);
     choose_ = report::MakeActionButton(Client(), IDC_CHOOSE_PRODUCT, {584, 222, 69, 18},
                                        GetLangText("IDS_REPORT_GET_IMAGE"));
 

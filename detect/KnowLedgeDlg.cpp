@@ -6,6 +6,8 @@
 #include "shell/DialogUnits.h"
 #include "shell/KeySwallower.h"
 #include "shell/Language.h"
+#include "shell/ScreenFit.h"
+#include "shell/TabOrder.h"
 #include "shell/VelarixApp.h"
 
 #include <QScrollBar>
@@ -25,15 +27,18 @@ CKnowLedgeDlg::CKnowLedgeDlg(QWidget* parent) : QDialog(parent) {
                    Qt::CustomizeWindowHint);
     setModal(true);
     setWindowTitle(GetLangText("IDS_MAIN_TPZS"));
-    resize(shell::DluSize(kWidthDlu, kHeightDlu));
+    shell::FitResizableWindow(this, shell::DluSize(kWidthDlu, kHeightDlu));
     shell::SwallowEnterAndEscape(this);
+    shell::KeepTabsInReadingOrder(this);
 
     text_ = new QTextBrowser(this);
     text_->setObjectName(QStringLiteral("idc%1").arg(IDC_TEXT));
     text_->setProperty("controlId", static_cast<int>(IDC_TEXT));
     text_->setFrameShape(QFrame::StyledPanel);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text_->setStyleSheet("QTextBrowser { background: white; }");
+    // The keyboard's focus mark: the frame turns amber.
+    text_->setStyleSheet("QTextBrowser { background: white; border: 2px solid rgb(200, 214, 228); }"
+                         "QTextBrowser:focus { border-color: rgb(255, 196, 36); }");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text_);

@@ -6,6 +6,7 @@
 #include "records/KnowledgeBase.h"
 #include "report/HairLimitsSetting.h"
 #include "report/PageHeaderControls.h"
+#include "report/PageKeys.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/ScaleNote.h"
@@ -193,6 +194,7 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
                                      GetLangText("IDS_SAVE"));
     print_ = report::MakeActionButton(Client(), IDC_PRINT, {580, 403 + extra, 69, 18},
                                       GetLangText("IDS_PRINT"));
+    report::BindPageKeys(this, save_, print_);
     QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 651, 24},
                                           GetLangText("IDS_REPORT"), Qt::AlignCenter);
     scaleNote_ = report::MakePageLabel(Client(), IDC_SCALE_NOTE,

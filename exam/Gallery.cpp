@@ -7,8 +7,11 @@
 #include "platform/Paths.h"
 #include "platform/PictureDecode.h"
 #include "session/DrawPicture.h"
+#include "skin/SkinColours.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -84,7 +87,8 @@ CExamGallery::CExamGallery(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; the arrows move through the pictures, Enter opens one.
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     QFont labelFont = font();
     labelFont.setPixelSize(kLabelPixelHeight);
@@ -95,6 +99,40 @@ CExamGallery::CExamGallery(QWidget* parent) : QListWidget(parent) {
                       .arg(kGalleryBackground.red())
                       .arg(kGalleryBackground.green())
                       .arg(kGalleryBackground.blue()));
+}
+
+void CExamGallery::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus() || !keyboardFocus_)
+        return;
+    QPainter p(viewport());
+    p.setPen(QPen(skin::kFocusMarkColour, skin::kFocusMarkWidth));
+    p.setBrush(Qt::NoBrush);
+    const qreal inset = skin::kFocusMarkWidth / 2.0;
+    p.drawRect(QRectF(viewport()->rect()).adjusted(inset, inset, -inset, -inset));
+}
+
+void CExamGallery::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    // Marked when the keyboard brought the focus, as the image buttons are.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+        keyboardFocus_ = true;
+    else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
+    viewport()->update();
+}
+
+void CExamGallery::keyPressEvent(QKeyEvent* event) {
+    keyboardFocus_ = true;
+    viewport()->update();
+    QListWidget::keyPressEvent(event);
+}
+
+void CExamGallery::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 void CExamGallery::FixThumbnailSize() {

@@ -37,10 +37,18 @@ public:
     // The path of item `index`, or "" outside 0 .. Count() - 1.
     std::string PathAt(int index) const;
 
+protected:
+    // While the keyboard's focus is on it: an amber frame round the strip.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void Add(const std::string& path, const QPixmap& thumbnail, bool recording);
 
     QSize thumbnailSize_{96, 64};
+    bool keyboardFocus_ = false;
     std::vector<std::string> paths_;
     std::vector<bool> recordings_;
 };

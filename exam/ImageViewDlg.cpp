@@ -3,7 +3,9 @@
 #include "resources/ResourceTable.h"
 #include "session/DrawPicture.h"
 #include "shell/KeySwallower.h"
+#include "shell/Shortcuts.h"
 #include "skin/GdipButton.h"
+#include "skin/WindowFit.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -42,6 +44,11 @@ QRect ScreenRect() {
     return screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
 }
 
+QRect AvailableRect() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+}
+
 QCursor HandCursor() {
     QPixmap hand = ResourcePixmap(kResHandCursor);
     if (hand.isNull())
@@ -55,10 +62,11 @@ CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
     setObjectName("imageViewer");
     setModal(true);
     shell::SwallowEnterAndEscape(this);
+    // Escape closes the viewer (a shortcut: the key itself closes nothing).
+    shell::BindShortcut(this, shell::Shortcut::Escape, [this] { accept(); });
     area_ = new ViewerPicture(picture_, this);
     close_ = new CGdipButton(1009, this);
     close_->setObjectName("button1009");
-    close_->setFocusPolicy(Qt::NoFocus);
     close_->SetPictures(kResCloseButton);
     // It lies over the picture, which moves and zooms under it.
     close_->SetBackgroundCached(false);
@@ -67,7 +75,13 @@ CImageViewDlg::CImageViewDlg(const cv::Mat& picture, QWidget* parent)
     dragTimer_.setInterval(kDragTickMs);
     connect(&dragTimer_, &QTimer::timeout, this, &CImageViewDlg::DragTick);
 
-    ResizeCentred(QSize(std::max(1, picture_.cols), std::max(1, picture_.rows)));
+    // At the picture's own size, or as much smaller as the screen's
+    // available area needs (its proportions kept); the wheel zooms from
+    // there.
+    const QSize own(std::max(1, picture_.cols), std::max(1, picture_.rows));
+    const double fit = skin::ScaleToFit(own, AvailableRect().size());
+    ResizeCentred(QSize(std::max(1, static_cast<int>(own.width() * fit)),
+                        std::max(1, static_cast<int>(own.height() * fit))));
 }
 
 QSize CImageViewDlg::SizeForZoom(int level) {

@@ -1,7 +1,8 @@
 #pragma once
 // The image viewer (dialog 358): one picture in a borderless window of its
-// own, enlarged or shrunk with the mouse wheel and dragged around the
-// screen.
+// own, opened at the picture's size or smaller to fit the screen's
+// available area, enlarged or shrunk with the mouse wheel, dragged around
+// the screen, and closed by its close button or Escape.
 
 #include <QDialog>
 #include <QTimer>

@@ -21,6 +21,8 @@
 #include "shell/KeySwallower.h"
 #include "shell/Language.h"
 #include "shell/ProcessExit.h"
+#include "shell/Shortcuts.h"
+#include "shell/TabOrder.h"
 #include "shell/VelarixApp.h"
 #include "skin/GdipButton.h"
 #include "skin/MenuEx.h"
@@ -36,6 +38,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSoundEffect>
 #include <QUrl>
 #include <tuple>
@@ -77,6 +80,24 @@ QSize ScreenSize() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
+// The window's keys (shell/Shortcuts.h): Space or F8 a snapshot, F11 full
+// screen on and off, Escape out of full screen (and nothing else: the
+// window does not close by it), F1 the credits box with the keys.
+struct ExamShortcut {
+    shell::Shortcut shortcut;
+    void (*run)(CVelarixDlg&);
+};
+constexpr ExamShortcut kExamShortcuts[] = {
+    {shell::Shortcut::Snapshot, [](CVelarixDlg& w) { w.OnSnap(); }},
+    {shell::Shortcut::FullScreen,
+     [](CVelarixDlg& w) { w.FullScreenFlag() ? w.LeaveFullScreen() : w.OnFullScreen(); }},
+    {shell::Shortcut::Escape, [](CVelarixDlg& w) { w.LeaveFullScreen(); }},
+    {shell::Shortcut::Help,
+     [](CVelarixDlg& w) {
+         CCreditsDlg credits(&w);
+         credits.exec();
+     }},
+};
 } // namespace
 
 CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag,
@@ -88,6 +109,9 @@ CVelarixDlg::CVelarixDlg(const CustomerRecord& customer, int chosenFlag,
     setWindowIcon(QIcon(ResourcePath(kResAppIcon)));
     setWindowTitle(GetLangText("IDS_APP_NAME"));
     shell::SwallowEnterAndEscape(this);
+    shell::KeepTabsInReadingOrder(this);
+    for (const ExamShortcut& key : kExamShortcuts)
+        shell::BindShortcut(this, key.shortcut, [this, run = key.run] { run(*this); });
     workArea_ = setup_.workArea.value_or(ScreenWorkArea());
     screenSize_ = setup_.workArea ? setup_.workArea->size() : ScreenSize();
 
@@ -149,7 +173,6 @@ CVelarixDlg::~CVelarixDlg() {
 CGdipButton* CVelarixDlg::MakeButton(const exam::ExamButtonRow& row) {
     auto* button = new CGdipButton(row.id, this);
     button->setObjectName(QStringLiteral("button%1").arg(row.id));
-    button->setFocusPolicy(Qt::NoFocus);
     button->SetPictures(row.picture, row.alternate);
     // The magnifier lies over the live picture, and what lies behind the
     // close box changes in full screen: neither keeps a copy of it.
@@ -224,7 +247,6 @@ void CVelarixDlg::CreateControls() {
         *radio = new QRadioButton(this);
         (*radio)->setObjectName(name);
         (*radio)->setProperty("controlId", int(id));
-        (*radio)->setFocusPolicy(Qt::NoFocus);
         (*radio)->setStyleSheet(LightChoiceStyle(id == IDC_LED_UV ? "rgb(150, 90, 255)" : "white"));
         (*radio)->hide();
         controls_[id] = *radio;
@@ -254,6 +276,14 @@ void CVelarixDlg::CreateControls() {
             [this](const QModelIndex& index) { OnGalleryClick(index.row()); });
     connect(gallery_, &QListWidget::doubleClicked, this,
             [this](const QModelIndex& index) { OnGalleryDoubleClick(index.row()); });
+    // Enter opens the picture the arrows reached (a key of the strip's own:
+    // the window's Enter closes nothing).
+    for (Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* open = new QShortcut(QKeySequence(enter), gallery_);
+        open->setContext(Qt::WidgetShortcut);
+        connect(open, &QShortcut::activated, this,
+                [this] { OnGalleryDoubleClick(gallery_->currentRow()); });
+    }
 }
 
 void CVelarixDlg::ApplyLayout() {

@@ -96,9 +96,10 @@ CFollowUpDlg::CFollowUpDlg(const CustomerRecord& customer, std::vector<records::
     results_ = new QPlainTextEdit(Client());
     TagControl(results_, IDC_RESULTS);
     results_->setReadOnly(true);
-    results_->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: rgb(187, 212, 238); color: #10263d; border: none;"
-        " padding: 4px; }"));
+    results_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: rgb(187, 212, 238); color: #10263d;"
+                       " border: 1px solid transparent; padding: 3px; }"
+                       "QPlainTextEdit:focus { border: 1px solid rgb(12, 150, 56); }"));
     PlaceControls(this, kLayout);
     ApplyControlTexts(this, kLayout);
     for (QRadioButton* r : {side_, overlay_, blink_})

@@ -34,6 +34,8 @@ double Shown(report::ProgressFigure figure, double value) {
 ProgressChart::ProgressChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
     setObjectName("progressChart");
+    // A picture to read, with nothing to do by the keyboard: Tab passes it.
+    setFocusPolicy(Qt::NoFocus);
     chart()->setBackgroundRoundness(0);
     chart()->setMargins(QMargins(4, 4, 4, 4));
 }

@@ -2,14 +2,17 @@
 
 #include "records/PhotoFile.h"
 #include "records/RecordFiles.h"
-#include "shell/DialogKit.h"
 #include "records/StoreTips.h"
+#include "shell/Boxes.h"
+#include "shell/DialogKit.h"
 #include "shell/Language.h"
 #include "skin/ListRowDelegate.h"
 #include "skin/MyListCtrl.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -22,6 +25,10 @@ const std::vector<ControlPlace> kLayout = {
 };
 constexpr int kRowHeight = 90;
 constexpr int kTextPadding = 8; // pixels between a cell's frame and its text
+
+QString EmptyCatalogueText() {
+    return GetLangText("IDS_PRODUCT_LIST_EMPTY").arg(GetLangText("IDS_PRODUCT_MANAGE"));
+}
 
 // Product photos come from the catalogue's files: read behind the header
 // check like every other photo.
@@ -41,6 +48,17 @@ CProductListDlg::CProductListDlg(ProductRecord* destination, QWidget* parent)
     ok_ = MakeRecordButton(Client(), IDC_OK);
     PlaceControls(this, kLayout);
     ApplyRecordFonts(this);
+    // In the list's rows area, where the products would be.
+    emptyHint_ = MakeRecordLabel(list_->viewport(), IDC_EMPTY_HINT);
+    emptyHint_->setAlignment(Qt::AlignCenter);
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setText(EmptyCatalogueText());
+    emptyHint_->setFont(font());
+    emptyHint_->setContentsMargins(24, 0, 24, 0);
+    emptyHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* hintLayout = new QVBoxLayout(list_->viewport());
+    hintLayout->addWidget(emptyHint_);
+    emptyHint_->hide();
 
     setWindowTitle(GetLangText("IDS_PRODUCT_MANAGE"));
     SetUpRecordList(list_,
@@ -109,12 +127,15 @@ void CProductListDlg::LoadProducts() {
     }
     // Column 0 shows each row's photo, as large as the cell allows.
     list_->SetPicturePaths(paths);
+    emptyHint_->setVisible(records_.empty());
 }
 
 void CProductListDlg::OnChoose() {
     const int row = FirstSelectedRow(list_);
-    if (row < 0 || row >= static_cast<int>(records_.size()))
+    if (row < 0 || row >= static_cast<int>(records_.size())) {
+        ShowTip(records_.empty() ? EmptyCatalogueText() : GetLangText("IDS_PRODUCT_CHOOSE_FIRST"));
         return;
+    }
     *destination_ = records_[static_cast<size_t>(row)];
     store_->Close();
     accept();

@@ -85,11 +85,12 @@ QFont WholeTextFont(const QPlainTextEdit* box) {
 QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden) {
     if (!window)
         return {};
-    // A painted frame is not part of the page: the page is the client area
-    // as the window shows it, on the window's own background (the client
-    // alone would bring its default grey).
+    // A painted frame is not part of the page: the page is the whole client
+    // area (also where a small screen scrolls it), on the window's white
+    // (the client's own background would bring its default grey).
     auto* framed = qobject_cast<CSkinnedDialogFrame*>(window);
-    const QRect area = framed ? framed->ClientRect() : window->rect();
+    QWidget* source = framed ? framed->Client() : window;
+    const QRect area = source->rect();
     if (area.isEmpty())
         return {};
     std::vector<QWidget*> shownAgain;
@@ -109,7 +110,9 @@ QImage RenderReportPage(QWidget* window, const std::vector<QWidget*>& hidden) {
             wholeTexts.push_back(std::make_unique<WholeTextOnPage>(box));
     QImage page(area.size(), QImage::Format_RGB32);
     page.fill(Qt::white);
-    window->render(&page, QPoint(), QRegion(area));
+    source->render(&page, QPoint(), QRegion(area),
+                   framed ? QWidget::DrawChildren
+                          : QWidget::DrawWindowBackground | QWidget::DrawChildren);
     wholeTexts.clear();
     for (QWidget* w : shownAgain)
         w->show();

@@ -34,6 +34,7 @@ constexpr const char* kPageStyle =
     " left: 8px; padding: 0px 4px; color: rgb(12, 120, 48); background: white; }"
     "QComboBox { background: rgb(187, 212, 238); color: #10263a;"
     " border: 1px solid rgb(150, 186, 222); border-radius: 3px; padding: 0px 6px; }"
+    "QComboBox:focus { border: 1px solid rgb(12, 150, 56); }"
     "QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: top right;"
     " width: 22px; border: none; border-left: 1px solid rgb(150, 186, 222);"
     " background: rgb(170, 200, 232); }"

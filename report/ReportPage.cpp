@@ -12,6 +12,13 @@
 
 namespace report {
 
+QString SavedTipText(const std::string& written, SavedTip tip) {
+    const QString path = QString::fromStdString(written);
+    if (tip == SavedTip::SavedTo)
+        return GetLangText("IDS_SAVED_TO") + path;
+    return GetLangText("IDS_SAVE_SUCCESS") + QStringLiteral("(") + path + QStringLiteral(")");
+}
+
 QString SaveFailedTip(const std::string& unwritable) {
     return GetLangText("IDS_SAVE_FAILED") + QString::fromStdString(unwritable);
 }
@@ -78,19 +85,14 @@ PageSaveResult ReportPage::Save(const PageSaveItems& items) {
         ShowTip(SaveFailedTip(result.unwritable.front()));
         return result;
     }
-    const QString pagePath = QString::fromStdString(result.pagePath.value_or(std::string()));
-    switch (savedTip_) {
-    case SavedTip::Plain:
+    // The page, or the picture where no page was written; a save that
+    // stored its results only (no picture to write) names no file.
+    const std::optional<std::string> written =
+        result.pagePath ? result.pagePath : result.picturePath;
+    if (written)
+        ShowSavedTip(SavedTipText(*written, savedTip_), *written);
+    else
         ShowTip(GetLangText("IDS_SAVE_SUCCESS"));
-        break;
-    case SavedTip::PathInParentheses:
-        ShowTip(GetLangText("IDS_SAVE_SUCCESS") + QStringLiteral("(") + pagePath +
-                QStringLiteral(")"));
-        break;
-    case SavedTip::SavedTo:
-        ShowTip(GetLangText("IDS_SAVED_TO") + pagePath);
-        break;
-    }
     return result;
 }
 

@@ -21,9 +21,11 @@
 // folders, writes the examined picture and the page under fresh names
 // (nothing is replaced or skipped; two saves in one second give two of
 // each), adds a written page to the session's pages, then shows one tip:
-// "IDS_SAVE_SUCCESS" when everything was written, else "IDS_SAVE_FAILED"
-// followed by the first folder or file that could not be written (all are
-// logged).
+// when everything was written, the saved tip (SavedTipText) naming the page
+// (the picture when no page is written) with a button that opens its folder
+// (ShowSavedTip), or "IDS_SAVE_SUCCESS" alone when there was no file to
+// write; else "IDS_SAVE_FAILED" followed by the first folder or file that
+// could not be written (all are logged).
 //
 // Print: renders a fresh page into a print file of its own in the kind's
 // print folder, prints that file through the print dialog
@@ -52,11 +54,10 @@ class ExamSession;
 
 namespace report {
 
-// The tip after a save that wrote everything.
+// The tip after a save that wrote everything; both name the file written.
 enum class SavedTip {
-    Plain,             // "IDS_SAVE_SUCCESS"
-    PathInParentheses, // "IDS_SAVE_SUCCESS" + "(" + page path + ")" (comparison)
-    SavedTo,           // "IDS_SAVED_TO" + page path (overall report)
+    PathInParentheses, // "IDS_SAVE_SUCCESS" + "(" + path + ")" (tool and category pages)
+    SavedTo,           // "IDS_SAVED_TO" + path (overall report)
 };
 
 struct PageSaveItems {
@@ -106,12 +107,13 @@ private:
     PageKind kind_;
     std::vector<QWidget*> actionButtons_;
     std::optional<std::string> nameText_;
-    SavedTip savedTip_ = SavedTip::Plain;
+    SavedTip savedTip_ = SavedTip::PathInParentheses;
     std::function<QDateTime()> clock_;
 };
 
 // The tip texts, for the windows' tests and for windows with their own
 // sequences.
+QString SavedTipText(const std::string& written, SavedTip tip = SavedTip::PathInParentheses);
 QString SaveFailedTip(const std::string& unwritable);
 QString PrintFileFailedTip(const std::string& unwritable);
 

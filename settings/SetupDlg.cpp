@@ -2,6 +2,7 @@
 
 #include "resources/ResourceTable.h"
 #include "settings/Setup_CalibrationDlg.h"
+#include "settings/Setup_CameraDlg.h"
 #include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-// Layout of the window, dialog units; the strip shows 1197, 1196, 1195 and
-// 1198 from left to right.
+// Layout of the window, dialog units; the strip shows 1197, 1196, 1195,
+// 1198, 1285 and 1199 from left to right.
 constexpr int kWidth = 767;
 constexpr int kHeight = 488;
 struct TabPlace {
@@ -27,23 +28,26 @@ constexpr TabPlace kTabs[] = {
     {CSetupDlg::IDC_TAB_HAIROFF, "IDS_SETUP_HAIROFF", 102},
     {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", 197},
     {CSetupDlg::IDC_TAB_DATABASE, "IDS_SETUP_DATABASE", 292},
-    {CSetupDlg::IDC_TAB_CALIBRATION, "IDS_SETUP_CALIBRATION", 387},
+    {CSetupDlg::IDC_TAB_CAMERA, "IDS_SETUP_CAMERA", 387},
+    {CSetupDlg::IDC_TAB_CALIBRATION, "IDS_SETUP_CALIBRATION", 482},
 };
 constexpr int kTabY = 0, kTabWidth = 94, kTabHeight = 20;
 constexpr int kTabCaptionHeight = 16; // pixels (English a fifth taller)
 
 } // namespace
 
-CSetupDlg::CSetupDlg(QWidget* parent, optics::CalibrationStore* calibrations)
+CSetupDlg::CSetupDlg(QWidget* parent, settings::CameraLink* cameras,
+                     optics::CalibrationStore* calibrations)
     : CSkinnedDialogFrame(parent) {
     SetUpRecordWindow(this, kWidth, kHeight);
     setWindowTitle(GetLangText("IDS_SETTINGS"));
 
     for (const TabPlace& place : kTabs) {
+        if (place.id == IDC_TAB_CAMERA && !cameras)
+            continue;
         auto* tab = new CGdipButton(Client());
         TagControl(tab, place.id);
         tab->SetPictures(kResTabSkin, kResTabSelectedSkin);
-        tab->setFocusPolicy(Qt::NoFocus);
         PlaceControl(tab, place.x, kTabY, kTabWidth, kTabHeight);
         tab->SetCaption(GetLangText(place.key), theApp.LanguageIndex, 0, kTabCaptionHeight,
                         CGdipButton::Align::Centre);
@@ -68,6 +72,10 @@ CSetupDlg::CSetupDlg(QWidget* parent, optics::CalibrationStore* calibrations)
               {IDC_TAB_REPORT, reportPage_},
               {IDC_TAB_DATABASE, databasePage_},
               {IDC_TAB_CALIBRATION, calibrationPage_}};
+    if (cameras) {
+        cameraPage_ = new CSetup_CameraDlg(*cameras, Client());
+        pages_[IDC_TAB_CAMERA] = cameraPage_;
+    }
     const QRect client = Client()->rect();
     for (auto& [id, page] : pages_)
         page->setGeometry(client.left(), client.top() + kStripHeight, client.width(),

@@ -56,7 +56,7 @@ void CSetup_ReportDlg::OnSave() {
         ShowTip(report::SaveFailedTip(presets));
         break;
     case settings::OrganizationSave::Saved:
-        ShowTip(GetLangText("IDS_SAVE_SUCCESS"));
+        ShowSavedTip(report::SavedTipText(presets), presets);
         break;
     }
 }

@@ -2,12 +2,19 @@
 // The small modal boxes every window uses.
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
 // Shows `text` in the tip box, modally; returns when the box has closed by
 // itself (after 2 seconds).
 void ShowTip(const QString& text);
+
+// After a save: the tip box with `text` (which names the file written) and
+// a button that opens the folder of `writtenFile` in the desktop's file
+// manager; it stays three times as long as a tip, or until the button is
+// pressed.
+void ShowSavedTip(const QString& text, const std::string& writtenFile);
 
 // Asks `text` in the confirmation box: 1 for OK, 2 for Cancel. Callers act
 // only on 1.

@@ -5,6 +5,7 @@
 #include "shell/Fonts.h"
 #include "shell/KeySwallower.h"
 #include "shell/Language.h"
+#include "shell/TabOrder.h"
 #include "shell/VelarixApp.h"
 #include "skin/GdipButton.h"
 #include "skin/HeaderCtrlCl.h"
@@ -152,6 +153,7 @@ void SetUpRecordWindow(QDialog* window, int widthDlu, int heightDlu) {
     window->setStyleSheet(kWindowStyle);
     window->setFont(theApp.LabelFont);
     shell::SwallowEnterAndEscape(window);
+    shell::KeepTabsInReadingOrder(window);
 }
 
 void ApplyRecordFonts(QWidget* window) {

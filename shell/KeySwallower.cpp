@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -33,6 +34,10 @@ protected:
         if (k != Qt::Key_Return && k != Qt::Key_Enter)
             return false;
         if (IsMultiLineEditor(widget) || TakesEnter(widget))
+            return false;
+        // A button the keyboard reached is pressed by Enter (it is no
+        // dialog's default button, so nothing closes by it).
+        if (qobject_cast<QPushButton*>(widget))
             return false;
         return event->type() == QEvent::KeyPress;
     }

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "shell/Boxes.h"
 #include "shell/LanguageUpdate.h"
+#include "shell/LocaleLanguage.h"
 #include "shell/QtTranslations.h"
 #include "shell/VelarixApp.h"
 
@@ -178,15 +179,33 @@ void InstallShippedLanguageFiles(const std::string& languageFolder) {
     }
 }
 
-int ReadSavedLanguageIndex() {
-    std::string path = theApp.SetupIniPath();
+namespace {
+constexpr const char* kSetupSection = "setup";
+constexpr const char* kLanguageKey = "language";
+} // namespace
+
+bool HasSavedLanguage() {
+    const std::string path = theApp.SetupIniPath();
     if (!platform::IsRegularFile(path))
-        return 0;
-    return platform::ReadIniInt(path, "setup", "language", 0);
+        return false;
+    // No text ever reads as this one.
+    constexpr const char* kNone = "\x01";
+    return platform::ReadIniString(path, kSetupSection, kLanguageKey, kNone, 16) != kNone;
+}
+
+int ReadSavedLanguageIndex() {
+    if (!HasSavedLanguage())
+        return shell::LanguageIndexForLocale(shell::MessagesLocale());
+    return platform::ReadIniInt(theApp.SetupIniPath(), kSetupSection, kLanguageKey, 0);
+}
+
+void KeepFirstStartLanguage() {
+    if (!HasSavedLanguage())
+        SaveLanguageIndex(ReadSavedLanguageIndex());
 }
 
 void SaveLanguageIndex(int index) {
-    if (!platform::WriteIniString(theApp.SetupIniPath(), "setup", "language",
+    if (!platform::WriteIniString(theApp.SetupIniPath(), kSetupSection, kLanguageKey,
                                   std::to_string(index)))
         platform::Log(platform::LogLevel::Error, "file",
                       "cannot keep the language in " + theApp.SetupIniPath() +

@@ -53,9 +53,17 @@ int LanguageFilesWriteError();
 // written: the texts the program ships stand in for the missing ones.
 void UseShippedTextsForMissingOnes(bool use);
 
-// The index saved in Setup.ini (section "setup", key "language"); 0 when
-// Setup.ini does not exist.
+// The index saved in Setup.ini (section "setup", key "language"); when
+// Setup.ini holds none yet, the language the locale asks for
+// (shell::LanguageIndexForLocale of shell::MessagesLocale).
 int ReadSavedLanguageIndex();
+// True when Setup.ini holds a language (chosen on the start page, or kept
+// at the first start).
+bool HasSavedLanguage();
+// The first start of a data folder: when Setup.ini holds no language yet,
+// keeps the one the locale asks for, so later starts keep it whatever the
+// locale says then (until the operator picks another on the start page).
+void KeepFirstStartLanguage();
 // Writes the index to Setup.ini, creating the file when missing. A failure
 // is logged, and the choice then holds for this run only.
 void SaveLanguageIndex(int index);

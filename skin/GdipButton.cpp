@@ -2,10 +2,13 @@
 
 #include "resources/ResourceTable.h"
 #include "skin/ButtonFaces.h"
+#include "skin/SkinColours.h"
 #include "skin/SkinFonts.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -38,6 +41,10 @@ CGdipButton::CGdipButton(QWidget* parent) : QPushButton(parent) {
     setDefault(false);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not taken by a click: the focus mark shows only for
+    // the keyboard, and a click leaves the focus where the operator was
+    // typing.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 CGdipButton::CGdipButton(int controlId, QWidget* parent) : CGdipButton(parent) {
@@ -101,12 +108,31 @@ void CGdipButton::SetCaption(const QString& text, int languageIndex, double offs
 }
 
 void CGdipButton::SetCaption(const QString& text, const QFont& font, double offset, Align align) {
-    setFont(font);
+    captionFont_ = font;
     ownFont_ = true;
     captionOffset_ = offset;
     captionAlign_ = align;
     setText(text);
+    FitCaptionFont();
     update();
+}
+
+void CGdipButton::FitCaptionFont() {
+    if (!ownFont_)
+        return;
+    // A caption wider than its room (a small screen's button, a long
+    // translation) is written smaller until it fits, never below 9 pixels.
+    constexpr int kRoomMargin = 16;
+    constexpr int kSmallestPixels = 9;
+    QFont fitted = captionFont_;
+    const int room = width() - static_cast<int>(width() * captionOffset_) - kRoomMargin;
+    int pixels = fitted.pixelSize();
+    while (pixels > kSmallestPixels && !text().isEmpty() && width() > 0 &&
+           QFontMetrics(fitted).horizontalAdvance(text()) > room) {
+        fitted.setPixelSize(--pixels);
+    }
+    if (fitted != font())
+        setFont(fitted);
 }
 
 void CGdipButton::SetBackgroundCached(bool cached) {
@@ -171,7 +197,8 @@ void CGdipButton::PrepareFaces() {
 CGdipButton::Face CGdipButton::CurrentFace() const {
     if (!FacesPrepared())
         return Face::None;
-    if (markedState_ == 2)
+    // The marked state, and a button that cannot be pressed now.
+    if (markedState_ == 2 || !isEnabled())
         return Face::Grey;
     const bool alternate = ToggleState() && !faces_[kAltStandard].isNull();
     if (isDown())
@@ -236,6 +263,21 @@ void CGdipButton::paintEvent(QPaintEvent*) {
         p.drawPixmap(0, 0, picture);
     }
     DrawCaption(p);
+    if (ShowsFocusMark())
+        DrawFocusMark(p);
+}
+
+void CGdipButton::DrawFocusMark(QPainter& p) const {
+    // An amber ring inside the edge: it shows on the blue, green and grey
+    // faces alike and on whatever lies around the button.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(skin::kFocusMarkColour, skin::kFocusMarkWidth);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const qreal inset = skin::kFocusMarkWidth / 2.0 + 1;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    p.restore();
 }
 
 void CGdipButton::DrawCaption(QPainter& p) const {
@@ -260,6 +302,80 @@ void CGdipButton::DrawCaption(QPainter& p) const {
     p.drawText(area, flags, text());
 }
 
+namespace {
+bool IsPressKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
+}
+} // namespace
+
+bool CGdipButton::event(QEvent* event) {
+    // Another key pressed on the button (Tab in a window where it is the
+    // only control, say) shows that the keyboard is in use.
+    if (event->type() == QEvent::KeyPress && !keyboardFocus_ &&
+        !IsPressKey(*static_cast<QKeyEvent*>(event))) {
+        keyboardFocus_ = true;
+        update();
+    }
+    return QPushButton::event(event);
+}
+
+void CGdipButton::keyPressEvent(QKeyEvent* event) {
+    // Enter and Space press the button the keyboard reached (its mark
+    // shows); a button that only holds the focus its window gave it when it
+    // opened is not pressed by a stray key.
+    if (IsPressKey(*event) && event->modifiers() == Qt::NoModifier) {
+        if (!keyboardFocus_) {
+            event->ignore();
+            return;
+        }
+        if (event->key() != Qt::Key_Space) {
+            if (isEnabled())
+                click();
+            event->accept();
+            return;
+        }
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void CGdipButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !keyboardFocus_) {
+        event->ignore();
+        return;
+    }
+    QPushButton::keyReleaseEvent(event);
+}
+
+bool CGdipButton::ShowsFocusMark() const {
+    return hasFocus() && keyboardFocus_;
+}
+
+void CGdipButton::focusInEvent(QFocusEvent* event) {
+    // Marked when the keyboard brought the focus (Tab, Shift+Tab, a
+    // shortcut), and again when its window comes back with it; not for the
+    // focus a window gives its first control when it opens.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        keyboardFocus_ = true;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        keyboardFocus_ = false;
+        break;
+    }
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void CGdipButton::focusOutEvent(QFocusEvent* event) {
+    QPushButton::focusOutEvent(event);
+    update();
+}
+
 void CGdipButton::enterEvent(QEnterEvent* event) {
     hover_ = true;
     update();
@@ -275,12 +391,15 @@ void CGdipButton::leaveEvent(QEvent* event) {
 void CGdipButton::resizeEvent(QResizeEvent* event) {
     // Faces are made at the button's size, so vector pictures stay sharp.
     RemakeFaces();
+    FitCaptionFont();
     QPushButton::resizeEvent(event);
 }
 
 void CGdipButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ParentChange)
         RemakeFaces();
+    if (event->type() == QEvent::EnabledChange)
+        update();
     QPushButton::changeEvent(event);
 }
 

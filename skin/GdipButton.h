@@ -15,6 +15,10 @@
 // setEnabled() and the rest work as for any button; it never becomes a
 // dialog's default button. Double clicks count as two presses. The caption
 // is text() in font(): setText and setFont alone give a centred caption.
+// Tab reaches it (a click does not take the focus); while the keyboard's
+// focus is on it an amber ring inside its edge marks it, and Space or
+// Enter presses it (not while it only holds the focus its window gave it
+// on opening: a stray key presses nothing).
 //
 // Toggle buttons: an alternate picture is shown while the toggle state is
 // on. The owner writes the state (SetToggleState), or, in toggle mode,
@@ -63,14 +67,15 @@ public:
     bool ToggleState() const { return isChecked(); }
     void SetToggleState(bool on) { setChecked(on); }
 
-    // State 2 shows the grey face (whatever the mouse does); any other
-    // state the normal faces.
+    // State 2 shows the grey face (whatever the mouse does), as a disabled
+    // button does; any other state the normal faces.
     void SetMarkedState(int state);
     int MarkedState() const { return markedState_; }
 
     // Caption in the language's face: `height` pixels (a fifth more for
     // English), starting at `offset` × the width from the left edge, in
-    // the rest of the button. A language outside 0..3 makes no font of
+    // the rest of the button; a caption too wide for that room is written
+    // smaller until it fits (not below 9 pixels). A language outside 0..3 makes no font of
     // its own: the caption keeps the font the button inherits.
     void SetCaption(const QString& text, int languageIndex, double offset, int height, Align align);
     // Caption in a font the owner has made.
@@ -95,6 +100,9 @@ public:
     // (None until the faces are made).
     Face CurrentFace() const;
     bool IsHovered() const { return hover_; }
+    // Whether the amber focus mark is drawn: the button has the focus, and
+    // the keyboard brought it there.
+    bool ShowsFocusMark() const;
 
     QSize sizeHint() const override;
 
@@ -105,6 +113,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void nextCheckState() override;
     bool hitButton(const QPoint& pos) const override;
 
@@ -112,6 +125,8 @@ private:
     QImage Background() const;
     const QImage& FaceImage(Face face) const;
     void DrawCaption(QPainter& p) const;
+    void FitCaptionFont();
+    void DrawFocusMark(QPainter& p) const;
 
     int standardId_ = 0;
     int alternateId_ = 0;
@@ -131,4 +146,6 @@ private:
     double captionOffset_ = 0.0;
     Align captionAlign_ = Align::Centre;
     bool ownFont_ = false;
+    bool keyboardFocus_ = false;
+    QFont captionFont_; // as asked for; font() is it, made smaller to fit
 };

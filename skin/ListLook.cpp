@@ -2,6 +2,7 @@
 
 #include "skin/HeaderCtrlCl.h"
 #include "skin/ListRowDelegate.h"
+#include "skin/SkinColours.h"
 #include "skin/SkinFonts.h"
 #include "skin/SkinVerticleScrollbar.h"
 
@@ -44,6 +45,8 @@ ListLook::ListLook(QTableView* view) : view_(view), pictures_(kPictureCacheBytes
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrows move the rows.
+    view->setTabKeyNavigation(false);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     QHeaderView* rows = view->verticalHeader();
@@ -199,6 +202,34 @@ void ListLook::SetPictureReader(PictureReader reader) {
 void ListLook::SetCheckBoxes(bool on) {
     checkBoxes_ = on;
     view_->viewport()->update();
+}
+
+void ListLook::FocusCameIn(Qt::FocusReason reason) {
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+        keyboardFocus_ = true;
+    else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
+    view_->viewport()->update();
+}
+
+void ListLook::KeyPressed() {
+    if (!keyboardFocus_) {
+        keyboardFocus_ = true;
+        view_->viewport()->update();
+    }
+}
+
+void ListLook::PaintFocusMark() {
+    if (!view_->hasFocus() || !keyboardFocus_)
+        return;
+    QPainter p(view_->viewport());
+    QPen pen(kFocusMarkColour, kFocusMarkWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const qreal inset = kFocusMarkWidth / 2.0;
+    p.drawRect(QRectF(view_->viewport()->rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 void ListLook::PaintEmptyBackground() {

@@ -91,11 +91,19 @@ protected:
     // The list's own background where there are no rows; the list's
     // paintEvent calls it before the view paints its cells.
     void PaintEmptyBackground();
+    // The keyboard's focus mark round the rows while the list has the
+    // focus and the keyboard brought it there or has been used in it (the
+    // amber of the image buttons' ring; not for the focus a window gives
+    // its list when it opens).
+    void PaintFocusMark();
+    void FocusCameIn(Qt::FocusReason reason);
+    void KeyPressed();
 
 private:
     void ApplyFont();
 
     QTableView* view_;
+    bool keyboardFocus_ = false;
     int rowHeight_ = 20;
     int textHeight_ = 20;
     int textWidth_ = 0;

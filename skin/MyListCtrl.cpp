@@ -2,6 +2,9 @@
 
 #include "skin/HeaderCtrlCl.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
+
 CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableWidget(parent), skin::ListLook(this) {}
 
 int CMyListCtrl::InsertColumn(int index, const QString& title, Qt::Alignment format, int width) {
@@ -56,4 +59,20 @@ void CMyListCtrl::paintEvent(QPaintEvent* event) {
     // Where there are no rows: the list's own background colour.
     PaintEmptyBackground();
     QTableWidget::paintEvent(event);
+    PaintFocusMark();
+}
+
+void CMyListCtrl::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    FocusCameIn(event->reason());
+}
+
+void CMyListCtrl::keyPressEvent(QKeyEvent* event) {
+    KeyPressed();
+    QTableWidget::keyPressEvent(event);
+}
+
+void CMyListCtrl::focusOutEvent(QFocusEvent* event) {
+    QTableWidget::focusOutEvent(event);
+    viewport()->update();
 }

@@ -5,12 +5,16 @@
 #include "skin/FrameLayout.h"
 #include "skin/SkinColours.h"
 #include "skin/SkinFonts.h"
+#include "skin/WindowFit.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWindow>
 
 // The frame's own child: covers the window, shaped to the frame (its mask
@@ -177,20 +181,65 @@ CSkinnedDialogFrame::CSkinnedDialogFrame(QWidget* parent)
 CSkinnedDialogFrame::~CSkinnedDialogFrame() = default;
 
 void CSkinnedDialogFrame::SetClientSize(const QSize& size) {
-    setFixedSize(skin::FramedWindowSize(size));
+    clientSize_ = size;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const skin::FittedWindow fit =
+        skin::FitFramedWindow(skin::FramedWindowSize(size), AvailableArea().size(), scrollBar);
+    if (fit.Scrolls() && !scroller_) {
+        scroller_ = new QScrollArea(this);
+        scroller_->setObjectName("clientScroller");
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setFocusPolicy(Qt::NoFocus);
+        scroller_->setWidgetResizable(false);
+        // The window's own background around and under the client.
+        scroller_->setAutoFillBackground(false);
+        scroller_->viewport()->setAutoFillBackground(false);
+        scroller_->setWidget(client_);
+    } else if (!fit.Scrolls() && scroller_) {
+        scroller_->takeWidget();
+        client_->setMinimumSize(0, 0);
+        client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        client_->setParent(this);
+        client_->show();
+        delete scroller_;
+        scroller_ = nullptr;
+    }
+    setFixedSize(fit.window);
     // A hidden window gets its resize event only when shown; the client
     // area has its size at once.
     Relayout();
 }
 
 void CSkinnedDialogFrame::Relayout() {
-    client_->setGeometry(ClientRect());
+    if (scroller_) {
+        scroller_->setGeometry(ClientRect());
+        client_->setFixedSize(clientSize_);
+    } else {
+        client_->setGeometry(ClientRect());
+    }
     painter_->Relayout();
     painter_->raise();
 }
 
+QRect CSkinnedDialogFrame::AvailableArea() const {
+    const QWidget* around = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* on = around->screen();
+    return on ? on->availableGeometry() : QRect();
+}
+
+void CSkinnedDialogFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QRect available = AvailableArea();
+    if (available.isEmpty())
+        return;
+    const QPoint within =
+        skin::PlaceWithin(frameGeometry().topLeft(), frameGeometry().size(), available);
+    if (within != frameGeometry().topLeft())
+        move(pos() + (within - frameGeometry().topLeft()));
+}
+
 QSize CSkinnedDialogFrame::ClientSize() const {
-    return ClientRect().size();
+    return scroller_ ? client_->size() : ClientRect().size();
 }
 
 QRect CSkinnedDialogFrame::ClientRect() const {

@@ -25,6 +25,8 @@
 #include <QDialog>
 #include <QFont>
 
+class QScrollArea;
+
 class CSkinnedDialogFrame : public QDialog {
     Q_OBJECT
 public:
@@ -33,10 +35,17 @@ public:
 
     // The area inside the frame, where the window's controls go.
     QWidget* Client() const { return client_; }
-    // Fixes the window's size so that the client area is `size`.
+    // Fixes the window's size so that the client area is `size`. On a
+    // screen whose available area is smaller (skin/WindowFit.h) the window
+    // is cut to it and the client, still of `size`, scrolls inside the
+    // frame: a page keeps its size whatever the screen.
     void SetClientSize(const QSize& size);
+    // The client's whole size (also where it scrolls).
     QSize ClientSize() const;
-    // The client area and the frame's parts, in window coordinates.
+    // Whether the client scrolls inside the frame on this screen.
+    bool ClientScrolls() const { return scroller_ != nullptr; }
+    // The part of the window the client shows in, and the frame's parts,
+    // in window coordinates.
     QRect ClientRect() const;
     QRect CaptionRect() const;
     QRect CloseBoxRect() const;
@@ -51,14 +60,20 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Keeps the window inside the screen's available area.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Relayout();
+    QRect AvailableArea() const;
 
     class FramePainter;
     friend class FramePainter;
 
     QWidget* client_ = nullptr;
+    // Holds the client while the window is smaller than it.
+    QScrollArea* scroller_ = nullptr;
+    QSize clientSize_;
     FramePainter* painter_ = nullptr;
     QFont titleFont_;
 };

@@ -115,6 +115,13 @@ bool DensityCount::SetCounts(int roots, int vellus) {
     return true;
 }
 
+void DensityCount::ClearCounts() {
+    roots_ = 0;
+    vellus_ = 0;
+    density_.reset();
+    surgeryHairs_ = 0;
+}
+
 std::optional<DensityRating> DensityCount::Rating() const {
     if (!density_)
         return std::nullopt;

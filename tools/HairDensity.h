@@ -110,6 +110,8 @@ public:
     // an operator's correction) and recomputes the results; false when no
     // picture is loaded.
     bool SetCounts(int roots, int vellus);
+    // No marks counted, hence no results (every mark taken back).
+    void ClearCounts();
 
     int Roots() const { return roots_; }
     int Vellus() const { return vellus_; }

@@ -167,6 +167,7 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
 
     MakeSaveAndPrint(
         {.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}, .pdf = QRect(574, 368, 67, 22)});
+    MakeUndoButton({574, 402, 67, 22});
     // The focus not in the organization field: nothing is typed here first.
     FinishPage(MagnificationBox());
     MapFrameOnto(picture_);
@@ -235,6 +236,7 @@ bool CHairDensity::MarkAt(QPoint clientPoint) {
         return false;
     const cv::Point at = Mapping().ToPicture(clientPoint);
     const cv::Point2f where(static_cast<float>(at.x), static_cast<float>(at.y));
+    KeepForUndo();
     if (!marks_.RemoveProposedAt(where, ReachPx()))
         marks_.Add(where, markVellus_->isChecked() ? tools::DensityMark::Vellus
                                                    : tools::DensityMark::Root);
@@ -246,9 +248,11 @@ bool CHairDensity::SwitchKindAt(QPoint clientPoint) {
     if (!count_.HasPicture() || !Mapping().Contains(clientPoint))
         return false;
     const cv::Point at = Mapping().ToPicture(clientPoint);
+    const MarksBefore before{marks_, shafts_, diametersPx_};
     if (!marks_.SwitchAt(cv::Point2f(static_cast<float>(at.x), static_cast<float>(at.y)),
                          ReachPx()))
         return false;
+    undoSteps_.push_back(before);
     MarksChanged();
     return true;
 }
@@ -272,6 +276,7 @@ bool CHairDensity::Propose() {
         return false;
     }
     std::vector<tools::ProposedRoot> roots;
+    KeepForUndo();
     shafts_.clear();
     diametersPx_.clear();
     for (const analysis::FoundHair& hair : outcome.count.hairs) {
@@ -306,10 +311,34 @@ void CHairDensity::ShowSpread() {
     histogram_->SetSpread(spread_, thinLimitMm_);
 }
 
+void CHairDensity::KeepForUndo() {
+    undoSteps_.push_back({marks_, shafts_, diametersPx_});
+}
+
+bool CHairDensity::UndoLast() {
+    if (undoSteps_.empty())
+        return false;
+    MarksBefore& before = undoSteps_.back();
+    marks_ = std::move(before.marks);
+    shafts_ = std::move(before.shafts);
+    diametersPx_ = std::move(before.diametersPx);
+    undoSteps_.pop_back();
+    showShafts_->setVisible(!shafts_.empty());
+    ShowSpread();
+    MarksChanged();
+    return true;
+}
+
 void CHairDensity::MarksChanged() {
-    count_.SetCounts(marks_.Count(tools::DensityMark::Root),
-                     marks_.Count(tools::DensityMark::Vellus));
+    // Nothing placed and nothing proposed (every mark taken back): no
+    // results, as before the first mark.
+    if (marks_.Marks().empty() && !marks_.HasProposal())
+        count_.ClearCounts();
+    else
+        count_.SetCounts(marks_.Count(tools::DensityMark::Root),
+                         marks_.Count(tools::DensityMark::Vellus));
     ShowResults();
+    UndoChanged();
     proposal_->setText(ProposalText());
     Redraw();
 }

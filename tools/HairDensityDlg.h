@@ -95,6 +95,11 @@ protected:
     void StoreResults(const report::PageSaveResult& saved) override;
     void ClientReleased(QPoint clientPoint) override { MarkAt(clientPoint); }
     void ClientRightReleased(QPoint clientPoint) override { SwitchKindAt(clientPoint); }
+    // The last change of the marks taken back (a mark placed, removed or
+    // switched, or a proposal with its shafts): the counts and the dots are
+    // those from before it.
+    bool UndoLast() override;
+    bool CanUndo() const override { return !undoSteps_.empty(); }
 
 private:
     void MakeProposalControls();
@@ -119,6 +124,14 @@ private:
     tools::DiameterSpread spread_;
     double vellusLimitMm_;
     double thinLimitMm_;
+    // What the marks were before each change, for undo.
+    struct MarksBefore {
+        tools::DensityMarks marks;
+        std::vector<std::vector<cv::Point2f>> shafts;
+        std::vector<double> diametersPx;
+    };
+    std::vector<MarksBefore> undoSteps_;
+    void KeepForUndo();
 
     QRadioButton* markRoots_ = nullptr;
     QRadioButton* markVellus_ = nullptr;

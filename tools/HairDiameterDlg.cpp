@@ -103,6 +103,7 @@ CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
                                         GetLangText("IDS_ZJCL_CAL_LENGTH"));
     diameterMode_->setChecked(true);
 
+    MakeUndoButton({9, 190, 86, 20});
     MakeSaveAndPrint(
         {.save = {9, 233, 86, 20}, .print = {9, 276, 86, 20}, .pdf = QRect(9, 319, 86, 20)});
     MakePictureFrame({105, 34, 386, 283}, pictures_.Working(), IDC_FRAME);
@@ -187,6 +188,7 @@ bool CHairDiameter::ReleaseAt(QPoint clientPoint) {
         pictures_.ShowDrag(finished->drawn);
         pictures_.KeepWorking();
         ShowResults(finished->kind);
+        UndoChanged();
     } else {
         pictures_.ShowDrag(std::nullopt); // the rubber band goes; nothing stays
     }
@@ -220,6 +222,16 @@ QString CHairDiameter::StatusText() const {
                    : GetLangText("IDS_ZJCL_NOT_RESOLVED_200");
     }
     return {};
+}
+
+bool CHairDiameter::UndoLast() {
+    const std::optional<tools::DragMeasurement> undone = measures_.UndoLast();
+    if (!undone)
+        return false;
+    pictures_.Redraw(measures_.Finished());
+    ShowResults(undone->kind);
+    Frame()->update();
+    return true;
 }
 
 void CHairDiameter::ShowResults(MeasureKind kind) {

@@ -67,6 +67,9 @@ protected:
     void ClientPressed(QPoint clientPoint) override { PressAt(clientPoint); }
     void ClientMoved(QPoint clientPoint) override { MoveTo(clientPoint); }
     void ClientReleased(QPoint clientPoint) override { ReleaseAt(clientPoint); }
+    // The last measurement taken back: its value, and its drawing.
+    bool UndoLast() override;
+    bool CanUndo() const override { return !measures_.Finished().empty(); }
 
 private:
     void ShowResults(tools::MeasureKind kind);

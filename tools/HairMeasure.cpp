@@ -205,6 +205,7 @@ std::optional<FinishedMeasure> HairMeasureSession::Release() {
         finished.drawn = *drag;
         finished.value = DragLength(start_, end_, mapping_, scale_);
         lengths_.push_back(finished.value);
+        finished_.push_back(finished.drawn);
         return finished;
     }
     const DiameterRefinement refined =
@@ -214,8 +215,21 @@ std::optional<FinishedMeasure> HairMeasureSession::Release() {
     if (refined.status == MeasureStatus::Measured) {
         finished.drawn = refined.drawn;
         diameters_.push_back(refined.value);
+        finished_.push_back(finished.drawn);
     }
     return finished;
+}
+
+std::optional<DragMeasurement> HairMeasureSession::UndoLast() {
+    if (dragging_ || finished_.empty())
+        return std::nullopt;
+    DragMeasurement last = finished_.back();
+    finished_.pop_back();
+    // Its kind's values were added in the same order: it is their last.
+    std::vector<MeasuredValue>& values = last.kind == MeasureKind::Diameter ? diameters_ : lengths_;
+    if (!values.empty())
+        values.pop_back();
+    return last;
 }
 
 const std::vector<MeasuredValue>& HairMeasureSession::Values(MeasureKind kind) const {

@@ -182,6 +182,13 @@ public:
     // without a drag.
     std::optional<FinishedMeasure> Release();
 
+    // Takes the last measurement added back (undo) and returns its drawing;
+    // nullopt when there is none, or while a drag runs.
+    std::optional<DragMeasurement> UndoLast();
+    // The drawings of the measurements added, of both kinds, in the order
+    // they were made.
+    const std::vector<DragMeasurement>& Finished() const { return finished_; }
+
     const std::vector<MeasuredValue>& Values(MeasureKind kind) const;
     // The values of each kind in millimetres.
     std::vector<double> Diameters() const;
@@ -203,6 +210,7 @@ private:
     QPoint end_;   // and of the last move
     std::optional<DragMeasurement> current_;
     optics::Scale scale_ = optics::Scale::Nominal(optics::Magnification::X50);
+    std::vector<DragMeasurement> finished_;
     std::vector<MeasuredValue> diameters_;
     std::vector<MeasuredValue> lengths_;
 };

@@ -219,8 +219,23 @@ void DrawMeasurement(cv::Mat& picture, const DragMeasurement& m, MarkScale scale
 MeasurePictures::MeasurePictures(const cv::Mat& loaded) {
     if (loaded.empty())
         return;
+    loaded_ = loaded.clone();
     working_ = loaded.clone();
     kept_ = loaded.clone();
+}
+
+void MeasurePictures::Redraw(const std::vector<DragMeasurement>& kept) {
+    if (loaded_.empty())
+        return;
+    loaded_.copyTo(kept_);
+    keptLabels_.clear();
+    workingLabel_.reset();
+    for (const DragMeasurement& m : kept) {
+        const cv::Rect label = PlaceLabel(m, kept_.size(), keptLabels_, scale_);
+        DrawMeasurement(kept_, m, scale_, label);
+        keptLabels_.push_back(label);
+    }
+    kept_.copyTo(working_);
 }
 
 void MeasurePictures::ShowDrag(const std::optional<DragMeasurement>& inProgress) {

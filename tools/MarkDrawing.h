@@ -120,8 +120,13 @@ public:
     // A drag ended: the working picture becomes the kept one, measurement
     // included.
     void KeepWorking();
+    // The kept picture drawn again from the loaded one with `kept` (after a
+    // measurement was taken back), labels placed as they were; the working
+    // picture is the kept one.
+    void Redraw(const std::vector<DragMeasurement>& kept);
 
 private:
+    cv::Mat loaded_;
     cv::Mat kept_;
     cv::Mat working_;
     MarkScale scale_;

@@ -1,5 +1,6 @@
 #include "tools/ToolWindow.h"
 
+#include "report/PageKeys.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
 #include "report/ScaleNote.h"
@@ -8,6 +9,7 @@
 #include "shell/Boxes.h"
 #include "shell/Fonts.h"
 #include "shell/Language.h"
+#include "shell/Shortcuts.h"
 #include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
 #include "tools/ToolPage.h"
@@ -124,6 +126,25 @@ void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
     }
     connect(save_, &QPushButton::clicked, this, &ToolWindow::OnSave);
     connect(print_, &QPushButton::clicked, this, &ToolWindow::OnPrint);
+    report::BindPageKeys(this, save_, print_);
+}
+
+void ToolWindow::MakeUndoButton(const QRect& dlu, int id) {
+    undo_ = report::MakeActionButton(Client(), id, dlu, GetLangText("IDS_UNDO"));
+    KeepOffPage(undo_);
+    connect(undo_, &QPushButton::clicked, this, &ToolWindow::OnUndo);
+    shell::BindShortcut(this, shell::Shortcut::Undo, [this] { OnUndo(); });
+    UndoChanged();
+}
+
+void ToolWindow::OnUndo() {
+    if (UndoLast())
+        UndoChanged();
+}
+
+void ToolWindow::UndoChanged() {
+    if (undo_)
+        undo_->setEnabled(CanUndo());
 }
 
 void ToolWindow::OnPdf() {

@@ -84,6 +84,11 @@ public:
     void OnSave();
     // The print button: prints a fresh page.
     void OnPrint();
+    // The undo button and Ctrl+Z: the tool's last mark or measurement taken
+    // back (nothing when there is none).
+    void OnUndo();
+    // nullptr for a tool without one.
+    QPushButton* UndoButton() const { return undo_; }
     // The PDF button: what the tool's saves stored in the examination, as
     // one PDF in the customer's folder.
     void OnPdf();
@@ -149,6 +154,14 @@ protected:
     // off the saved and printed page (a button, a switch of what is shown).
     void KeepOffPage(QWidget* control);
     QPushButton* SaveButton() const { return save_; }
+    // For a tool whose marks or measurements can be taken back one at a
+    // time: an undo button at `dlu` (left out of the page) and Ctrl+Z, both
+    // calling UndoLast; the button is grey while CanUndo() finds nothing.
+    void MakeUndoButton(const QRect& dlu, int id = 1243);
+    virtual bool UndoLast() { return false; }
+    virtual bool CanUndo() const { return false; }
+    // Called by the tool after a mark, a measurement or an undo.
+    void UndoChanged();
     // Gives every control its page font (one font that fits the lowest
     // box) and the focus to `firstFocus`; call once all controls exist.
     void FinishPage(QWidget* firstFocus);
@@ -187,8 +200,10 @@ private:
     QLabel* scaleNote_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
+    QPushButton* undo_ = nullptr;
     QPushButton* pdf_ = nullptr;
     report::PageKind kind_;
+    // The buttons the page leaves out.
     std::vector<QWidget*> offPage_;
     bool renderingPage_ = false;
 };

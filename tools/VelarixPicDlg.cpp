@@ -67,7 +67,6 @@ CVelarixPicDlg::CVelarixPicDlg(session::ExamSession& session, QWidget* parent)
                       .saveId = IDC_SAVE,
                       .printId = IDC_PRINT,
                       .onPage = true});
-    Page().SetSavedTip(report::SavedTip::PathInParentheses);
     FinishPage(snap_);
     tools::PaintOnClient(*this, [this](QPainter& painter) { PaintClient(painter); });
 

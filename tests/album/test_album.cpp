@@ -2,6 +2,7 @@
 // of the four languages, with the layout of its controls checked. One test
 // per group of windows that share their setting, so each runs in a process
 // of its own and the groups run side by side.
+#include "app/ProgramCameraLink.h"
 #include "app/StartPageDlg.h"
 #include "capture/CameraSettings.h"
 #include "detect/DetectDlg.h"
@@ -24,6 +25,7 @@
 #include "history/VisitHistoryDlg.h"
 #include "optics/CalibrationStore.h"
 #include "platform/IniProfile.h"
+#include "platform/Paths.h"
 #include "records/PhotoFrame.h"
 #include "records/ProductDlg.h"
 #include "records/ProductListDlg.h"
@@ -33,10 +35,13 @@
 #include "relaykit/RelayKit.h"
 #include "report/PageHeaderControls.h"
 #include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_CalibrationDlg.h"
+#include "settings/Setup_CameraDlg.h"
+#include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
@@ -87,16 +92,26 @@ const ClinicSample& ClinicOf(const AlbumLanguage& language) {
     return kClinicSamples[language.index];
 }
 
-// The examination window at a full-HD work area.
+// On a small screen the examination window takes the screen's own work
+// area, as in use; on the full-HD one the album's fixed one.
+exam::ExamWindowSetup ExamSetupForThisScreen() {
+    exam::ExamWindowSetup setup = NoCameras();
+    if (!AlbumScreenSuffix().isEmpty())
+        setup.workArea.reset();
+    return setup;
+}
+
+// The examination window at the album's full-HD work area, or a small
+// screen's own.
 class AlbumExam : public TestWithParam<AlbumLanguage> {
 protected:
     void SetUp() override { data_ = std::make_unique<TestDataFolder>(GetParam().index); }
 
-    // The Wi-Fi camera simulator on a loopback address of this language and
-    // this case (`room`), so that cases run side by side never share one.
+    // The Wi-Fi camera simulator on a loopback address of this language,
+    // this case (`room`) and this screen, so that cases run side by side
+    // never share one.
     void StartCamera(int room) {
-        std::string address = GetParam().cameraAddress;
-        address.replace(address.find(".40."), 4, "." + std::to_string(40 + room) + ".");
+        const std::string address = AlbumCameraAddress(GetParam(), room);
         EXPECT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
                                              address));
         sim_ = std::make_unique<linktest::SimProcess>(std::vector<std::string>{
@@ -112,7 +127,7 @@ protected:
     // its pictures; null when none came.
     std::unique_ptr<CVelarixDlg> OpenDelivering() {
         bridge_ = std::make_unique<CRelayKit>();
-        exam::ExamWindowSetup setup = NoCameras();
+        exam::ExamWindowSetup setup = ExamSetupForThisScreen();
         setup.bridge = bridge_.get();
         auto w = OpenExamWindow(setup);
         if (!WaitFor([&] { return Delivering(*w); }, 10000))
@@ -206,6 +221,14 @@ TEST_P(AlbumWindows, StartPageAndBoxes) {
     CTipDlg tip(GetLangText("IDS_SELECTIMG_FIRST"));
     EXPECT_TRUE(AlbumShot(&tip, "tip_box", GetParam()));
     tip.hide();
+    // The tip after a save: the page it wrote, and its folder's button.
+    const std::string page = theApp.GuestImageRoot + "/20240304091522118_" +
+                             std::string(ClinicOf(GetParam()).customer) +
+                             "/HairDensity/image/report_20240315142005.bmp";
+    CTipDlg saved(report::SavedTipText(page), nullptr,
+                  QString::fromStdString(platform::ParentOf(page)));
+    EXPECT_TRUE(AlbumShot(&saved, "saved_tip", GetParam()));
+    saved.hide();
     CMessageBoxDLg confirm(GetLangText("IDS_DELETE_MAKESURE"));
     EXPECT_TRUE(AlbumShot(&confirm, "confirm_box", GetParam()));
     confirm.hide();
@@ -289,7 +312,7 @@ TEST_P(AlbumExam, RecordingTimeLapseGalleryAndPlayer) {
 }
 
 TEST_P(AlbumExam, ConnectingAndConnectFailure) {
-    auto w = OpenExamWindow();
+    auto w = OpenExamWindow(ExamSetupForThisScreen());
     EXPECT_TRUE(w->Control(CVelarixDlg::IDC_CONNECTING)->isVisible());
     EXPECT_TRUE(AlbumShot(w.get(), "exam_connecting", GetParam()));
     w->HandleCameraMessage(kMsgHttpProbeResult, kProbeNoCamera);
@@ -300,6 +323,14 @@ TEST_P(AlbumExam, ConnectingAndConnectFailure) {
 TEST_P(AlbumWindows, Records) {
     TestDataFolder data(GetParam().index);
     ModalDriver boxes;
+    {
+        // Before the clinic has any product: the picker says where they
+        // are added.
+        ProductRecord none;
+        CProductListDlg empty(&none);
+        EXPECT_TRUE(AlbumShot(&empty, "product_picker_empty", GetParam()));
+        empty.reject();
+    }
     StoreSamples(data, SamplesFor(GetParam().index));
 
     CustomerRecord current;
@@ -507,7 +538,9 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
         settings::SaveOrganizationName(report::PresetsFile::Prepared(theApp.ProgramFolder).Path(),
                                        ClinicOf(GetParam()).organization),
         settings::OrganizationSave::Saved);
-    CSetupDlg window;
+    CRelayKit bridge;
+    app::ProgramCameraLink cameras(bridge, theApp.SetupIniPath());
+    CSetupDlg window(nullptr, &cameras);
     window.show();
 
     window.ChooseTab(CSetupDlg::IDC_TAB_DETECT);
@@ -526,6 +559,10 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
     EXPECT_TRUE(AlbumShot(&window, "settings_hairoff", GetParam(), {window.HairOffPage()}));
     window.ChooseTab(CSetupDlg::IDC_TAB_REPORT);
     EXPECT_TRUE(AlbumShot(&window, "settings_report", GetParam(), {window.ReportPage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_DATABASE);
+    EXPECT_TRUE(AlbumShot(&window, "settings_database", GetParam(), {window.DatabasePage()}));
+    window.ChooseTab(CSetupDlg::IDC_TAB_CAMERA);
+    EXPECT_TRUE(AlbumShot(&window, "settings_camera", GetParam(), {window.CameraPage()}));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 
@@ -543,7 +580,9 @@ TEST_P(AlbumWindows, CalibrationWindowAndTab) {
         EXPECT_TRUE(AlbumShot(window.get(), "calibration", GetParam(), {window->Page()}));
         ASSERT_TRUE(window->Page()->Accept());
     }
-    CSetupDlg settings(nullptr, &store);
+    CRelayKit bridge;
+    app::ProgramCameraLink cameras(bridge, theApp.SetupIniPath());
+    CSetupDlg settings(nullptr, &cameras, &store);
     settings.show();
     settings.ChooseTab(CSetupDlg::IDC_TAB_CALIBRATION);
     settings.CalibrationPage()->StoredList()->selectRow(0);

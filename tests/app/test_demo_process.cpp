@@ -1,7 +1,12 @@
 // mirendo-demo, the demo package's starter, run as a real process over the
 // built program and a stand-in simulator that only notes that it ran.
 #include "platform/AtomicFile.h"
+#include "platform/IniProfile.h"
 #include "platform/Paths.h"
+#include "records/ProductRecord.h"
+#include "records/RecordColumns.h"
+#include "records/RecordStore.h"
+#include "records/SqliteBackend.h"
 #include "shell/SingleInstance.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -42,9 +47,16 @@ public:
         return static_cast<pid_t>(std::atol(pid.c_str()));
     }
 
-    std::unique_ptr<QProcess> Start(const QStringList& arguments) const {
+    // `lang`: the locale's LANG (none given: the machine's).
+    std::unique_ptr<QProcess> Start(const QStringList& arguments,
+                                    const char* lang = nullptr) const {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (lang) {
+            environment.remove("LC_ALL");
+            environment.remove("LC_MESSAGES");
+            environment.insert("LANG", lang);
+        }
         environment.insert("HOME", QString::fromStdString(Home()));
         environment.remove("XDG_DATA_HOME");
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -114,4 +126,26 @@ TEST(DemoProcess, ATerminationSignalEndsTheProgramAndTheSimulator) {
     // The program let go of its data folder.
     SingleInstanceLock lock;
     EXPECT_TRUE(lock.Acquire(platform::JoinPath(demo.DemoData(), kSingleInstanceLockName)));
+}
+
+// A fresh demo folder starts in the locale's language with a sample
+// customer and sample products in it, marked as samples.
+TEST(DemoProcess, AFreshDemoFolderHoldsSamplesInTheLocalesLanguage) {
+    DemoFolder demo;
+    auto run = demo.Start({"--self-check"}, "ko_KR.UTF-8");
+    ASSERT_TRUE(run->waitForFinished(30000));
+    EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardOutput().toStdString();
+    EXPECT_EQ(platform::ReadIniInt(demo.DemoData() + "/Setup.ini", "setup", "language", -9), 3);
+    records::SqliteBackend products(records::ProductTable());
+    ASSERT_TRUE(products.Open(demo.DemoData() + "/Product.db").Ok());
+    const auto rows = products.Rows({}, 0, 10);
+    ASSERT_TRUE(rows.Ok());
+    ASSERT_EQ(rows.value.size(), 3u);
+    records::RecordStore<ProductRecord> store(products, records::kProductColumns);
+    EXPECT_EQ(store.RecordOf(rows.value[0]).Name, "(샘플) 진저 루트 샴푸");
+    products.Close();
+    records::SqliteBackend customers(records::CustomerTable());
+    ASSERT_TRUE(customers.Open(demo.DemoData() + "/UserData.db").Ok());
+    EXPECT_EQ(customers.Count({}).value, 1u);
+    customers.Close();
 }

@@ -6,6 +6,7 @@
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 #include "tests/support/ModalHelpers.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -129,6 +130,7 @@ TEST(LanguageFolder, InstalledFilesGainTheKeysTheyLackAndKeepTheirEdits) {
 struct ResolutionCase {
     const char* name;
     const char* setupIni; // nullptr: no Setup.ini
+    const char* locale;   // LANG
     int index;
     const char* file;
     const char* firstFace;
@@ -143,6 +145,7 @@ TEST_P(LanguageResolution, FromSetupIni) {
     ::unlink(theApp.SetupIniPath().c_str());
     if (c.setupIni)
         data.WriteFile("Setup.ini", c.setupIni);
+    ScopedLocale locale(c.locale);
     ModalDriver boxes;
     CStartPageDlg page;
     EXPECT_EQ(theApp.LanguageIndex, c.index);
@@ -158,15 +161,56 @@ TEST_P(LanguageResolution, FromSetupIni) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LanguageResolution,
     ::testing::Values(
-        ResolutionCase{"NoSetupIni", nullptr, 0, "简体中文.ini", "幼圆", 36},
-        ResolutionCase{"Zero", "[setup]\nlanguage=0\n", 0, "简体中文.ini", "幼圆", 36},
-        ResolutionCase{"One", "[setup]\nlanguage=1\n", 1, "繁體中文.ini", "幼圆", 36},
-        ResolutionCase{"Two", "[setup]\nlanguage=2\n", 2, "English.ini", "微软雅黑", 43},
-        ResolutionCase{"Three", "[setup]\nlanguage=3\n", 3, "Korean.ini", "Batang", 36},
-        ResolutionCase{"UpperCaseNames", "[SETUP]\nLanguage=3\n", 3, "Korean.ini", "Batang", 36},
-        ResolutionCase{"AboveRange", "[setup]\nlanguage=4\n", -1, "English.ini", "幼圆", 36},
-        ResolutionCase{"BelowRange", "[setup]\nlanguage=-1\n", -1, "English.ini", "幼圆", 36},
-        ResolutionCase{"NoSetupSection", "[other]\nx=1\n", 0, "简体中文.ini", "幼圆", 36}));
+        // No language kept yet: the locale's.
+        ResolutionCase{"NoSetupIniChinese", nullptr, "zh_CN.UTF-8", 0, "简体中文.ini", "幼圆", 36},
+        ResolutionCase{"NoSetupIniTaiwan", nullptr, "zh_TW.UTF-8", 1, "繁體中文.ini", "幼圆", 36},
+        ResolutionCase{"NoSetupIniKorean", nullptr, "ko_KR.UTF-8", 3, "Korean.ini", "Batang", 36},
+        ResolutionCase{"NoSetupIniGerman", nullptr, "de_DE.UTF-8", 2, "English.ini", "微软雅黑",
+                       43},
+        ResolutionCase{"NoSetupIniNoLocale", nullptr, nullptr, 2, "English.ini", "微软雅黑", 43},
+        ResolutionCase{"NoSetupSection", "[other]\nx=1\n", "zh_HK.UTF-8", 1, "繁體中文.ini", "幼圆",
+                       36},
+        ResolutionCase{"NoLanguageKey", "[camera]\nwifi_address=127.0.9.9\n", "ko_KR.UTF-8", 3,
+                       "Korean.ini", "Batang", 36},
+        // A kept choice, whatever the locale says.
+        ResolutionCase{"Zero", "[setup]\nlanguage=0\n", "ko_KR.UTF-8", 0, "简体中文.ini", "幼圆",
+                       36},
+        ResolutionCase{"One", "[setup]\nlanguage=1\n", "en_US.UTF-8", 1, "繁體中文.ini", "幼圆",
+                       36},
+        ResolutionCase{"Two", "[setup]\nlanguage=2\n", "zh_CN.UTF-8", 2, "English.ini", "微软雅黑",
+                       43},
+        ResolutionCase{"Three", "[setup]\nlanguage=3\n", "zh_TW.UTF-8", 3, "Korean.ini", "Batang",
+                       36},
+        ResolutionCase{"UpperCaseNames", "[SETUP]\nLanguage=3\n", nullptr, 3, "Korean.ini",
+                       "Batang", 36},
+        ResolutionCase{"AboveRange", "[setup]\nlanguage=4\n", "ko_KR.UTF-8", -1, "English.ini",
+                       "幼圆", 36},
+        ResolutionCase{"BelowRange", "[setup]\nlanguage=-1\n", "ko_KR.UTF-8", -1, "English.ini",
+                       "幼圆", 36}));
+
+// The first start keeps the locale's language in Setup.ini; the next start
+// keeps it even when the locale has changed, until one is picked.
+TEST(LanguageResolution, TheFirstStartKeepsTheLocalesLanguage) {
+    TestDataFolder data(kLeaveLanguageUnset);
+    {
+        ScopedLocale locale("ko_KR.UTF-8");
+        EXPECT_FALSE(HasSavedLanguage());
+        KeepFirstStartLanguage();
+        EXPECT_TRUE(HasSavedLanguage());
+        EXPECT_EQ(platform::ReadIniInt(theApp.SetupIniPath(), "setup", "language", -9), 3);
+        // The camera keys beside it stay.
+        EXPECT_EQ(platform::ReadIniString(theApp.SetupIniPath(), "camera", "wifi_address", "", 64),
+                  kUnusedLoopbackCamera);
+    }
+    ScopedLocale later("zh_TW.UTF-8");
+    KeepFirstStartLanguage();
+    ModalDriver boxes;
+    CStartPageDlg page;
+    EXPECT_EQ(theApp.LanguageIndex, 3);
+    page.SetLanguage(1);
+    KeepFirstStartLanguage();
+    EXPECT_EQ(ReadSavedLanguageIndex(), 1);
+}
 
 TEST(LanguageResolution, NoSelectionShowsNoMessageEvenWithoutTheEnglishFile) {
     TestDataFolder data(kLeaveLanguageUnset);

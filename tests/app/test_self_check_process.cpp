@@ -1,5 +1,6 @@
 // The program's command-line checks, run as real processes: what an
 // installer or CI uses to see that an installed copy starts.
+#include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "shell/SingleInstance.h"
 #include "tests/records/DatabaseDump.h"
@@ -151,6 +152,25 @@ TEST(SelfCheckProcess, HelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(version.out.trimmed(), QStringLiteral("mirendo " MIRENDO_VERSION));
 }
 
+// A fresh data folder starts in the language of the locale and keeps it in
+// Setup.ini; a later start under another locale keeps the kept one.
+TEST(SelfCheckProcess, TheFirstStartKeepsTheLocalesLanguage) {
+    TestDataFolder scratch;
+    const std::string dir = scratch.File("fresh/clinic");
+    const auto start = [&](const char* lang) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANG", lang);
+        ProgramRun run =
+            RunProgram({"--self-check", "--data-dir", QString::fromStdString(dir)}, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        return platform::ReadIniInt(dir + "/Setup.ini", "setup", "language", -9);
+    };
+    EXPECT_EQ(start("ko_KR.UTF-8"), 3);
+    EXPECT_EQ(start("zh_TW.UTF-8"), 3);
+}
+
 // A disk too full for the first start: with no room for a byte, the data
 // folder is named with the reason as an unwritable one is, and the
 // program ends. With room for a few bytes but not for the language files,
@@ -159,6 +179,10 @@ TEST(SelfCheckProcess, HelpAndVersionNeedNoDisplay) {
 TEST(SelfCheckProcess, AFullDiskAtTheFirstStartIsNamedAndTheBuiltInTextsStandIn) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The first start follows the locale: a Simplified Chinese one.
+    environment.remove("LC_ALL");
+    environment.remove("LC_MESSAGES");
+    environment.insert("LANG", "zh_CN.UTF-8");
     {
         TestDataFolder scratch;
         const std::string dir = scratch.File("full/clinic");

@@ -7,6 +7,7 @@
 #include "records/ProductListDlg.h"
 #include "report/PageHeaderControls.h"
 #include "report/PrintReportPage.h"
+#include "report/ReportPage.h"
 #include "session/VisitValues.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
@@ -111,7 +112,9 @@ TEST_F(DetectReportTest, SaveRecordsTheResultAndKeepsPictureAndPage) {
     auto report = Open(3, 2);
     report->OnSave();
     ASSERT_TRUE(WaitFor([&] { return fixture_.Boxes().Tips().size() == 1; }));
-    EXPECT_EQ(fixture_.Boxes().Tips()[0], GetLangText("IDS_SAVE_SUCCESS"));
+    ASSERT_FALSE(fixture_.Session().Pages().empty());
+    EXPECT_EQ(fixture_.Boxes().Tips()[0],
+              report::SavedTipText(fixture_.Session().Pages().back().path));
 
     const std::string folder = Folder("pzx/image");
     EXPECT_EQ(FileNames(folder),

@@ -777,7 +777,6 @@ TEST_F(ExamWindowTest, GalleryDoubleClickOpensTheViewer) {
     EXPECT_EQ(w->Session().SelectedPicture(), w->Gallery()->PathAt(0));
 }
 
-
 TEST_F(ExamWindowTest, OpenFolderAsksTheDesktopToShowIt) {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
@@ -864,7 +863,6 @@ TEST_F(ExamWindowTest, NewCustomerFolderIsMadeWhenTheWindowOpens) {
     EXPECT_EQ(platform::ListFiles(w->Session().CustomerFolder(), ".jpg").size(), 1u);
 }
 
-
 // A picture file whose header names more pixels than a picture may have is
 // refused before it is decoded: no thumbnail, and a click on a snapshot that
 // was replaced by such a file leaves the live picture as it is.
@@ -883,4 +881,76 @@ TEST_F(ExamWindowTest, PicturesAboveThePixelLimitAreNeitherListedNorShown) {
     EXPECT_FALSE(w->OnGalleryClick(0));
     EXPECT_EQ(w->LiveFlag(), 1);
     EXPECT_EQ(w->Frame().picture.size(), cv::Size(640, 480));
+}
+
+// ---- keys -----------------------------------------------------------------
+
+// Space and F8 take a snapshot (also while a button has the keyboard's
+// focus: Space there is the snapshot, Enter presses the button), F11 turns
+// full screen on and off, Escape leaves it and otherwise does nothing,
+// F1 shows the credits box with the keys.
+TEST_F(ExamWindowTest, KeysTakeSnapshotsAndTurnFullScreenOnAndOff) {
+    auto w = OpenExamWindow();
+    PretendNetworkCamera(*w);
+    w->FrameSink(QuarterPicture(640, 480));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto key = [&](Qt::Key k) {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : w.get(), k);
+        QApplication::processEvents();
+    };
+    key(Qt::Key_Space);
+    key(Qt::Key_F8);
+    EXPECT_EQ(w->Gallery()->count(), 2);
+    w->Button(CVelarixDlg::IDC_SCALE)->setFocus(Qt::TabFocusReason);
+    const bool scaleBefore = w->ScaleFlag();
+    key(Qt::Key_Space);
+    EXPECT_EQ(w->Gallery()->count(), 3);
+    EXPECT_EQ(w->ScaleFlag(), scaleBefore);
+    key(Qt::Key_Return);
+    EXPECT_NE(w->ScaleFlag(), scaleBefore);
+
+    key(Qt::Key_F11);
+    EXPECT_TRUE(w->FullScreenFlag());
+    key(Qt::Key_F11);
+    EXPECT_FALSE(w->FullScreenFlag());
+    key(Qt::Key_F11);
+    ASSERT_TRUE(w->FullScreenFlag());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w->FullScreenFlag());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(boxes_.Confirms().empty());
+
+    // The gallery: the arrows move through the pictures, Enter opens one.
+    bool viewed = false;
+    boxes_.OnModal([&](QWidget* modal) {
+        auto* viewer = qobject_cast<CImageViewDlg*>(modal);
+        if (!viewer)
+            return false;
+        viewed = true;
+        viewer->accept();
+        return true;
+    });
+    w->Gallery()->setFocus(Qt::TabFocusReason);
+    w->Gallery()->setCurrentRow(0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(w->Gallery()->currentRow(), 1);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return viewed; }));
+    EXPECT_EQ(w->Session().SelectedPicture(), w->Gallery()->PathAt(1));
+
+    bool credits = false;
+    boxes_.OnModal([&](QWidget* modal) {
+        if (!qobject_cast<CCreditsDlg*>(modal))
+            return false;
+        credits = true;
+        static_cast<QDialog*>(modal)->accept();
+        return true;
+    });
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    key(Qt::Key_F1);
+    EXPECT_TRUE(WaitFor([&] { return credits; }));
 }

@@ -25,14 +25,24 @@ void Wheel(QWidget& w, int delta) {
 
 } // namespace
 
-TEST(ImageViewer, OpensAtThePicturesSizeCentredOnTheScreen) {
+// A picture that fits opens at its own size; a larger one as much smaller
+// as the available area needs, its proportions kept, centred.
+TEST(ImageViewer, OpensAtThePicturesSizeOrSmallerToFitTheScreen) {
+    const QRect screen = Screen();
+    {
+        CImageViewDlg viewer(QuarterPicture(1280, 960));
+        EXPECT_EQ(viewer.geometry(),
+                  QRect((screen.width() - 1280) / 2, (screen.height() - 960) / 2, 1280, 960));
+    }
     const cv::Mat picture = QuarterPicture(2592, 1944);
     CImageViewDlg viewer(picture);
-    const QRect screen = Screen();
+    // 1080 / 1944 of the picture on the tests' full-HD screen.
+    const QSize fitted(2592 * 1080 / 1944, 1080);
     EXPECT_EQ(viewer.geometry(),
-              QRect((screen.width() - 2592) / 2, (screen.height() - 1944) / 2, 2592, 1944));
-    EXPECT_EQ(viewer.PictureArea()->geometry(), QRect(0, 0, 2592, 1944));
-    EXPECT_EQ(viewer.CloseButton()->geometry(), QRect(2592 - 40, 2, 38, 38));
+              QRect((screen.width() - fitted.width()) / 2, 0, fitted.width(), fitted.height()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(viewer.geometry()));
+    EXPECT_EQ(viewer.PictureArea()->geometry(), QRect(QPoint(0, 0), fitted));
+    EXPECT_EQ(viewer.CloseButton()->geometry(), QRect(fitted.width() - 40, 2, 38, 38));
     // Its own copy: the caller may release its picture.
     EXPECT_NE(viewer.Picture().data, picture.data);
     EXPECT_EQ(viewer.Picture().size(), picture.size());
@@ -99,8 +109,20 @@ TEST(ImageViewer, CloseButtonEndsIt) {
     CImageViewDlg viewer(QuarterPicture(640, 480));
     QTimer::singleShot(50, [&] { viewer.CloseButton()->click(); });
     EXPECT_EQ(viewer.exec(), QDialog::Accepted);
-    // Escape does not.
+}
+
+// Escape closes the viewer (its shortcut); Enter does not, and neither
+// presses the close button by accident.
+TEST(ImageViewer, EscapeClosesItAndEnterDoesNot) {
+    CImageViewDlg viewer(QuarterPicture(640, 480));
     viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(&viewer, key);
+        EXPECT_TRUE(viewer.isVisible()) << key;
+    }
     QTest::keyClick(&viewer, Qt::Key_Escape);
-    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(viewer.result(), QDialog::Accepted);
 }

@@ -13,8 +13,11 @@
 #include "shell/VelarixApp.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/HugePictures.h"
+#include "tests/support/KeyboardWalk.h"
+#include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QImage>
 #include <QImageReader>
@@ -631,6 +634,46 @@ TEST_F(CustomerWindowTest, UnreadableDatabaseIsReportedAndTheWindowStillOpens) {
     window->LoadAllCustomers();
     EXPECT_EQ(boxes_.Tips().size(), 4u);
     EXPECT_EQ(data_.ReadFile("UserData.db"), "garbage, not a database");
+}
+
+// The Add-customer window with the keyboard alone: Tab goes down the form
+// as it reads (name, sex, age, birthday, phone, e-mail, address, operator,
+// notes), then to the photo's button and OK, each with a focus mark; Enter
+// on OK stores the customer typed.
+TEST_F(CustomerWindowTest, AddCustomerWithTheKeyboardInTheOrderTheFormReads) {
+    auto window = Open();
+    std::vector<int> walked;
+    bool stored = false;
+    WhenModal<CUserData_DetailsDlg>(boxes_, [&](CUserData_DetailsDlg* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        for (QWidget* w : TabWalk(d))
+            walked.push_back(w->property("controlId").toInt());
+        for (const std::string& problem : KeyboardProblems(d))
+            ADD_FAILURE() << problem;
+        // From the name: type, Tab to the age, type, Tab on to OK, Enter.
+        Control<QLineEdit>(d->Client(), records::CustomerForm::IDC_NAME)
+            ->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), "Ada Keys");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // sex
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // age
+        QTest::keyClicks(QApplication::focusWidget(), "41");
+        while (QApplication::focusWidget() &&
+               QApplication::focusWidget()->property("controlId").toInt() !=
+                   CUserData_DetailsDlg::IDC_OK)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        stored = !d->isVisible();
+        if (!stored)
+            d->reject();
+    });
+    window->OnAdd();
+    using F = records::CustomerForm;
+    EXPECT_EQ(walked, (std::vector<int>{F::IDC_MEN, F::IDC_AGE, F::IDC_BIRTHDAY, F::IDC_PHONE,
+                                        F::IDC_EMAIL, F::IDC_ADDRESS, F::IDC_OPERATOR,
+                                        F::IDC_REMARK, CUserData_DetailsDlg::IDC_SCAN,
+                                        CUserData_DetailsDlg::IDC_OK, F::IDC_NAME}));
+    EXPECT_TRUE(stored);
+    ASSERT_EQ(window->List()->model()->rowCount(), 1);
 }
 
 // Another station (here a second program on the file) changed the customer

@@ -488,13 +488,40 @@ TEST_F(ProductPickerTest, APhotoAboveThePixelLimitLeavesItsCellEmpty) {
     EXPECT_TRUE(list->RowPicture(2, cell).isNull());
 }
 
-TEST_F(ProductPickerTest, OkWithoutSelectionDoesNothing) {
+// OK with no product chosen hands nothing over and says to choose one.
+TEST_F(ProductPickerTest, OkWithoutSelectionSaysToChooseAProduct) {
     CProductListDlg picker(&destination_);
     picker.show();
+    EXPECT_FALSE(picker.EmptyHint()->isVisible());
     picker.OnChoose();
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(destination_.Name, "keep");
-    EXPECT_TRUE(boxes_.Tips().empty());
+    EXPECT_EQ(boxes_.Tips(), std::vector<QString>{GetLangText("IDS_PRODUCT_CHOOSE_FIRST")});
+}
+
+// An empty catalogue says over the list where products are added (the
+// start page's product button, by its caption), in every language, and so
+// does OK.
+TEST_F(ProductWindowTest, AnEmptyPickerSaysWhereProductsAreAdded) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        TestDataFolder data(language);
+        ProductRecord destination;
+        destination.Name = "keep";
+        CProductListDlg picker(&destination);
+        picker.show();
+        EXPECT_EQ(picker.List()->rowCount(), 0);
+        ASSERT_TRUE(picker.EmptyHint()->isVisible());
+        const QString hint = picker.EmptyHint()->text();
+        EXPECT_TRUE(hint.contains(GetLangText("IDS_PRODUCT_MANAGE"))) << hint.toStdString();
+        EXPECT_FALSE(hint.contains("Not found"));
+        EXPECT_EQ(picker.EmptyHint()->parentWidget(), picker.List()->viewport());
+        picker.OnChoose();
+        EXPECT_TRUE(picker.isVisible());
+        EXPECT_EQ(destination.Name, "keep");
+        ASSERT_FALSE(boxes_.Tips().empty());
+        EXPECT_EQ(boxes_.Tips().back(), hint);
+    }
 }
 
 TEST_F(ProductPickerTest, OkHandsTheSelectedProductOver) {

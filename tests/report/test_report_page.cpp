@@ -200,7 +200,7 @@ TEST_F(ReportPageTest, SaveWritesPictureAndPageStoresThePathAndSaysSo) {
     EXPECT_EQ(saved.size(), window_.size());
     EXPECT_EQ(PixelAt(saved, {250, 35}), 0xFFFFFFu);
     ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == 1; }));
-    EXPECT_EQ(boxes_.Tips()[0], GetLangText("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(boxes_.Tips()[0], SavedTipText(*r.pagePath));
 }
 
 TEST_F(ReportPageTest, TwoSavesInOneSecondGiveTwoPicturesAndTwoPages) {
@@ -244,7 +244,8 @@ TEST_F(ReportPageTest, SavedTipsOfTheComparisonAndTheOverallReportNameThePage) {
                                "_20240315143005.bmp");
     EXPECT_NE(*c2.pagePath, *c.pagePath);
     ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == 3; }));
-    EXPECT_EQ(boxes_.Tips()[0], GetLangText("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(boxes_.Tips()[0],
+              GetLangText("IDS_SAVE_SUCCESS") + "(" + QString::fromStdString(*c.pagePath) + ")");
     EXPECT_EQ(boxes_.Tips()[1],
               GetLangText("IDS_SAVE_SUCCESS") + "(" + QString::fromStdString(*c2.pagePath) + ")");
     EXPECT_EQ(boxes_.Tips()[2], GetLangText("IDS_SAVED_TO") + QString::fromStdString(*o.pagePath));

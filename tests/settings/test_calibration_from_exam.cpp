@@ -198,7 +198,7 @@ TEST_F(CalibrationFromExamTest, CalibratedAtBothMagnificationsUsedEverywhereAndD
     // Deleted in the settings window's tab: the nominal scale stands again
     // and the pages say so.
     {
-        CSetupDlg settings(nullptr, &again);
+        CSetupDlg settings(nullptr, nullptr, &again);
         settings.ChooseTab(CSetupDlg::IDC_TAB_CALIBRATION);
         CSetup_CalibrationDlg* page = settings.CalibrationPage();
         ASSERT_EQ(page->StoredList()->rowCount(), 2);

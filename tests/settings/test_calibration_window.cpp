@@ -345,7 +345,7 @@ TEST_F(CalibrationPageTest, TheSettingsWindowHasATabForIt) {
               (std::vector<std::string>{"wifi:127.0.0.1", kCamera}));
     EXPECT_EQ(settings::KnownCameras(kCamera, store_), std::vector<std::string>{kCamera});
 
-    CSetupDlg window(nullptr, &store_);
+    CSetupDlg window(nullptr, nullptr, &store_);
     window.show();
     ASSERT_TRUE(window.Tab(CSetupDlg::IDC_TAB_CALIBRATION));
     window.ChooseTab(CSetupDlg::IDC_TAB_CALIBRATION);

@@ -2,10 +2,13 @@
 // it: the organization name in a report page's header, a price in the
 // hair-loss window.
 #include "report/PageHeaderControls.h"
+#include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "settings/SetupDlg.h"
 #include "settings/Setup_HairOffDlg.h"
 #include "settings/Setup_ReportDlg.h"
 #include "shell/Language.h"
+#include "shell/VelarixApp.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairOffDlg.h"
 
@@ -28,7 +31,8 @@ TEST_F(SettingsAndReportWindowsTest, AReportWindowOpenedAfterwardsShowsTheNewNam
         settings.ReportPage()->NameEdit()->setText("  Harbor Hair & Scalp Clinic ");
         settings.ReportPage()->OnSave();
     }
-    EXPECT_EQ(Tips(1), std::vector<QString>{GetLangText("IDS_SAVE_SUCCESS")});
+    EXPECT_EQ(Tips(1), std::vector<QString>{report::SavedTipText(
+                           report::PresetsFile::Prepared(theApp.ProgramFolder).Path())});
     CHairOffDlg after(*session_);
     EXPECT_EQ(after.Header().Organization()->text(), "Harbor Hair & Scalp Clinic");
     // A window that was open already keeps the name it read.

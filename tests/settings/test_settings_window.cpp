@@ -117,7 +117,7 @@ TEST_F(SettingsWindowTest, TheNameIsStoredWithoutItsSurroundingBlanks) {
     window.ChooseTab(CSetupDlg::IDC_TAB_REPORT);
     QTest::keyClicks(window.ReportPage()->NameEdit(), "  Harbor Hair Clinic   ");
     Click(window.ReportPage()->SaveButton());
-    EXPECT_EQ(boxes_.Tips(), std::vector<QString>{GetLangText("IDS_SAVE_SUCCESS")});
+    EXPECT_EQ(boxes_.Tips(), std::vector<QString>{report::SavedTipText(Presets())});
     EXPECT_EQ(StoredName(), "Harbor Hair Clinic");
     // The rest of the file is the template's still.
     EXPECT_EQ(platform::ReadIniInt(Presets(), "MAN1", "NEED_HAIRS", 0), 500);
@@ -133,7 +133,7 @@ TEST_F(SettingsWindowTest, OnlyBlanksAreRefusedAndTheStoredNameStays) {
         window.ReportPage()->OnSave();
     }
     EXPECT_EQ(boxes_.Tips(), (std::vector<QString>{
-                                 GetLangText("IDS_SAVE_SUCCESS"), GetLangText("IDS_DATA_NOT_NULL"),
+                                 report::SavedTipText(Presets()), GetLangText("IDS_DATA_NOT_NULL"),
                                  GetLangText("IDS_DATA_NOT_NULL"), GetLangText("IDS_DATA_NOT_NULL"),
                                  GetLangText("IDS_DATA_NOT_NULL")}));
     EXPECT_EQ(data_.ReadFile("PreSetting/Alopecia.dll"), stored);

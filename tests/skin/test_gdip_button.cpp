@@ -257,6 +257,8 @@ TEST_F(SkinButtonTest, CaptionFontFollowsTheLanguage) {
         int pixels; // 0: no font of its own
     } cases[] = {{0, 26, 26}, {1, 26, 26}, {2, 26, 31}, {2, 18, 21},
                  {3, 16, 16}, {-1, 26, 0}, {4, 26, 0}};
+    // Room for the caption at every size asked for.
+    button_->resize(400, button_->height());
     for (const auto& c : cases) {
         button_->SetCaption("Caption", c.language, 0.4, c.height, CGdipButton::Align::Left);
         EXPECT_EQ(button_->HasCaptionFont(), c.pixels != 0) << c.language;
@@ -312,3 +314,20 @@ TEST_F(SkinButtonTest, OverAMovingPictureWhatLiesBehindShowsThrough) {
 }
 
 } // namespace
+
+// A caption wider than its room is written smaller until it fits (the
+// button's room less 16 pixels), and at the size asked for again once the
+// button is wide enough.
+TEST_F(SkinButtonTest, ACaptionTooWideIsWrittenSmallerUntilItFits) {
+    button_->resize(120, 36);
+    button_->SetCaption("Knowledge base", 2, 0.0, 26, CGdipButton::Align::Centre);
+    const int asked = LanguageFont(2, 31).pixelSize();
+    EXPECT_LT(button_->font().pixelSize(), asked);
+    EXPECT_GE(button_->font().pixelSize(), 9);
+    EXPECT_LE(button_->fontMetrics().horizontalAdvance(button_->text()), 120 - 16);
+    button_->resize(400, 36);
+    EXPECT_EQ(button_->font().pixelSize(), asked);
+    // An offset caption has only the rest of the button.
+    button_->SetCaption("Knowledge base", 2, 0.5, 26, CGdipButton::Align::Left);
+    EXPECT_LE(button_->fontMetrics().horizontalAdvance(button_->text()), 200 - 16);
+}

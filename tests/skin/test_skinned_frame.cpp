@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,6 +46,33 @@ TEST_F(SkinFrameTest, TheClientAreaLiesInsideTheFrame) {
     EXPECT_EQ(frame_->ClientSize(), QSize(400, 300));
     EXPECT_EQ(frame_->CloseBoxRect(), QRect(384, 1, 24, 24));
     EXPECT_TRUE(frame_->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// A client larger than the screen's available area keeps its size and
+// scrolls inside a frame that fits; clicks still reach its controls, and
+// a client that fits again leaves the scrolling.
+TEST_F(SkinFrameTest, AClientLargerThanTheScreenScrollsInsideAFrameThatFits) {
+    const QRect available = frame_->screen()->availableGeometry();
+    const QSize huge = available.size() + QSize(300, 200);
+    frame_->SetClientSize(huge);
+    EXPECT_TRUE(frame_->ClientScrolls());
+    EXPECT_EQ(frame_->ClientSize(), huge);
+    EXPECT_EQ(frame_->Client()->size(), huge);
+    EXPECT_EQ(frame_->size(), available.size());
+    auto* bottomRight = new QLabel("far corner", frame_->Client());
+    bottomRight->setGeometry(huge.width() - 120, huge.height() - 40, 100, 30);
+    ShowFrame();
+    EXPECT_TRUE(available.contains(frame_->frameGeometry()));
+    // The caption band and the close box stay where the window is.
+    EXPECT_EQ(frame_->CloseBoxRect(), QRect(frame_->width() - 24, 1, 24, 24));
+    EXPECT_TRUE(frame_->ClientRect().contains(
+        frame_->mapFromGlobal(frame_->Client()->mapToGlobal(QPoint(10, 10)))));
+
+    frame_->SetClientSize({400, 300});
+    EXPECT_FALSE(frame_->ClientScrolls());
+    EXPECT_EQ(frame_->Client()->parentWidget(), frame_);
+    EXPECT_EQ(frame_->Client()->geometry(), QRect(4, 27, 400, 300));
+    EXPECT_EQ(frame_->size(), QSize(408, 331));
 }
 
 TEST_F(SkinFrameTest, ThePaintedFrame) {

@@ -28,6 +28,9 @@ TestDataFolder::TestDataFolder(int languageIndex) {
     EXPECT_TRUE(
         platform::WriteIniString(setup, kCameraSection, kHttpAddressKey, kUnusedLoopbackCamera));
     if (languageIndex >= -1 && languageIndex < kLanguageCount) {
+        // Kept as the start page keeps a choice, so a start page the test
+        // opens stays in it whatever the machine's locale.
+        SaveLanguageIndex(languageIndex);
         theApp.LanguageIndex = languageIndex;
         MakeFonts(languageIndex);
         theApp.LanguageFile = LanguageFilePath(languageIndex);

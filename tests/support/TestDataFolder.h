@@ -16,8 +16,9 @@ inline constexpr int kLeaveLanguageUnset = -2;
 class TestDataFolder {
 public:
     // languageIndex: the language the application uses, as if chosen on
-    // the start page (-1: no selection); kLeaveLanguageUnset leaves language
-    // resolution to the test.
+    // the start page (-1: no selection; kept in Setup.ini);
+    // kLeaveLanguageUnset leaves language resolution to the test (Setup.ini
+    // then holds no language, and a start page follows the locale).
     explicit TestDataFolder(int languageIndex = 2);
     ~TestDataFolder();
 

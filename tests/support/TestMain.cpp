@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The off-screen platform's own screen is 800 x 800; tests see a
+    // full-HD one unless they name another (tests/screens).
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" MIRENDO_SOURCE_DIR "/tests/screens/full-hd.json");
     // Tests never reach for a camera outside this machine, however started.
     if (qEnvironmentVariableIsEmpty("MIRENDO_LOOPBACK_ONLY"))
         qputenv("MIRENDO_LOOPBACK_ONLY", "1");

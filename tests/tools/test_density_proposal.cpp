@@ -145,6 +145,41 @@ TEST_F(DensityProposalTest, TheOperatorRemovesAddsAndSwitchesAndThePageFollows) 
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "2");
 }
 
+// Undo goes back one change at a time, through the corrections and the
+// proposal itself: a removed ring comes back, and before the proposal only
+// the operator's own mark is left, with no shafts and no spread.
+TEST_F(DensityProposalTest, UndoTakesBackCorrectionsAndTheProposal) {
+    const synthetic::HairScene scene = ThreeRoots();
+    auto w = Open(scene.picture);
+    const cv::Mat unmarked = w->Picture().clone();
+    w->VellusMode()->setChecked(true);
+    ASSERT_TRUE(w->MarkAt(ClientAt(*w, cv::Point2f(1120, 840))));
+    const cv::Mat oneMark = w->Picture().clone();
+    ASSERT_TRUE(w->Propose());
+    ASSERT_EQ(w->Marks().Proposed(), 3);
+    const cv::Mat proposed = w->Picture().clone();
+    ASSERT_TRUE(w->MarkAt(ClientAt(*w, w->Marks().Marks().back().at)));
+    EXPECT_EQ(Proposal(*w), Expected(3, 1));
+
+    ASSERT_TRUE(w->UndoButton()->isEnabled());
+    w->OnUndo(); // the ring taken away comes back
+    EXPECT_EQ(Proposal(*w), Expected(3, 0));
+    EXPECT_EQ(cv::norm(w->Picture(), proposed, cv::NORM_INF), 0);
+    w->OnUndo(); // the proposal goes
+    EXPECT_FALSE(w->Marks().HasProposal());
+    EXPECT_EQ(Proposal(*w), "");
+    EXPECT_EQ(w->Marks().Marks().size(), 1u);
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "1");
+    EXPECT_TRUE(w->ShowShafts()->isHidden());
+    EXPECT_EQ(w->Spread().hairs, 0);
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER), "");
+    EXPECT_EQ(cv::norm(w->Picture(), oneMark, cv::NORM_INF), 0);
+    w->OnUndo(); // the operator's mark
+    EXPECT_FALSE(w->Count().HasResults());
+    EXPECT_EQ(cv::norm(w->Picture(), unmarked, cv::NORM_INF), 0);
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+}
+
 TEST_F(DensityProposalTest, TheShaftsCanBeShownOrHidden) {
     const synthetic::HairScene scene = ThreeRoots();
     auto w = Open(scene.picture);

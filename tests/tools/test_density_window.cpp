@@ -200,7 +200,7 @@ TEST_F(DensityWindowTest, SaveStoresTheResultTheProblemAndThePictureAndWritesThe
         const auto pages = platform::ListFiles(Customer() + "/HairDensity/image", ".bmp");
         ASSERT_FALSE(pages.empty());
         ASSERT_EQ(Tips(tipsBefore + 1).size(), tipsBefore + 1);
-        EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_SAVE_SUCCESS"));
+        EXPECT_EQ(boxes_.Tips().back(), report::SavedTipText(session_->Pages().back().path));
     }
 }
 
@@ -265,6 +265,74 @@ TEST_F(DensityWindowTest, AFailedSaveLeavesNoEarlierPictureBesideTheNewResult) {
               "High(" + FieldText(*w, CHairDensity::IDC_DENSITY) + " /mm²)");
     EXPECT_NE(Findings().DensityPicture, earlier);
     EXPECT_TRUE(Findings().DensityPicture.empty());
+}
+
+// Undo, by its button and by Ctrl+Z: the last mark goes, its dot with it
+// (the picture is what it was before that mark), and the results are those
+// of the marks left; with none left there are no results, nothing to save,
+// and the button is off.
+TEST_F(DensityWindowTest, UndoTakesTheLastMarkBackWithItsDot) {
+    auto w = Open();
+    ASSERT_NE(w->UndoButton(), nullptr);
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 3, 0));
+    const cv::Mat afterRoots = w->Picture().clone();
+    const QString densityOfThree = FieldText(*w, CHairDensity::IDC_DENSITY);
+    w->VellusMode()->setChecked(true);
+    ASSERT_TRUE(w->MarkAt(w->Mapping().Frame().center()));
+    ASSERT_TRUE(w->MarkAt(w->Mapping().Frame().center() + QPoint(30, 30)));
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "2");
+    EXPECT_TRUE(w->UndoButton()->isEnabled());
+
+    w->UndoButton()->click();
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "1");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->Count().Roots(), 3);
+    EXPECT_EQ(w->Count().Vellus(), 0);
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), densityOfThree);
+    EXPECT_EQ(cv::norm(w->Picture(), afterRoots, cv::NORM_INF), 0);
+
+    for (int i = 0; i < 3; ++i)
+        w->OnUndo();
+    EXPECT_FALSE(w->Count().HasResults());
+    EXPECT_TRUE(FieldText(*w, CHairDensity::IDC_DENSITY).isEmpty());
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+    w->OnUndo(); // nothing left: nothing happens
+    EXPECT_EQ(w->Count().Roots(), 0);
+    w->OnSave();
+    EXPECT_EQ(Tips(1).back(), GetLangText("IDS_CALDATA_NULL"));
+    // The undo button is not on the page.
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 1, 0));
+    const QImage page = w->Page().Render();
+    const QRect undo = w->UndoButton()->geometry();
+    EXPECT_EQ(page.pixel(undo.center()) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// Ctrl+S saves and Ctrl+P prints, as the buttons do; Ctrl+Z in the
+// organization field undoes the typing there, not a mark.
+TEST_F(DensityWindowTest, KeysSaveAndPrintThePageAndUndoInAFieldStaysInIt) {
+    auto w = Open();
+    ASSERT_NO_FATAL_FAILURE(Mark(*w, 4, 1));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(session_->Pages().size(), 1u);
+    EXPECT_FALSE(Findings().DensityText.empty());
+    report::QueuePrintAnswers({std::nullopt});
+    // The tip box had the window's activation meanwhile.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(report::AnsweredPrintDocuments().size(), 1u);
+
+    QLineEdit* organization = w->Header().Organization();
+    organization->setFocus(Qt::TabFocusReason);
+    organization->selectAll();
+    QTest::keyClicks(organization, "Clinic");
+    QTest::keyClick(organization, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->Count().Roots() + w->Count().Vellus(), 5);
 }
 
 // The measurement a save adds keeps every mark where it was placed, with

@@ -8,16 +8,20 @@
 #include "optics/ScaleBook.h"
 #include "platform/Paths.h"
 #include "report/PrintReportPage.h"
+#include "report/ReportPage.h"
 #include "shell/Language.h"
 #include "tests/exports/ToolRun.h"
 #include "tests/synthetic/HairPicture.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/HairDiameterDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
@@ -282,7 +286,7 @@ TEST_F(DiameterWindowTest, SaveStoresWhatWasMeasuredWithItsIntervalAndScale) {
             EXPECT_EQ(all[i].picture, Findings().DiameterPicture);
         }
         ASSERT_FALSE(boxes_.Tips().empty());
-        EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_SAVE_SUCCESS"));
+        EXPECT_EQ(boxes_.Tips().back(), report::SavedTipText(session_->Pages().back().path));
     }
     // Nothing measured: nothing to save.
     auto empty = Open();
@@ -329,6 +333,44 @@ TEST_F(DiameterWindowTest, PrintFilesGoToTheirOwnFolder) {
     EXPECT_EQ(platform::ParentOf(report::AnsweredPrintDocuments()[0]),
               Customer() + "/Hairdiameter");
     EXPECT_FALSE(platform::FileExists(report::AnsweredPrintDocuments()[0]));
+}
+
+// Undo takes the last measurement back, of whichever kind: its value leaves
+// its kind's average, its drawing leaves the picture (the picture is what
+// it was before that drag), and the other kind keeps its own.
+TEST_F(DiameterWindowTest, UndoTakesTheLastMeasurementBackWithItsDrawing) {
+    const HairOnFrame hair = Hair(90);
+    auto w = OpenOn(hair.picture);
+    ASSERT_NE(w->UndoButton(), nullptr);
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+    const cv::Mat clean = w->Picture().clone();
+    ASSERT_TRUE(Drag(*w, hair.from, hair.to));
+    EXPECT_TRUE(w->UndoButton()->isEnabled());
+    const cv::Mat afterOne = w->Picture().clone();
+    const QString diameterOfOne = FieldText(*w, CHairDiameter::IDC_DIAMETER_AVER);
+    w->LengthMode()->setChecked(true);
+    ASSERT_TRUE(Drag(*w, {60, 150}, {210, 190}));
+    w->DiameterMode()->setChecked(true);
+    ASSERT_TRUE(Drag(*w, hair.from + QPoint(2, 0), hair.to + QPoint(2, 0)));
+    ASSERT_EQ(w->Measures().Diameters().size(), 2u);
+
+    w->UndoButton()->click(); // the second diameter
+    EXPECT_EQ(FieldText(*w, CHairDiameter::IDC_DIAMETER_AVER), diameterOfOne);
+    EXPECT_EQ(w->Measures().Lengths().size(), 1u);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); // the length
+    EXPECT_TRUE(w->Measures().Lengths().empty());
+    EXPECT_TRUE(FieldText(*w, CHairDiameter::IDC_LENGTH_AVER).isEmpty());
+    EXPECT_EQ(w->Measures().Diameters().size(), 1u);
+    EXPECT_EQ(cv::norm(w->Picture(), afterOne, cv::NORM_INF), 0);
+    w->OnUndo();
+    EXPECT_TRUE(w->Measures().Finished().empty());
+    EXPECT_FALSE(w->UndoButton()->isEnabled());
+    EXPECT_EQ(cv::norm(w->Picture(), clean, cv::NORM_INF), 0);
+    // A new measurement after an undo is drawn on the clean picture.
+    ASSERT_TRUE(Drag(*w, hair.from, hair.to));
+    EXPECT_EQ(cv::norm(w->Picture(), afterOne, cv::NORM_INF), 0);
 }
 
 TEST_F(DiameterWindowTest, ThePdfButtonWritesTheSavedDiameterAndLength) {

@@ -238,3 +238,19 @@ TEST(FrameMapping, ClicksLandOnThePicturePixelUnderThem) {
     EXPECT_FALSE(FrameMapping(QRect(0, 0, 100, 100), QSize()).Contains(QPoint(5, 5)));
     EXPECT_FALSE(FrameMapping().Valid());
 }
+
+// Every mark taken back: no results, as before the first mark (a count of
+// zero after a proposal is a result; this is not); marks counted again
+// give results again.
+TEST(HairDensity, ClearedCountsHaveNoResults) {
+    DensityCount count = Counted(61, 30);
+    EXPECT_EQ(count.Readout().density, "1.5 ± 0.3"); // with the count's own interval
+    count.ClearCounts();
+    EXPECT_FALSE(count.HasResults());
+    EXPECT_EQ(count.Roots() + count.Vellus(), 0);
+    EXPECT_EQ(count.Readout().density, "");
+    EXPECT_EQ(count.SurgeryHairs(), 0);
+    ASSERT_TRUE(count.AddMark(DensityMark::Root));
+    EXPECT_TRUE(count.HasResults());
+    EXPECT_EQ(count.Readout().roots, "1");
+}

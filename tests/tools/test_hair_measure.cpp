@@ -345,3 +345,39 @@ TEST(HairMeasure, RatingBandsAndLegends) {
     EXPECT_EQ(d[2], "0.15 <= D< 0.20");
     EXPECT_EQ(d[3], "D>= 0.20");
 }
+
+// Undo takes the measurements back last first, whatever their kind, and
+// none while a drag runs; the averages are those of what is left.
+TEST(HairMeasure, UndoTakesTheLastMeasurementBackWhateverItsKind) {
+    const synthetic::HairPicture hair = Hair(90);
+    HairMeasureSession session(Frame(), hair.picture);
+    const QPoint o(100, 50);
+    EXPECT_FALSE(session.UndoLast());
+    ASSERT_TRUE(Drag(session, Whole(hair.dragFrom), Whole(hair.dragTo))); // a diameter
+    ASSERT_EQ(session.Diameters().size(), 1u);
+    const double first = session.Diameters()[0];
+    session.SetKind(MeasureKind::Length);
+    ASSERT_TRUE(Drag(session, {10, 20}, {110, 20})); // length 100
+    session.SetKind(MeasureKind::Diameter);
+    ASSERT_TRUE(Drag(session, Whole(hair.dragFrom) + QPoint(1, 0),
+                     Whole(hair.dragTo) + QPoint(1, 0))); // another diameter
+    ASSERT_EQ(session.Finished().size(), 3u);
+
+    // Not in the middle of a drag.
+    ASSERT_TRUE(session.Press(o + QPoint(50, 50)));
+    EXPECT_FALSE(session.UndoLast());
+    EXPECT_FALSE(session.Release());
+
+    const auto last = session.UndoLast();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->kind, MeasureKind::Diameter);
+    EXPECT_TRUE(last->ticks) << "the drawing of the refined diameter, its two edges";
+    EXPECT_DOUBLE_EQ(session.AverageOf(MeasureKind::Diameter)->value, first);
+    EXPECT_EQ(session.Lengths().size(), 1u);
+    EXPECT_EQ(session.UndoLast()->kind, MeasureKind::Length);
+    EXPECT_EQ(session.AverageText(MeasureKind::Length), "");
+    EXPECT_EQ(session.Diameters().size(), 1u);
+    EXPECT_EQ(session.UndoLast()->kind, MeasureKind::Diameter);
+    EXPECT_FALSE(session.UndoLast());
+    EXPECT_FALSE(MeasureSave(session, Bracketed));
+}

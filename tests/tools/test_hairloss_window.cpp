@@ -5,6 +5,7 @@
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "report/PresetsFile.h"
+#include "report/ReportPage.h"
 #include "shell/Language.h"
 #include "shell/VelarixApp.h"
 #include "tests/exports/ToolRun.h"
@@ -117,7 +118,7 @@ TEST_F(HairLossWindowTest, SavingTypeNineStoresItsNameAndTheHairsNeeded) {
     EXPECT_EQ(cv::imread(Findings().HairLossPicture).size(), cv::Size(640, 480));
     EXPECT_EQ(platform::ListFiles(Customer() + "/Alopecia/image", ".bmp").size(), 2u);
     ASSERT_FALSE(boxes_.Tips().empty());
-    EXPECT_EQ(boxes_.Tips().back(), GetLangText("IDS_SAVE_SUCCESS"));
+    EXPECT_EQ(boxes_.Tips().back(), report::SavedTipText(session_->Pages().back().path));
 }
 
 TEST_F(HairLossWindowTest, SavingBeforeAnyChoiceStoresNothing) {
