@@ -8,8 +8,8 @@
 namespace analysis {
 
 BandProfile SampleBand(const cv::Mat& grey, cv::Point2d origin, cv::Point2d across,
-                       cv::Point2d along, double fromT, double toT, double stepT,
-                       double halfLength) {
+                       cv::Point2d along, double fromT, double toT, double stepT, double halfLength,
+                       BandEdge edge) {
     BandProfile profile;
     const int columns = static_cast<int>(std::floor((toT - fromT) / stepT)) + 1;
     const int half = std::max(0, static_cast<int>(std::lround(halfLength)));
@@ -21,7 +21,8 @@ BandProfile SampleBand(const cv::Mat& grey, cv::Point2d origin, cv::Point2d acro
         for (int c = 0; c < columns; ++c) {
             const double t = fromT + c * stepT, s = r - half;
             const cv::Point2d p = origin + across * t + along * s;
-            if (p.x < 0.0 || p.y < 0.0 || p.x > grey.cols - 1.0 || p.y > grey.rows - 1.0)
+            if (edge == BandEdge::Refuse &&
+                (p.x < 0.0 || p.y < 0.0 || p.x > grey.cols - 1.0 || p.y > grey.rows - 1.0))
                 return profile;
             mapX.at<float>(r, c) = static_cast<float>(p.x);
             mapY.at<float>(r, c) = static_cast<float>(p.y);

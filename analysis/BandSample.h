@@ -17,11 +17,16 @@ struct BandProfile {
     bool valid = false;        // false when the band leaves the picture
 };
 
+enum class BandEdge {
+    Refuse, // a band reaching beyond the picture is not valid
+    Repeat, // beyond the picture, its edge pixels repeat
+};
+
 // `grey`: one-channel float. Samples t from `fromT` to `toT` in `stepT`
 // along `across` (unit vector) and s from -halfLength to +halfLength in
 // whole pixels along `along` (unit vector), from `origin`.
 BandProfile SampleBand(const cv::Mat& grey, cv::Point2d origin, cv::Point2d across,
-                       cv::Point2d along, double fromT, double toT, double stepT,
-                       double halfLength);
+                       cv::Point2d along, double fromT, double toT, double stepT, double halfLength,
+                       BandEdge edge = BandEdge::Refuse);
 
 } // namespace analysis

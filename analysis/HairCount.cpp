@@ -3,7 +3,7 @@
 #include "analysis/HairEnds.h"
 #include "analysis/HairTracker.h"
 #include "analysis/RidgeMap.h"
-#include "analysis/ShaftWidth.h"
+#include "analysis/ShaftProfile.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc.hpp>
@@ -26,6 +26,11 @@ constexpr double kMaxGapMm = 0.35;
 constexpr int kMinPictureSide = 32;
 // The widest hair shaft there is.
 constexpr double kMaxHairMm = 0.15;
+// Two traces from one root that stay within this many widths of each other
+// are one hair.
+constexpr double kPictureBlurPx = 0.6;
+constexpr double kTraceSmoothingPx = 0.7;
+constexpr double kSameHairWidths = 0.35;
 
 // The lines over the weak threshold that reach the strong one somewhere
 // and are long enough to be a hair.
@@ -74,6 +79,42 @@ void PointAlong(const std::vector<cv::Point2f>& path, double at, double span, cv
     const cv::Point2f d = path[index(at + span)] - path[index(at - span)];
     const float n = std::hypot(d.x, d.y);
     direction = n > 1e-6f ? d / n : cv::Point2f(1, 0);
+}
+
+// The point `at` along a path from its start (its last point beyond its end).
+cv::Point2f PointAt(const std::vector<cv::Point2f>& path, double at) {
+    double run = 0;
+    for (size_t i = 1; i < path.size(); ++i) {
+        run += cv::norm(path[i] - path[i - 1]);
+        if (run >= at)
+            return path[i];
+    }
+    return path.back();
+}
+
+// Whether two rooted hairs are one hair traced twice from its root: they
+// leave the root together and lie on each other for several widths. Hairs
+// of one opening part within a few widths of it.
+bool SameHairFromRoot(const FoundHair& a, const FoundHair& b) {
+    const double width = std::max(2.0, std::max(a.diameterPx, b.diameterPx));
+    if (cv::norm(a.root - b.root) > 0.5 * width)
+        return false;
+    for (const double widths : {3.0, 4.5, 6.0, 8.0})
+        if (cv::norm(PointAt(a.path, widths * width) - PointAt(b.path, widths * width)) >
+            kSameHairWidths * width)
+            return false;
+    return true;
+}
+
+// A line's width where its darkness stays above half its peak, less the
+// widening by the picture's own blur (about kPictureBlurPx, a Gaussian's
+// sigma, in picture pixels) and the tracing's smoothing (in working
+// pixels): they add in quadrature. It matters for the thinnest hairs, a
+// pixel or two wide, which the blur widens by half and more.
+double UnblurredWidthPx(double widthPx, double factor) {
+    const double sigma = std::hypot(kPictureBlurPx * factor, kTraceSmoothingPx);
+    const double blur = 2.3548 * sigma;
+    return std::sqrt(std::max(widthPx * widthPx - blur * blur, 0.25 * widthPx * widthPx));
 }
 
 bool HasDetail(const cv::Mat1b& gray) {
@@ -129,7 +170,7 @@ CountOutcome CountHairs(const cv::Mat& bgr, double mmPerPixel, const HairCountSe
     cv::ximgproc::thinning(half, skeleton, cv::ximgproc::THINNING_ZHANGSUEN);
     const std::vector<TracedHair> traced =
         TrackHairs(map, skeleton, 2, minLengthPx, kMaxGapMm / workMm);
-    const std::vector<RootFinding> roots = FindRoots(traced, map.darkness, map.gray);
+    const std::vector<RootFinding> roots = FindRoots(traced, map);
 
     // Working pixel centres to picture pixel centres (the resampling keeps
     // the pictures' edges together).
@@ -152,14 +193,13 @@ CountOutcome CountHairs(const cv::Mat& bgr, double mmPerPixel, const HairCountSe
             if (roots[i].end == 1)
                 std::reverse(hair.path.begin(), hair.path.end());
         }
-        const double widthPx = t.widthPx * toPicture;
+        const double widthPx = UnblurredWidthPx(t.widthPx, map.factor) * toPicture;
         double length = 0;
         for (size_t k = 1; k < hair.path.size(); ++k)
             length += cv::norm(hair.path[k] - hair.path[k - 1]);
         cv::Point2f direction;
         PointAlong(hair.path, 0.5 * length, std::max(2.0, widthPx), hair.middle, direction);
-        const ShaftWidth width = MeasureShaftWidth(gray, hair.middle, direction, widthPx);
-        hair.diameterPx = width.found ? width.widthPx : widthPx;
+        hair.diameterPx = widthPx;
         hair.diameterMm = hair.diameterPx * mmPerPixel;
         hair.kind =
             hair.diameterMm < settings.vellusLimitMm ? HairKind::Vellus : HairKind::Terminal;
@@ -169,11 +209,26 @@ CountOutcome CountHairs(const cv::Mat& bgr, double mmPerPixel, const HairCountSe
         }
         count.hairs.push_back(std::move(hair));
     }
+    // One hair traced twice from its root (the traces part later, at a
+    // crossing) keeps one root: the longer trace's.
+    for (size_t i = 0; i < count.hairs.size(); ++i)
+        for (size_t j = 0; j < count.hairs.size(); ++j) {
+            FoundHair& a = count.hairs[i];
+            const FoundHair& b = count.hairs[j];
+            if (i == j || !a.rooted || !b.rooted || a.path.size() > b.path.size() ||
+                (a.path.size() == b.path.size() && i < j) || !SameHairFromRoot(a, b))
+                continue;
+            a.rooted = false;
+            --count.roots;
+            --(a.kind == HairKind::Vellus ? count.vellus : count.terminal);
+        }
     if (steps) {
         steps->factor = map.factor;
         steps->darkness = map.darkness;
         steps->lines = lines;
         steps->skeleton = skeleton;
+        steps->traced = traced;
+        steps->roots = roots;
     }
     return outcome;
 }

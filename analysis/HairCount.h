@@ -8,6 +8,9 @@
 // hairs (HairTracing), and each hair's ends are read for its root
 // (HairEnds). Several hairs from one follicle opening are several roots.
 
+#include "analysis/HairEnds.h"
+#include "analysis/HairTracker.h"
+
 #include <opencv2/core.hpp>
 
 #include <vector>
@@ -55,10 +58,12 @@ struct CountOutcome {
 
 // What the count saw on its way, for evaluations and for drawing the shafts.
 struct CountSteps {
-    double factor = 1;  // working pixels per picture pixel
-    cv::Mat1f darkness; // working scale
-    cv::Mat1b lines;    // the dark lines kept, working scale
-    cv::Mat1b skeleton; // working scale
+    double factor = 1;              // working pixels per picture pixel
+    cv::Mat1f darkness;             // working scale
+    cv::Mat1b lines;                // the dark lines kept, working scale
+    cv::Mat1b skeleton;             // working scale
+    std::vector<TracedHair> traced; // working scale
+    std::vector<RootFinding> roots; // one for each traced hair
 };
 
 // `bgr`: an 8-bit colour (or gray) picture; `mmPerPixel`: millimetres of

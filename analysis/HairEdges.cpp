@@ -176,13 +176,16 @@ std::string_view DiameterFailureText(DiameterFailure failure) {
 }
 
 DiameterOutcome MeasureHairDiameter(const cv::Mat& picture, cv::Point2d from, cv::Point2d to) {
+    return MeasureHairDiameterOnGrey(GreyFloat(picture), from, to);
+}
+
+DiameterOutcome MeasureHairDiameterOnGrey(const cv::Mat& grey, cv::Point2d from, cv::Point2d to) {
     DiameterOutcome outcome;
     auto fail = [&](DiameterFailure f) {
         outcome.failure = f;
         return outcome;
     };
-    const cv::Mat grey = GreyFloat(picture);
-    if (grey.empty())
+    if (grey.empty() || grey.type() != CV_32FC1)
         return fail(DiameterFailure::NoPicture);
     const double length = cv::norm(to - from);
     if (!(length >= kMinDragPx))

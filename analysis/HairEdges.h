@@ -48,6 +48,10 @@ struct DiameterOutcome {
 // `picture`: 8-bit grey or blue-green-red; the drag from `from` to `to`.
 [[nodiscard]] DiameterOutcome MeasureHairDiameter(const cv::Mat& picture, cv::Point2d from,
                                                   cv::Point2d to);
+// The same on the picture already made one-channel float (GreyFloat), for
+// measuring many hairs of one picture.
+[[nodiscard]] DiameterOutcome MeasureHairDiameterOnGrey(const cv::Mat& grey, cv::Point2d from,
+                                                        cv::Point2d to);
 
 // One line of English saying why, for the command line and the log.
 std::string_view DiameterFailureText(DiameterFailure failure);

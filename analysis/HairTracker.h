@@ -1,12 +1,10 @@
 #pragma once
-// Following each hair along its dark line, through crossings: from a
-// point on the line's skeleton, step along the line, centre on it and turn
-// with it, measuring the line's strength in the hair's own direction (a
-// hair crossing at another angle barely changes it). A short stretch
-// without line (a crossing's blur) is bridged straight on. A hair ends
-// where its line fades (a tip, a root), where it leaves the picture, or
-// where it runs into a hair already traced and lies along it (hairs of
-// one follicle opening, side by side until they part).
+// Finding every hair: from the strongest clean points of the dark lines'
+// skeleton (away from hairs traced before), each hair is walked both ways
+// along its darkness (HairWalk), through crossings, to where it fades or
+// leaves the picture. A trace lying mostly on hairs traced before is a
+// second trace of them, not a hair. Two ends facing each other across a
+// short gap (a hair hidden under a flake) join.
 
 #include "analysis/RidgeMap.h"
 
@@ -17,20 +15,19 @@
 
 namespace analysis {
 
-enum class HairEndKind { Free, Border, Joined };
+enum class HairEndKind { Free, Border };
 
 struct HairEnd {
     HairEndKind kind = HairEndKind::Free;
-    cv::Point2f point;      // the last point of the traced line
-    cv::Point2f outward;    // unit direction out of the hair beyond this end
-    int joinedHair = -1;    // Joined: the hair it runs into
-    size_t joinedIndex = 0; // and the last point of that hair it ran along
+    cv::Point2f point;   // the last point of the traced line
+    cv::Point2f outward; // unit direction out of the hair beyond this end
 };
 
 struct TracedHair {
     std::vector<cv::Point2f> points; // working pixels, from ends[0] to ends[1]
     std::array<HairEnd, 2> ends;
-    double widthPx = 0; // the hair's width across, at its middle
+    double widthPx = 0;  // the hair's width across where it lies alone
+    double darkness = 0; // and its darkness there
     double lengthPx = 0;
 };
 

@@ -101,6 +101,7 @@ RidgeMap MakeRidgeMap(const cv::Mat& bgr, double mmPerPixel) {
     map.gray.convertTo(g, CV_32F);
     map.darkness = (skin - g) / cv::max(skin, 8.0f);
     map.darkness = cv::max(map.darkness, 0.0f);
+    map.skin = skin;
 
     map.strength = cv::Mat1f(map.darkness.size(), 0.0f);
     map.dxx = cv::Mat1f(map.darkness.size(), 0.0f);

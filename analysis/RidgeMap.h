@@ -15,6 +15,7 @@ struct RidgeMap {
     double factor = 1;  // working pixels per picture pixel
     cv::Mat1b gray;     // the picture in gray, at the working scale
     cv::Mat1f darkness; // 0 on bare skin, towards 1 for a black hair
+    cv::Mat1f skin;     // the skin's gray without its hairs and flakes
     cv::Mat1f strength; // line strength: scale-normalised curvature across dark lines
     // The scale-normalised Hessian of the darkness at the scale where the
     // strength peaks: steering it gives the strength of a line of any

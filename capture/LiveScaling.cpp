@@ -1,4 +1,5 @@
 #include "capture/LiveScaling.h"
+#include "capture/LinearScale.h"
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -32,7 +33,7 @@ void ShrinkOnto(cv::Mat wide, cv::Size area, cv::Mat& out) {
     }
     if (wide.size() == area)
         wide.copyTo(out);
-    else
+    else if (!ScaleLinearBgrx(wide, out))
         cv::resize(wide, out, area, 0, 0, cv::INTER_LINEAR);
 }
 

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <set>
 #include <unistd.h>
@@ -198,13 +199,53 @@ CVisitHistoryDlg::CVisitHistoryDlg(const CustomerRecord& customer, records::Visi
     connect(exportDicom, &QPushButton::clicked, this, &CVisitHistoryDlg::OnExportDicom);
     connect(sendDicom, &QPushButton::clicked, this, &CVisitHistoryDlg::OnSendDicom);
     Reload();
+    watch_ = store_.Watch([this](const records::TableChange&) { ScheduleRefresh(); });
+}
+
+CVisitHistoryDlg::~CVisitHistoryDlg() {
+    store_.Unwatch(watch_);
+}
+
+void CVisitHistoryDlg::ScheduleRefresh() {
+    // A visit's step is a few rows: one reading for all of them.
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        Refresh();
+    });
+}
+
+void CVisitHistoryDlg::Refresh() {
+    records::StoreValue<std::vector<records::Visit>> read = store_.VisitsOf(customer_.Number);
+    if (!read.Ok()) {
+        // What is shown stays; the next change (or the server back) reads again.
+        platform::Log(platform::LogLevel::Warning, "visits",
+                      "the history of customer " + customer_.Number +
+                          " could not be read again: " + read.outcome.message);
+        return;
+    }
+    const int selected = SelectedVisit();
+    const std::string chosen =
+        selected >= 0 ? visits_[static_cast<size_t>(selected)].number : std::string();
+    ShowVisits(std::move(read.value));
+    for (size_t i = 0; i < visits_.size(); ++i)
+        if (!chosen.empty() && visits_[i].number == chosen) {
+            SelectVisit(static_cast<int>(i));
+            break;
+        }
 }
 
 void CVisitHistoryDlg::Reload() {
     records::StoreValue<std::vector<records::Visit>> read = store_.VisitsOf(customer_.Number);
     if (!read.Ok())
         ShowTip(GetLangText("IDS_HISTORY_UNAVAILABLE"));
-    visits_ = std::move(read.value);
+    ShowVisits(std::move(read.value));
+}
+
+void CVisitHistoryDlg::ShowVisits(std::vector<records::Visit> visits) {
+    visits_ = std::move(visits);
     title_->setText(
         GetLangText("IDS_HISTORY_CUSTOMER")
             .arg(QString::fromStdString(customer_.Name), QString::fromStdString(customer_.Number))
@@ -382,7 +423,9 @@ void CVisitHistoryDlg::OnDelete() {
         return;
     const std::vector<std::string> files = FilesOnlyOf(visit);
     if (const records::StoreOutcome removed = store_.Remove(visit.number); !removed.Ok()) {
-        ShowTip(GetLangText("IDS_HISTORY_UNAVAILABLE"));
+        ShowTip(GetLangText(removed.status == records::StoreStatus::Conflict
+                                ? "IDS_HISTORY_VISIT_IN_USE"
+                                : "IDS_HISTORY_UNAVAILABLE"));
         return;
     }
     platform::Log(platform::LogLevel::Info, "visits",

@@ -52,8 +52,11 @@ public:
     };
 
     // `store` must outlive the window.
+    // The list follows every change of the store (this station's and, on a
+    // shared store, other stations').
     CVisitHistoryDlg(const CustomerRecord& customer, records::VisitStore& store,
                      QWidget* parent = nullptr);
+    ~CVisitHistoryDlg() override;
 
     // The visits as read, newest first.
     const std::vector<records::Visit>& Visits() const { return visits_; }
@@ -91,6 +94,11 @@ private:
     void ShowChart();
     // Opens `path` in the desktop's viewer; a tip when it is gone.
     void OpenFile(const std::string& path);
+    // Reads the visits again once the changes told meanwhile are in,
+    // keeping the chosen visit chosen while it is there.
+    void ScheduleRefresh();
+    void Refresh();
+    void ShowVisits(std::vector<records::Visit> visits);
     // The visit's files that no other visit names.
     std::vector<std::string> FilesOnlyOf(const records::Visit& visit) const;
     // The selected visit as it leaves the program, and the folder its
@@ -109,4 +117,6 @@ private:
     CMyListCtrl* pages_ = nullptr;
     QComboBox* figure_ = nullptr;
     history::ProgressChart* chart_ = nullptr;
+    int watch_ = 0;
+    bool refreshPending_ = false;
 };

@@ -1,5 +1,6 @@
 #include "records/PgBackend.h"
 
+#include "platform/Log.h"
 #include "records/FindKeys.h"
 #include "records/FoldedText.h"
 #include "records/RecordColumns.h"
@@ -99,9 +100,10 @@ void PgBackend::Told(const TableChange& change) {
     Notify(change);
 }
 
-StoreOutcome PgBackend::Ready() const {
+StoreOutcome PgBackend::Ready() {
     if (!open_)
         return LoggedStoreFailure(StoreStatus::Unavailable, "no database is open");
+    RenewClaims();
     return {};
 }
 
@@ -220,6 +222,14 @@ StoreOutcome PgBackend::WriteFailure(const PgReply& reply, RowKey key, const std
 }
 
 StoreValue<StoredRow> PgBackend::Insert(const std::vector<std::string>& values) {
+    return InsertRow(values, false);
+}
+
+StoreValue<StoredRow> PgBackend::InsertClaimed(const std::vector<std::string>& values) {
+    return InsertRow(values, true);
+}
+
+StoreValue<StoredRow> PgBackend::InsertRow(const std::vector<std::string>& values, bool claim) {
     if (StoreOutcome ready = Ready(); !ready.Ok())
         return {ready};
     if (StoreOutcome texts = RefuseUnstorableTexts(values); !texts.Ok())
@@ -239,12 +249,25 @@ StoreValue<StoredRow> PgBackend::Insert(const std::vector<std::string>& values) 
         add(FoldedKeyColumn(column), FoldedText(row[static_cast<size_t>(ColumnIndex(column))]));
     const std::string writer = database_->NextWriter();
     add("row_writer", writer);
-    PgReply reply = database_->Run("insert into " + table_ + " (" + names + ") values (" + marks +
-                                       ") returning row_key, row_version",
-                                   params);
+    std::string sql = "insert into " + table_ + " (" + names + ") values (" + marks +
+                      ") returning row_key, row_version";
+    if (claim) {
+        // Claimed in the statement that stores it: no other station sees
+        // the row unclaimed.
+        params.push_back(watchName_);
+        sql = "with added as (" + sql +
+              ") select row_key, row_version, pg_try_advisory_lock_shared(hashtext(" +
+              Mark(params.size()) + "), (row_key % 2147483647)::int) from added";
+    }
+    PgReply reply = database_->Run(sql, params);
     if (!reply.Ok() || reply.Rows() != 1)
         return {WriteFailure(reply, 0, writer, TableChange::Kind::Added)};
     StoredRow stored{reply.Integer(0, 0), reply.Integer(0, 1), std::move(row)};
+    if (claim && reply.Text(0, 2) == "t") {
+        if (claimed_.empty())
+            claimsMadeOn_ = database_->ConnectionCount();
+        claimed_.insert(stored.key);
+    }
     const TableChange change{TableChange::Kind::Added, stored.key};
     Notify(change);
     database_->TellOwnChange(watchName_, change, watch_);
@@ -367,6 +390,25 @@ StoreValue<std::string> PgBackend::NewRecordNumber() {
     return database_->NewRecordNumber();
 }
 
+bool PgBackend::TryClaim(RowKey key) {
+    PgReply reply = database_->Run(
+        "select pg_try_advisory_lock_shared(hashtext($1), ($2::bigint % 2147483647)::int)",
+        {watchName_, std::to_string(key)});
+    return reply.Ok() && reply.Text(0, 0) == "t";
+}
+
+void PgBackend::RenewClaims() {
+    if (claimed_.empty() || claimsMadeOn_ == database_->ConnectionCount() ||
+        !database_->Connected())
+        return;
+    claimsMadeOn_ = database_->ConnectionCount();
+    for (RowKey key : claimed_)
+        if (!TryClaim(key))
+            platform::Log(platform::LogLevel::Warning, "database",
+                          "a claim of " + watchName_ + " row " + std::to_string(key) +
+                              " could not be made again on the new connection");
+}
+
 StoreOutcome PgBackend::ClaimEdit(RowKey key) {
     if (StoreOutcome ready = Ready(); !ready.Ok())
         return ready;
@@ -377,9 +419,25 @@ StoreOutcome PgBackend::ClaimEdit(RowKey key) {
         {watchName_, std::to_string(key)});
     if (!reply.Ok())
         return PgFailure(reply, StoreStatus::Unavailable);
-    if (reply.Text(0, 0) == "t")
+    if (reply.Text(0, 0) == "t") {
+        if (claimed_.empty())
+            claimsMadeOn_ = database_->ConnectionCount();
         claimed_.insert(key);
+    }
     return {};
+}
+
+StoreValue<bool> PgBackend::ClaimedElsewhere(RowKey key) {
+    if (StoreOutcome ready = Ready(); !ready.Ok())
+        return {ready};
+    // The exclusive lock of the claim's key, held only for this statement:
+    // had by this connection unless another one holds the claim.
+    PgReply reply = database_->Run(
+        "select pg_try_advisory_xact_lock(hashtext($1), ($2::bigint % 2147483647)::int)",
+        {watchName_, std::to_string(key)});
+    if (!reply.Ok())
+        return {PgFailure(reply, StoreStatus::Unavailable)};
+    return {{}, reply.Text(0, 0) != "t"};
 }
 
 void PgBackend::ReleaseEdit(RowKey key) {

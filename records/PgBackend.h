@@ -51,6 +51,7 @@ public:
     StoreValue<bool> Holds(const std::vector<Match>& where, RowKey key) override;
     StoreValue<StoredRow> Read(RowKey key) override;
     StoreValue<StoredRow> Insert(const std::vector<std::string>& values) override;
+    StoreValue<StoredRow> InsertClaimed(const std::vector<std::string>& values) override;
     StoreOutcome Update(RowKey key, RowVersion seen,
                         const std::vector<std::string>& values) override;
     StoreOutcome Remove(RowKey key, RowVersion seen) override;
@@ -61,6 +62,7 @@ public:
     [[nodiscard]] StoreOutcome InsertRows(const std::vector<std::vector<std::string>>& rows);
     StoreOutcome ClaimEdit(RowKey key) override;
     void ReleaseEdit(RowKey key) override;
+    StoreValue<bool> ClaimedElsewhere(RowKey key) override;
 
     PgDatabase& Database() const { return *database_; }
 
@@ -70,7 +72,8 @@ private:
         std::vector<PgParam> params;
     };
     Where Conditions(const std::vector<Match>& where, size_t firstParam) const;
-    StoreOutcome Ready() const;
+    // Open (with its claims on the connection of now), or Unavailable.
+    StoreOutcome Ready();
     StoreValue<std::size_t> CountWhere(const std::string& keyCondition, RowKey key,
                                        const std::vector<Match>& where);
     std::string SelectList() const;
@@ -81,6 +84,11 @@ private:
                               TableChange::Kind kind);
     StoreOutcome WhyNotWritten(RowKey key, RowVersion seen, bool removing);
     void Told(const TableChange& change);
+    StoreValue<StoredRow> InsertRow(const std::vector<std::string>& values, bool claim);
+    // Claims again what this program claimed on a connection that is gone
+    // (the server restarted): a row being edited stays claimed.
+    void RenewClaims();
+    bool TryClaim(RowKey key);
 
     std::shared_ptr<PgDatabase> database_;
     ServerOptions options_; // when the database is the shared one
@@ -90,6 +98,7 @@ private:
     bool open_ = false;
     int watch_ = 0;
     std::set<RowKey> claimed_;
+    std::uint64_t claimsMadeOn_ = 0; // the connection (PgDatabase::ConnectionCount)
 };
 
 } // namespace records

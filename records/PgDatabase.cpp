@@ -25,6 +25,7 @@ StoreValue<std::shared_ptr<PgDatabase>> PgDatabase::Open(ServerOptions options) 
             db->connection_.Connect(db->options_.address, db->options_.connectTimeoutSeconds);
         !connected.Ok())
         return {connected};
+    ++db->connections_;
     StoreValue<PreparedSchema> prepared =
         PrepareServerSchema(db->connection_, db->options_.parts, db->options_.seed);
     if (!prepared.Ok())
@@ -74,6 +75,7 @@ bool PgDatabase::Reconnect(bool now) {
     lastAttempt_ = time;
     if (!connection_.Connect(options_.address, 2).Ok())
         return false;
+    ++connections_;
     platform::Log(platform::LogLevel::Info, "database",
                   "connected again to " + ScrubbedServerAddress(options_.address));
     Settle();

@@ -72,6 +72,9 @@ public:
     // Connects again when the connection is lost: at most once a second,
     // unless `now` (the listener has just seen the server back).
     bool Reconnect(bool now = false);
+    // How many connections were made so far: what a connection held (the
+    // claims of rows) is gone when it moved on.
+    std::uint64_t ConnectionCount() const { return connections_; }
 
     // A new id for a write: "<station>/<process>/<count>".
     std::string NextWriter();
@@ -104,6 +107,7 @@ private:
     PgConnection connection_;
     std::chrono::steady_clock::time_point lastAttempt_{};
     std::uint64_t writes_ = 0;
+    std::uint64_t connections_ = 0;
     std::vector<UnsettledWrite> unsettled_;
     struct Watching {
         std::string table;

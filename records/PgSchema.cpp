@@ -120,7 +120,8 @@ StoreOutcome PreparePart(PgConnection& c, const SchemaPart& part, SeedRows seed,
                     return PgFailure(emptied, StoreStatus::Unavailable);
         }
         prepared.created.push_back(part.name);
-        version.value = part.Version();
+        // The template builds version 1; the steps below build the rest.
+        version.value = 1;
     }
     // A part of an older version takes the steps up to this one's.
     for (int v = version.value; v < part.Version(); ++v)

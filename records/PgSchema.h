@@ -32,7 +32,8 @@ inline constexpr const char* kSharedSchema = "mirendo";
 struct SchemaPart {
     std::string name;   // the server schema: "userdata"
     std::string script; // the template script that builds its tables
-    // Steps from one version to the next: upgrades[0] takes version 1 to 2.
+    // Steps from one version to the next: upgrades[0] takes version 1 (what
+    // the script builds) to 2; a new part takes every step after its script.
     std::vector<std::string> upgrades = {};
     int Version() const { return 1 + static_cast<int>(upgrades.size()); }
 };

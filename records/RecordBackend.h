@@ -140,7 +140,15 @@ public:
     // connection ends): another station's Remove of it is refused
     // meanwhile. A store of one station has nobody to refuse.
     virtual StoreOutcome ClaimEdit(RowKey key) { return {}; }
+    // Insert, the new row claimed for editing before any other station can
+    // see it.
+    virtual StoreValue<StoredRow> InsertClaimed(const std::vector<std::string>& values) {
+        return Insert(values);
+    }
     virtual void ReleaseEdit(RowKey key) {}
+    // Whether another station holds a claim of the row `key` now (a
+    // removal that takes more than the row's own Remove asks first).
+    virtual StoreValue<bool> ClaimedElsewhere(RowKey key) { return {}; }
 
     // Listeners are called on the thread that changed the table (the
     // user-interface thread for this program's own changes).

@@ -5,6 +5,7 @@
 #include "platform/UniqueFileName.h"
 #include "records/DbSession.h"
 #include "records/PgBackend.h"
+#include "records/Schema.h"
 #include "records/SqliteBackend.h"
 #include "shell/Boxes.h"
 #include "shell/Language.h"
@@ -79,7 +80,11 @@ void ShowUpgradeFailure(const UpgradeOutcome& outcome) {
 
 std::unique_ptr<VisitStore> OpenVisitStore() {
     StoreValue<VisitTables> tables =
-        OpenSqliteVisitTables(EnsureDatabaseFile(DatabaseFile::Customers));
+        CurrentStoreSettings().UsesServer()
+            ? OpenVisitTables([](TableSpec spec) {
+                  return MakeRecordBackend(DatabaseFile::Customers, std::move(spec));
+              })
+            : OpenSqliteVisitTables(EnsureDatabaseFile(DatabaseFile::Customers));
     if (!tables.Ok())
         return nullptr;
     return std::make_unique<VisitStore>(std::move(tables.value));
@@ -98,7 +103,10 @@ ServerOptions ProgramServerOptions(const StoreSettings& settings) {
     options.address = settings.server;
     options.station = settings.station;
     for (DatabaseFile file : kDatabaseFiles)
-        options.parts.push_back({ServerPartName(file), TemplateText(DatabaseTemplateId(file))});
+        options.parts.push_back({ServerPartName(file), TemplateText(DatabaseTemplateId(file)),
+                                 // The customer database's later tables (the visits).
+                                 file == DatabaseFile::Customers ? ServerUpgrades(CustomerSchema())
+                                                                 : std::vector<std::string>{}});
     return options;
 }
 

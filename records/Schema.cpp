@@ -1,5 +1,6 @@
 #include "records/Schema.h"
 
+#include "records/PgConnection.h"
 #include "records/SqliteStatement.h"
 
 #include <stdexcept>
@@ -88,23 +89,47 @@ TableSpec SpecOf(const SchemaTable& table) {
     return spec;
 }
 
-std::vector<std::string> SqliteStatements(const SchemaVersion& version) {
+namespace {
+
+// The statements of a version with names quoted by `quote`: the SQL both
+// engines speak, each engine's quoting (SQLite keeps a name's case, the
+// server's names are folded to lower case as its unquoted names are).
+template <typename Quote>
+std::vector<std::string> TableStatements(const SchemaVersion& version, Quote quote) {
     std::vector<std::string> statements;
     for (const SchemaTable& table : version.addedTables) {
         std::string columns;
         for (const SchemaColumn& column : table.columns)
-            columns += (columns.empty() ? "" : ", ") + QuotedName(column.name) + " text";
-        statements.push_back("create table if not exists " + QuotedName(table.name) + " (" +
-                             columns + ")");
+            columns += (columns.empty() ? "" : ", ") + quote(column.name) + " text";
+        statements.push_back("create table if not exists " + quote(table.name) + " (" + columns +
+                             ")");
         for (const SchemaIndex& index : table.indexes) {
             std::string indexed;
             for (const std::string& column : index.columns)
-                indexed += (indexed.empty() ? "" : ", ") + QuotedName(column);
-            statements.push_back("create index if not exists " + QuotedName(index.name) + " on " +
-                                 QuotedName(table.name) + " (" + indexed + ")");
+                indexed += (indexed.empty() ? "" : ", ") + quote(column);
+            statements.push_back("create index if not exists " + quote(index.name) + " on " +
+                                 quote(table.name) + " (" + indexed + ")");
         }
     }
     return statements;
+}
+
+} // namespace
+
+std::vector<std::string> SqliteStatements(const SchemaVersion& version) {
+    return TableStatements(version, [](const std::string& name) { return QuotedName(name); });
+}
+
+std::vector<std::string> ServerUpgrades(const DatabaseSchema& schema) {
+    std::vector<std::string> scripts;
+    for (const SchemaVersion& version : schema.versions) {
+        std::string script;
+        for (const std::string& statement :
+             TableStatements(version, [](const std::string& name) { return PgName(name); }))
+            script += statement + ";\n";
+        scripts.push_back(script);
+    }
+    return scripts;
 }
 
 } // namespace records

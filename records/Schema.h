@@ -68,4 +68,10 @@ TableSpec SpecOf(const SchemaTable& table);
 // done again does nothing).
 std::vector<std::string> SqliteStatements(const SchemaVersion& version);
 
+// The same tables on a database server, as the upgrade steps of the
+// file's part there (records/PgSchema.h, SchemaPart::upgrades): one script
+// per version after the template's (version 0), names folded to lower case
+// as the server folds them.
+std::vector<std::string> ServerUpgrades(const DatabaseSchema& schema);
+
 } // namespace records

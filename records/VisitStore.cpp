@@ -61,7 +61,42 @@ struct VisitStore::HeadRow {
     VisitHead head;
 };
 
+// How often a step meets another station's change of the visit's row
+// before it gives up (Conflict).
+constexpr int kHeadAttempts = 5;
+
 VisitStore::VisitStore(VisitTables tables) : tables_(std::move(tables)) {}
+
+VisitStore::~VisitStore() {
+    for (const auto& [id, watch] : std::map(watches_))
+        Unwatch(id);
+}
+
+std::array<RecordBackend*, 4> VisitStore::Tables() const {
+    return {tables_.visits.get(), tables_.pictures.get(), tables_.measurements.get(),
+            tables_.pages.get()};
+}
+
+int VisitStore::Watch(ChangeListener listener) {
+    std::array<RecordBackend::WatchId, 4> ids{};
+    const std::array<RecordBackend*, 4> tables = Tables();
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (tables[i])
+            ids[i] = tables[i]->Watch(listener);
+    watches_[nextWatch_] = ids;
+    return nextWatch_++;
+}
+
+void VisitStore::Unwatch(int id) {
+    auto it = watches_.find(id);
+    if (it == watches_.end())
+        return;
+    const std::array<RecordBackend*, 4> tables = Tables();
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (tables[i])
+            tables[i]->Unwatch(it->second[i]);
+    watches_.erase(it);
+}
 
 bool VisitStore::IsOpen() const {
     return tables_.visits && tables_.pictures && tables_.measurements && tables_.pages &&
@@ -88,7 +123,9 @@ StoreValue<std::string> VisitStore::Begin(const VisitOpening& opening) {
     VisitHead head;
     head.number = number;
     head.opening = opening;
-    StoreValue<StoredRow> added = tables_.visits->Insert(VisitRow(tables_.visits->Spec(), head));
+    // Kept from other stations' removals until it ends.
+    StoreValue<StoredRow> added =
+        tables_.visits->InsertClaimed(VisitRow(tables_.visits->Spec(), head));
     if (!added.Ok())
         return {added.outcome};
     return {{}, number};
@@ -113,6 +150,21 @@ StoreOutcome VisitStore::WriteHead(const HeadRow& row) {
     return tables_.visits->Update(row.key, row.version, VisitRow(tables_.visits->Spec(), row.head));
 }
 
+StoreOutcome VisitStore::ChangeHead(const std::string& visit,
+                                    const std::function<void(VisitHead&)>& change) {
+    StoreOutcome written;
+    for (int attempt = 0; attempt < kHeadAttempts; ++attempt) {
+        StoreValue<HeadRow> head = ReadHead(visit);
+        if (!head.Ok())
+            return head.outcome;
+        change(head.value.head);
+        written = WriteHead(head.value);
+        if (written.status != StoreStatus::Conflict)
+            return written;
+    }
+    return written;
+}
+
 StoreOutcome VisitStore::AddRow(RecordBackend& table, const std::string& visit,
                                 const std::vector<std::string>& values) {
     // A step of a visit that is not there (removed meanwhile) is refused
@@ -129,15 +181,21 @@ StoreOutcome VisitStore::AddPicture(const std::string& visit, const VisitPicture
 
 StoreOutcome VisitStore::NameSpot(const std::string& visit, const std::string& path,
                                   const std::string& spot) {
-    StoreValue<std::vector<StoredRow>> rows =
-        tables_.pictures->Rows({{"Visit", visit, true}, {"Path", path, true}}, 0, 1);
-    if (!rows.Ok())
-        return rows.outcome;
-    if (rows.value.empty())
-        return Failure(StoreStatus::NotFound, "visit " + visit + " has no picture " + path);
-    RowText row(tables_.pictures->Spec(), rows.value[0].values);
-    row.Set("Spot", spot);
-    return tables_.pictures->Update(rows.value[0].key, rows.value[0].version, row.Values());
+    StoreOutcome written;
+    for (int attempt = 0; attempt < kHeadAttempts; ++attempt) {
+        StoreValue<std::vector<StoredRow>> rows =
+            tables_.pictures->Rows({{"Visit", visit, true}, {"Path", path, true}}, 0, 1);
+        if (!rows.Ok())
+            return rows.outcome;
+        if (rows.value.empty())
+            return Failure(StoreStatus::NotFound, "visit " + visit + " has no picture " + path);
+        RowText row(tables_.pictures->Spec(), rows.value[0].values);
+        row.Set("Spot", spot);
+        written = tables_.pictures->Update(rows.value[0].key, rows.value[0].version, row.Values());
+        if (written.status != StoreStatus::Conflict)
+            return written;
+    }
+    return written;
 }
 
 StoreOutcome VisitStore::AddMeasurement(const std::string& visit,
@@ -151,29 +209,25 @@ StoreOutcome VisitStore::AddPage(const std::string& visit, const VisitPage& page
 }
 
 StoreOutcome VisitStore::SetFindings(const std::string& visit, const VisitFindings& findings) {
-    StoreValue<HeadRow> head = ReadHead(visit);
-    if (!head.Ok())
-        return head.outcome;
-    head.value.head.findings = findings;
-    return WriteHead(head.value);
+    return ChangeHead(visit, [&](VisitHead& head) { head.findings = findings; });
 }
 
 StoreOutcome VisitStore::End(const std::string& visit, VisitTime ended) {
-    StoreValue<HeadRow> head = ReadHead(visit);
-    if (!head.Ok())
-        return head.outcome;
-    head.value.head.ended = ended;
-    return WriteHead(head.value);
+    StoreValue<HeadRow> before = ReadHead(visit);
+    if (!before.Ok())
+        return before.outcome;
+    StoreOutcome written = ChangeHead(visit, [&](VisitHead& head) { head.ended = ended; });
+    if (written.Ok())
+        tables_.visits->ReleaseEdit(before.value.key);
+    return written;
 }
 
 StoreOutcome VisitStore::SetCamera(const std::string& visit, const std::string& camera,
                                    const std::vector<VisitScale>& calibration) {
-    StoreValue<HeadRow> head = ReadHead(visit);
-    if (!head.Ok())
-        return head.outcome;
-    head.value.head.opening.camera = camera;
-    head.value.head.opening.calibration = calibration;
-    return WriteHead(head.value);
+    return ChangeHead(visit, [&](VisitHead& head) {
+        head.opening.camera = camera;
+        head.opening.calibration = calibration;
+    });
 }
 
 StoreValue<Visit> VisitStore::ReadWhole(const StoredRow& row) {
@@ -246,6 +300,18 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
         return heads.outcome;
     if (heads.value.empty())
         return Failure(StoreStatus::NotFound, "there is no visit " + visit);
+    // A visit another station is recording stays (its steps would fail);
+    // one whose removal began is gone already.
+    for (const StoredRow& stored : heads.value) {
+        if (!RowText(tables_.visits->Spec(), stored.values).Get("Removed").empty())
+            continue;
+        StoreValue<bool> claimed = tables_.visits->ClaimedElsewhere(stored.key);
+        if (!claimed.Ok())
+            return claimed.outcome;
+        if (claimed.value)
+            return Failure(StoreStatus::Conflict,
+                           "visit " + visit + " is being recorded at another station");
+    }
     // First marked removed, so the visit is gone at once however far the
     // rest gets.
     for (const StoredRow& stored : heads.value) {
@@ -257,6 +323,17 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
             !marked.Ok())
             return marked;
     }
+    // From here on the visit is removed, whatever the rest does: what is
+    // left of it goes when it is next met.
+    if (StoreOutcome rest = RemoveRowsOf(visit); !rest.Ok())
+        platform::Log(platform::LogLevel::Warning, "visits",
+                      "visit " + visit +
+                          " is removed; the rest of its rows go when it is next met (" +
+                          rest.message + ")");
+    return {};
+}
+
+StoreOutcome VisitStore::RemoveRowsOf(const std::string& visit) {
     for (RecordBackend* table :
          {tables_.pictures.get(), tables_.measurements.get(), tables_.pages.get()}) {
         StoreValue<std::vector<StoredRow>> rows = table->Rows(OfVisit(visit), 0, kAllRows);
@@ -268,7 +345,8 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
                 return removed;
     }
     // Read again: marking the visit made each head row a new version.
-    heads = tables_.visits->Rows({{"Number", visit, true}}, 0, kAllRows);
+    StoreValue<std::vector<StoredRow>> heads =
+        tables_.visits->Rows({{"Number", visit, true}}, 0, kAllRows);
     if (!heads.Ok())
         return heads.outcome;
     for (const StoredRow& stored : heads.value)
@@ -278,24 +356,28 @@ StoreOutcome VisitStore::Remove(const std::string& visit) {
     return {};
 }
 
+StoreValue<VisitTables> OpenVisitTables(const TableMaker& make) {
+    StoreValue<VisitTables> opened;
+    for (auto [slot, table] : {std::pair{&opened.value.visits, kVisitTable},
+                               std::pair{&opened.value.pictures, kVisitPictureTable},
+                               std::pair{&opened.value.measurements, kVisitMeasurementTable},
+                               std::pair{&opened.value.pages, kVisitPageTable}}) {
+        *slot = make(VisitTableSpec(table));
+        if (!*slot)
+            return {Failure(StoreStatus::Unavailable,
+                            std::string("the table ") + table + " cannot be had")};
+        if (StoreOutcome outcome = (*slot)->Open(); !outcome.Ok())
+            return {outcome};
+    }
+    return opened;
+}
+
 StoreValue<VisitTables> OpenSqliteVisitTables(const std::string& path) {
     const UpgradeOutcome upgraded = UpgradeDatabase(path, CustomerSchema());
     if (!upgraded.Usable())
         return {{StoreStatus::Unavailable, upgraded.message}};
-    StoreValue<VisitTables> opened;
-    auto open = [&](std::unique_ptr<RecordBackend>& slot, const char* table) -> StoreOutcome {
-        auto backend = std::make_unique<SqliteBackend>(VisitTableSpec(table));
-        StoreOutcome outcome = backend->Open(path);
-        slot = std::move(backend);
-        return outcome;
-    };
-    for (auto [slot, table] : {std::pair{&opened.value.visits, kVisitTable},
-                               std::pair{&opened.value.pictures, kVisitPictureTable},
-                               std::pair{&opened.value.measurements, kVisitMeasurementTable},
-                               std::pair{&opened.value.pages, kVisitPageTable}})
-        if (StoreOutcome outcome = open(*slot, table); !outcome.Ok())
-            return {outcome};
-    return opened;
+    return OpenVisitTables(
+        [&](TableSpec spec) { return std::make_unique<SqliteBackend>(std::move(spec), path); });
 }
 
 } // namespace records

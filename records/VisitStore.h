@@ -11,15 +11,27 @@
 // visit by number. It runs over one RecordBackend per table of the visit
 // schema (records/Schema.h), whichever engine holds them; every call
 // returns its outcome, logs a failure and shows nothing.
+//
+// Where several stations share the tables (a database server), a visit
+// being recorded is claimed by its station from Begin to End, and another
+// station's Remove of it is refused (Conflict) meanwhile; a step that
+// changes the visit's row and meets a version that moved on (another
+// station changed the row since it was read) reads the row again and makes
+// its own change on that, so no station's change is written over.
 
 #include "records/RecordBackend.h"
 #include "records/VisitRecord.h"
 
+#include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace records {
+
+struct VisitHead;
 
 // The table names of the visit schema.
 inline constexpr const char* kVisitTable = "visit";
@@ -41,10 +53,18 @@ TableSpec VisitTableSpec(const char* table);
 class VisitStore {
 public:
     explicit VisitStore(VisitTables tables);
+    ~VisitStore();
+    VisitStore(const VisitStore&) = delete;
+    VisitStore& operator=(const VisitStore&) = delete;
 
     bool IsOpen() const;
     // Told of every visit added, changed (a step of it) or removed.
     RecordBackend& Visits() { return *tables_.visits; }
+    // `listener` hears of every change of any of the visit tables (this
+    // program's at once, other stations' as the store's engine tells them),
+    // until Unwatch.
+    int Watch(ChangeListener listener);
+    void Unwatch(int id);
 
     // A new visit; its number (a record number, unique in the store).
     StoreValue<std::string> Begin(const VisitOpening& opening);
@@ -68,8 +88,10 @@ public:
     // written first among visits begun at the same time).
     StoreValue<std::vector<Visit>> VisitsOf(const std::string& customer);
     // Removes the visit and what it produced from the store (the files
-    // stay). The visit row goes first: a removal cut off leaves rows of no
-    // visit, which are never read and go with the next removal.
+    // stay). The visit row is marked removed first: from then on the visit
+    // is gone (Done, whatever the rest does), and rows a removal cut off
+    // left go when the visit is next met. Conflict while another station
+    // is recording it.
     StoreOutcome Remove(const std::string& visit);
 
 private:
@@ -79,9 +101,22 @@ private:
     StoreValue<Visit> ReadWhole(const StoredRow& row);
     StoreOutcome AddRow(RecordBackend& table, const std::string& visit,
                         const std::vector<std::string>& values);
+    // Reads the visit's row, lets `change` change it and writes it, again on
+    // the row read anew while another station's change came between.
+    StoreOutcome ChangeHead(const std::string& visit,
+                            const std::function<void(VisitHead&)>& change);
+    std::array<RecordBackend*, 4> Tables() const;
+    // The rows of a visit marked removed.
+    StoreOutcome RemoveRowsOf(const std::string& visit);
 
     VisitTables tables_;
+    std::map<int, std::array<RecordBackend::WatchId, 4>> watches_;
+    int nextWatch_ = 1;
 };
+
+// The store's tables, each made by `make` from its spec and opened.
+using TableMaker = std::function<std::unique_ptr<RecordBackend>(TableSpec spec)>;
+StoreValue<VisitTables> OpenVisitTables(const TableMaker& make);
 
 // The tables of the customer database at `path`, after bringing it up to
 // today's schema (records/SchemaUpgrade.h): Unavailable with the reason

@@ -1,4 +1,5 @@
 #include "streamkit/Clock.h"
+#include "streamkit/TimerSchedule.h"
 
 #include <cerrno>
 #include <ctime>
@@ -15,20 +16,8 @@ timeval MonotonicNow() {
 }
 
 timespec DeadlineAfter(const timeval& t, long long us) {
-    const long long total = (long long)t.tv_usec + us;
-    timespec ts{};
-    ts.tv_sec = t.tv_sec + time_t(total / 1000000);
-    long long rest = total % 1000000;
-    if (rest < 0) {
-        rest += 1000000;
-        ts.tv_sec -= 1;
-    }
-    ts.tv_nsec = long(rest * 1000);
-    return ts;
-}
-
-long long MicrosBetween(const timeval& t0, const timeval& t1) {
-    return (long long)(t1.tv_sec - t0.tv_sec) * 1000000 + (t1.tv_usec - t0.tv_usec);
+    const timeval at = AddMicros(t, us);
+    return timespec{at.tv_sec, long(at.tv_usec) * 1000};
 }
 
 void SleepUs(unsigned us) {

@@ -10,8 +10,6 @@ timeval MonotonicNow();
 // `t` plus `us` microseconds, as a deadline for a condition variable that
 // waits on the monotonic clock.
 timespec DeadlineAfter(const timeval& t, long long us);
-// Microseconds from `t0` to `t1`.
-long long MicrosBetween(const timeval& t0, const timeval& t1);
 void SleepMs(unsigned ms);
 void SleepUs(unsigned us);
 } // namespace streamkit

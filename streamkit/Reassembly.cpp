@@ -229,8 +229,11 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
 
     const bool slotFree = s.state == SLOT_FREE || s.state == SLOT_DELIVERED;
     if (slotFree && (s.frame_id == n - 4 || (s.frame_id == 0 && n <= 4))) {
-        if (LoadFlag(ctx->link_up) == 0)
+        if (LoadFlag(ctx->link_up) == 0) {
             StoreFlag(ctx->link_up, 1);
+            // Acknowledgements are due from now on, not the next probe.
+            NudgeTimer(ctx);
+        }
         ctx->last_frag_time = MonotonicNow();
         ctx->frag_seq += 1;
         s.state = SLOT_RECEIVING;
@@ -248,7 +251,7 @@ STREAMKIT_API int handle_mcu_msg_frag(stream_ctx* ctx, const unsigned char* msg)
         // Only a frame of one fragment can be whole after its opening fragment.
         CompleteIfAllReceived(ctx, s);
     } else if (s.state == SLOT_RECEIVING && s.frame_id == n) {
-        ctx->frag_seq += 1; // the timer thread dates it
+        ctx->frag_seq += 1; // the receive thread dates it, once per read
         // The slot's own count and size decide where the bytes go.
         const uint32_t have = FragmentBytes(s.data_size, s.frag_count, i);
         if (i < s.frag_count && kFragHeaderLen + have <= h.length) {

@@ -38,6 +38,11 @@ void DispatchDatagram(stream_ctx* ctx, const uint8_t* buf, long received);
 // the link came up meanwhile.
 void StreamReset(stream_ctx* ctx, bool linkLost);
 
+// Makes the timer thread look at the session again at once, whatever its
+// deadline (the link came up, the session started or ends). Takes
+// timer_lock, after any lock the caller holds.
+void NudgeTimer(stream_ctx* ctx);
+
 // Header template for a quality, or null when the quality has none.
 const unsigned char* HeaderTemplateFor(uint8_t quality);
 

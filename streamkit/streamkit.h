@@ -177,8 +177,9 @@ typedef struct stream_ctx {
     /* The seven frame buffers of the slots and the queue entries, allocated
      * once with the session. */
     unsigned char* frame_buffers;
-    /* Fragments accepted so far (under slot_lock). The timer thread turns a
-     * change into last_frag_time, so the fragment path reads no clock. */
+    /* Fragments accepted so far (under slot_lock). The receive thread turns
+     * a change into last_frag_time once per read, so the fragment path
+     * reads no clock. */
     uint32_t frag_seq;
     uint32_t frag_seq_seen;
 
@@ -202,6 +203,20 @@ typedef struct stream_ctx {
      * with bit 16 set; 0 until then. Only that port of the camera's
      * address is heard meanwhile. */
     uint32_t camera_port;
+
+    /* The timer thread sleeps until its next deadline on timer_wake;
+     * timer_nudged (under timer_lock) makes it look again at once: the
+     * link came up, the session was started or is ending. timer_lock is
+     * taken after any other lock and never held while taking one. */
+    pthread_mutex_t timer_lock;
+    pthread_cond_t timer_wake;
+    uint32_t timer_nudged;
+    /* Counts read whole by tests and benchmarks: the timer thread's
+     * wake-ups, the receive thread's reads that returned datagrams, and
+     * the datagrams they returned. */
+    uint32_t timer_wakeups;
+    uint32_t recv_reads;
+    uint32_t recv_datagrams;
 } stream_ctx;
 
 /* ---- Top-level interface (used by the bridge) ---- */

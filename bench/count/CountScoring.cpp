@@ -92,9 +92,11 @@ ErrorClasses ClassifyErrors(const analysis::HairCount& count, const std::vector<
                             const std::vector<std::pair<int, int>>& matches, double radiusPx) {
     ErrorClasses e;
     std::vector<size_t> rooted;
-    for (size_t k = 0; k < truth.size(); ++k)
+    for (size_t k = 0; k < truth.size(); ++k) {
         if (truth[k].rootInside)
             rooted.push_back(k);
+        e.hiddenRoots += truth[k].rootHidden;
+    }
     std::vector<const analysis::FoundHair*> marks;
     for (const analysis::FoundHair& h : count.hairs)
         if (h.rooted)
@@ -153,9 +155,77 @@ ErrorClasses ClassifyErrors(const analysis::HairCount& count, const std::vector<
     return e;
 }
 
+// Whether `p` lies within `radius` of the polyline `line`, whose points lie
+// `arc` along it: points too far to matter are skipped by their arc length.
+bool NearPolyline(cv::Point2d p, const std::vector<cv::Point2d>& line,
+                  const std::vector<double>& arc, double radius) {
+    size_t i = 0;
+    while (i < line.size()) {
+        const double d = cv::norm(p - line[i]);
+        if (d <= radius)
+            return true;
+        if (i + 1 < line.size()) {
+            const cv::Point2d a = line[i], s = line[i + 1] - a;
+            const double t = std::clamp((p - a).dot(s) / std::max(1e-12, s.dot(s)), 0.0, 1.0);
+            if (cv::norm(p - (a + t * s)) <= radius)
+                return true;
+        }
+        // No point of the line nearer than d - radius along it can come
+        // within the radius.
+        const double skipTo = arc[i] + (d - radius);
+        size_t next = i + 1;
+        while (next < line.size() && arc[next] < skipTo)
+            ++next;
+        i = next > i + 1 ? next - 1 : next;
+    }
+    return false;
+}
+
+std::vector<double> ArcOf(const std::vector<cv::Point2d>& line) {
+    std::vector<double> arc(line.size(), 0.0);
+    for (size_t i = 1; i < line.size(); ++i)
+        arc[i] = arc[i - 1] + cv::norm(line[i] - line[i - 1]);
+    return arc;
+}
+
 } // namespace
 
+int LeaveOutHiddenRoots(std::vector<TruthHair>& truth, double withinPx) {
+    std::vector<std::vector<double>> arcs;
+    for (const TruthHair& t : truth)
+        arcs.push_back(ArcOf(t.path));
+    // Whether another hair lies over `p` (the hairs of the opening of hair
+    // `self` aside).
+    const auto underAnother = [&](size_t self, cv::Point2d p) {
+        for (size_t o = 0; o < truth.size(); ++o) {
+            const TruthHair& other = truth[o];
+            if (o == self ||
+                cv::norm(other.path.front() - truth[self].path.front()) < 2 * truth[self].widthPx)
+                continue;
+            if (NearPolyline(p, other.path, arcs[o], 0.5 * other.widthPx))
+                return true;
+        }
+        return false;
+    };
+    int left = 0;
+    for (size_t k = 0; k < truth.size(); ++k) {
+        TruthHair& hair = truth[k];
+        if (!hair.rootInside)
+            continue;
+        bool shows = false;
+        for (size_t i = 0; i < hair.path.size() && arcs[k][i] <= withinPx && !shows; ++i)
+            shows = !underAnother(k, hair.path[i]);
+        if (!shows) {
+            hair.rootInside = false;
+            hair.rootHidden = true;
+            ++left;
+        }
+    }
+    return left;
+}
+
 void ErrorClasses::Add(const ErrorClasses& o) {
+    hiddenRoots += o.hiddenRoots;
     coveredRoots += o.coveredRoots;
     coveredFound += o.coveredFound;
     openRoots += o.openRoots;

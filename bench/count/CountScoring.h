@@ -17,14 +17,25 @@ namespace bench {
 struct TruthHair {
     std::vector<cv::Point2d> path; // from the root, picture pixels
     double widthPx = 0;
-    bool rootInside = false;
+    bool rootInside =
+        false; // a root to find: inside the picture, and it shows (LeaveOutHiddenRoots)
     bool vellus = false;
-    bool visible = false; // long enough inside the picture to count as a shaft
+    bool visible = false;    // long enough inside the picture to count as a shaft
+    bool rootHidden = false; // inside the picture, but its hair does not show near it
 };
+
+// A root under another hair's shaft is one to find only where its own hair
+// shows beside that shaft: some point of its path within `withinPx` of the
+// root lies outside every other hair (the hairs of its own opening aside).
+// Roots whose hair shows nowhere near them no one can see; they are left
+// out of the roots to find (rootInside false, rootHidden true). Returns how
+// many were left out.
+int LeaveOutHiddenRoots(std::vector<TruthHair>& truth, double withinPx);
 
 // Where the misses are. A true root is covered when another hair (not one
 // of its own opening) lies over it.
 struct ErrorClasses {
+    int hiddenRoots = 0; // left out of the roots to find (LeaveOutHiddenRoots)
     int coveredRoots = 0, coveredFound = 0;
     int openRoots = 0, openFound = 0;
     // Open roots missed: a mark was made at the opening but for fewer of its

@@ -3,8 +3,8 @@
 // pictures. Prints the figures as Markdown tables, and where the misses and
 // the wrong marks are.
 //
-//   bench_count_accuracy [--pictures N] [--sim-seeds N] [--dump DIR] [--dump-count K]
-//                        [--crop X,Y,W,H]
+//   bench_count_accuracy [--pictures N] [--sim-seeds N] [--threads N] [--dump DIR]
+//                        [--dump-count K] [--crop X,Y,W,H]
 // --dump writes the first K pictures with the marks, the shafts and the
 // truth drawn on them (and the crop, twice as large).
 #include "CountScoring.h"
@@ -19,17 +19,23 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr double kMatchRadiusMm = 0.05;
 constexpr double kMinShaftMm = 0.15; // the shortest hair the count takes
+// A root under another hair is one to find when its own hair shows within
+// this far of it: beside the shaft lying over it (the widest hair is
+// 0.115 mm), not after a long run hidden under it.
+constexpr double kRootShowsWithinMm = 0.1;
 
 struct Options {
     int pictures = 240;
@@ -37,6 +43,7 @@ struct Options {
     std::string dump;
     int dumpCount = 12;
     cv::Rect crop;
+    int threads = 1;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -48,6 +55,8 @@ Options ParseOptions(int argc, char** argv) {
             o.simSeeds = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--dump") == 0)
             o.dump = argv[i + 1];
+        else if (std::strcmp(argv[i], "--threads") == 0)
+            o.threads = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--dump-count") == 0)
             o.dumpCount = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--crop") == 0)
@@ -57,11 +66,27 @@ Options ParseOptions(int argc, char** argv) {
     return o;
 }
 
+// Runs `work` for pictures 0 to n - 1 on `threads` threads; each picture's
+// figures depend on that picture alone, so the result does not depend on
+// the threads.
+void ForEachPicture(int n, int threads, const std::function<void(int)>& work) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i = next++; i < n; i = next++)
+                work(i);
+        });
+    for (std::thread& t : pool)
+        t.join();
+}
+
 std::vector<bench::TruthHair> TruthOf(const synthetic::HairScene& scene) {
     std::vector<bench::TruthHair> truth;
     for (const synthetic::SyntheticHair& h : scene.hairs)
         truth.push_back({h.path, h.widthMm / scene.MmPerPixel(), h.rootInside, h.vellus,
                          h.visibleLengthMm >= kMinShaftMm});
+    (void)bench::LeaveOutHiddenRoots(truth, kRootShowsWithinMm / scene.MmPerPixel());
     return truth;
 }
 
@@ -69,19 +94,21 @@ std::vector<bench::TruthHair> TruthOf(const synthetic::HairScene& scene) {
 bool ScoringHoldsOnTheTruth(const synthetic::HairScene& scene) {
     analysis::HairCount perfect;
     const cv::Rect inside(0, 0, scene.picture.cols, scene.picture.rows);
-    for (const synthetic::SyntheticHair& h : scene.hairs) {
+    const std::vector<bench::TruthHair> truth = TruthOf(scene);
+    for (size_t k = 0; k < scene.hairs.size(); ++k) {
+        const synthetic::SyntheticHair& h = scene.hairs[k];
         if (h.visibleLengthMm < kMinShaftMm)
             continue;
         analysis::FoundHair f;
         for (const cv::Point2d& p : h.path)
             if (inside.contains(cv::Point(static_cast<int>(p.x), static_cast<int>(p.y))))
                 f.path.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-        f.rooted = h.rootInside;
+        f.rooted = truth[k].rootInside;
         f.root = cv::Point2f(static_cast<float>(h.Root().x), static_cast<float>(h.Root().y));
         f.kind = h.vellus ? analysis::HairKind::Vellus : analysis::HairKind::Terminal;
         perfect.hairs.push_back(f);
     }
-    const bench::PictureScore s = bench::ScoreCount(perfect, TruthOf(scene), scene.picture.size(),
+    const bench::PictureScore s = bench::ScoreCount(perfect, truth, scene.picture.size(),
                                                     kMatchRadiusMm / scene.MmPerPixel());
     return s.matchedShafts == s.truthShafts && s.matchedShafts == s.foundShafts &&
            s.matchedRoots == s.foundRoots && s.confusion[0][1] == 0 && s.confusion[1][0] == 0;
@@ -189,6 +216,7 @@ SimView SimulatorView(const camsim::ScalpPicture& scalp, cv::Size size, uint64_t
         if (hair.visible || hair.rootInside)
             out.truth.push_back(std::move(hair));
     }
+    (void)bench::LeaveOutHiddenRoots(out.truth, kRootShowsWithinMm / out.mmPerPixel);
     return out;
 }
 
@@ -209,12 +237,12 @@ void PrintSummary(const char* name, const bench::SetScore& s) {
 
 void PrintErrors(const char* name, const bench::ErrorClasses& e) {
     auto share = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
-    std::printf("| %s | %d, found %.0f %% | %d, found %.0f %% | %d / %d / %d / %d | %d / %d / %d / "
-                "%d |\n",
-                name, e.coveredRoots, share(e.coveredFound, e.coveredRoots), e.openRoots,
-                share(e.openFound, e.openRoots), e.missedSharedOpening, e.missedEndUnrooted,
-                e.missedRunsPast, e.missedNotFound, e.wrongNearRoot, e.wrongAtTip, e.wrongOnShaft,
-                e.wrongOnSkin);
+    std::printf("| %s | %d | %d, found %.0f %% | %d, found %.0f %% | %d / %d / %d / %d | %d / %d / "
+                "%d / %d |\n",
+                name, e.hiddenRoots, e.coveredRoots, share(e.coveredFound, e.coveredRoots),
+                e.openRoots, share(e.openFound, e.openRoots), e.missedSharedOpening,
+                e.missedEndUnrooted, e.missedRunsPast, e.missedNotFound, e.wrongNearRoot,
+                e.wrongAtTip, e.wrongOnShaft, e.wrongOnSkin);
 }
 
 // The goals, each with its figure and whether it is met.
@@ -246,11 +274,11 @@ void PrintGoals(const char* name, const bench::SetScore& s) {
 }
 
 void PrintErrorHeader() {
-    std::printf("| Pictures | true roots another hair lies over | true roots in the open | open "
-                "roots missed: opening marked for fewer hairs / a hair ends there unrooted / a "
-                "hair runs past / nothing found | wrong marks: near a root / at a tip / on a "
-                "shaft / on skin |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf("| Pictures | roots left out: their hair does not show near them | true roots "
+                "another hair lies over | true roots in the open | open roots missed: opening "
+                "marked for fewer hairs / a hair ends there unrooted / a hair runs past / nothing "
+                "found | wrong marks: near a root / at a tip / on a shaft / on skin |\n");
+    std::printf("|---|---|---|---|---|---|\n");
 }
 
 } // namespace
@@ -268,22 +296,23 @@ int main(int argc, char** argv) {
         {"200X 1280x960", [](const auto& s) { return s.fieldMm < 5 && s.width == 1280; }},
         {"200X 640x480", [](const auto& s) { return s.fieldMm < 5 && s.width == 640; }},
     };
-    std::vector<synthetic::HairSceneSpec> specs;
-    std::vector<bench::PictureScore> scores;
-    for (int i = 0; i < options.pictures; ++i) {
+    std::vector<synthetic::HairSceneSpec> specs(static_cast<size_t>(options.pictures));
+    std::vector<bench::PictureScore> scores(specs.size());
+    if (options.pictures > 0 &&
+        !ScoringHoldsOnTheTruth(synthetic::MakeHairScene(synthetic::CountingSetSpec(0)))) {
+        std::fprintf(stderr, "bench_count_accuracy: the scoring does not score the truth "
+                             "perfectly\n");
+        return 1;
+    }
+    ForEachPicture(options.pictures, options.threads, [&](int i) {
         const synthetic::HairSceneSpec spec = synthetic::CountingSetSpec(i);
         const synthetic::HairScene scene = synthetic::MakeHairScene(spec);
-        if (i == 0 && !ScoringHoldsOnTheTruth(scene)) {
-            std::fprintf(stderr, "bench_count_accuracy: the scoring does not score the truth "
-                                 "perfectly\n");
-            return 1;
-        }
         const analysis::CountOutcome outcome =
             analysis::CountHairs(scene.picture, scene.MmPerPixel());
         const std::vector<bench::TruthHair> truth = TruthOf(scene);
-        specs.push_back(spec);
-        scores.push_back(bench::ScoreCount(outcome.count, truth, scene.picture.size(),
-                                           kMatchRadiusMm / scene.MmPerPixel()));
+        specs[static_cast<size_t>(i)] = spec;
+        scores[static_cast<size_t>(i)] = bench::ScoreCount(
+            outcome.count, truth, scene.picture.size(), kMatchRadiusMm / scene.MmPerPixel());
         if (!options.dump.empty() && i < options.dumpCount) {
             const std::string stem = options.dump + "/count_" + std::to_string(i);
             DrawOverlay(scene.picture, outcome.count, truth, scene.MmPerPixel(), stem + ".png", 1.0,
@@ -292,7 +321,7 @@ int main(int argc, char** argv) {
                 DrawOverlay(scene.picture, outcome.count, truth, scene.MmPerPixel(),
                             stem + "_zoom.png", 2.0, options.crop);
         }
-    }
+    });
     std::printf(
         "Synthetic set (tests/synthetic/HairSceneSet): %d pictures, match radius %.2f mm\n\n",
         options.pictures, kMatchRadiusMm);
@@ -321,22 +350,24 @@ int main(int argc, char** argv) {
     const cv::Size sizes[2] = {{640, 480}, {1280, 960}};
     bench::SetScore simParts[2];
     for (int s = 0; s < 2; ++s) {
-        std::vector<bench::PictureScore> simScores;
-        for (unsigned seed = 1; seed <= static_cast<unsigned>(options.simSeeds); ++seed) {
+        std::vector<bench::PictureScore> simScores(static_cast<size_t>(4 * options.simSeeds));
+        ForEachPicture(options.simSeeds, options.threads, [&](int k) {
+            const unsigned seed = static_cast<unsigned>(k + 1);
             const camsim::ScalpPicture scalp(sizes[s].width, sizes[s].height, seed);
-            for (const uint64_t frame : {0u, 500u, 1000u, 1500u}) {
-                const SimView view = SimulatorView(scalp, sizes[s], frame);
+            const uint64_t frames[] = {0u, 500u, 1000u, 1500u};
+            for (size_t f = 0; f < 4; ++f) {
+                const SimView view = SimulatorView(scalp, sizes[s], frames[f]);
                 const analysis::CountOutcome outcome =
                     analysis::CountHairs(view.picture, view.mmPerPixel);
-                simScores.push_back(bench::ScoreCount(outcome.count, view.truth,
-                                                      view.picture.size(),
-                                                      kMatchRadiusMm / view.mmPerPixel));
-                if (!options.dump.empty() && seed == 1 && frame == 0)
+                simScores[4 * static_cast<size_t>(k) + f] =
+                    bench::ScoreCount(outcome.count, view.truth, view.picture.size(),
+                                      kMatchRadiusMm / view.mmPerPixel);
+                if (!options.dump.empty() && seed == 1 && f == 0)
                     DrawOverlay(view.picture, outcome.count, view.truth, view.mmPerPixel,
                                 options.dump + "/sim_" + std::to_string(sizes[s].width) + ".png",
                                 1.0, {});
             }
-        }
+        });
         simParts[s] = bench::Summarise(simScores);
     }
     std::printf("\nCamera simulator (sim/wifi ScalpPicture, its JPEG encoder at quality 75, taken "

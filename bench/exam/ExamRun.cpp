@@ -214,6 +214,8 @@ ExamRunResult RunExamWindow(CRelayKit& bridge, const QString& folder,
             if (ns < counted) {
                 ++r.sent;
                 r.shown += paints.firstPaint.count(id) != 0;
+                std::lock_guard lock(counter.mutex);
+                r.delivered += counter.sunk.count(id) != 0;
             }
         }
         std::vector<double> latencies, sinkToPaint;

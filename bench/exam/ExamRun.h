@@ -30,6 +30,9 @@ struct ExamRunResult {
     // Of the frames sent in the measured stretch (less its last half second,
     // whose frames may still be on their way), those the live area painted.
     long sent = 0, shown = 0;
+    // Of those, the frames that reached the frame sink: the ones StreamKit
+    // handed over (the rest it dropped or never completed).
+    long delivered = 0;
     double cpuMsPerFrame = 0;      // process CPU over the stretch / frames painted in it
     double cpuShare = 0;           // % of one core
     double xServerMsPerFrame = -1; // the X server's CPU over the stretch / frames painted

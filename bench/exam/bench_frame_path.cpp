@@ -56,6 +56,7 @@ struct Cell {
     double xServerMs = -1;
     double sentPerSecond = -1;
     long sent = 0, shown = 0; // shown -1: not known
+    long delivered = -1;      // of `sent`, those the frame sink got; -1: not known
     double latencyMedian = -1, latencyP95 = -1;
     double threads[3] = {-1, -1, -1}; // the whole program: delivery, user interface, others
 };
@@ -111,6 +112,8 @@ Cell Median(const std::vector<Cell>& cells) {
             rate.push_back(c.sentPerSecond);
         m.sent += c.sent;
         m.shown = c.shown < 0 || m.shown < 0 ? -1 : m.shown + c.shown;
+        if (c.delivered >= 0)
+            m.delivered = std::max(m.delivered, 0L) + c.delivered;
         if (c.latencyMedian >= 0) {
             median.push_back(c.latencyMedian);
             p95.push_back(c.latencyP95);
@@ -200,10 +203,10 @@ int RunExamChild(int argc, char** argv) {
     run.scaleOn = std::atoi(argv[6]) != 0;
     run.xServerPid = std::atoi(argv[7]);
     const bench::ExamRunResult r = bench::RunExamWindow(bridge, folder.path(), run);
-    std::printf("exam-run %d %ld %ld %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", r.ok ? 1 : 0,
+    std::printf("exam-run %d %ld %ld %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %ld\n", r.ok ? 1 : 0,
                 r.sent, r.shown, r.sentPerSecond, r.cpuMsPerFrame, r.xServerMsPerFrame,
                 r.latencyMedian, r.latencyP95, r.deliveryMsPerFrame, r.uiMsPerFrame,
-                r.otherMsPerFrame);
+                r.otherMsPerFrame, r.delivered);
     return 0;
 }
 
@@ -245,7 +248,8 @@ Cell RunExamInChild(const ExamRow& row, int seconds) {
         std::istringstream in(line.mid(9).toStdString());
         int ok = 0;
         in >> ok >> c.sent >> c.shown >> c.sentPerSecond >> c.cpuMs >> c.xServerMs >>
-            c.latencyMedian >> c.latencyP95 >> c.threads[0] >> c.threads[1] >> c.threads[2];
+            c.latencyMedian >> c.latencyP95 >> c.threads[0] >> c.threads[1] >> c.threads[2] >>
+            c.delivered;
         c.ran = ok == 1 && bool(in);
         if (!c.ran)
             c.problem = "no picture painted";
@@ -501,7 +505,9 @@ int main(int argc, char** argv) {
             Verdict("shown/sent ≥ " + std::string(lossy ? "0.99" : "0.999") + ", " +
                         rows[e].name.substr(std::string("Mirendo whole program, ").size()) + at,
                     c.ran && ratio >= limit,
-                    Ratio(c.shown, c.sent) + ", " + Ms(c.sentPerSecond) + " sent/s");
+                    Ratio(c.shown, c.sent) + ", " + Ms(c.sentPerSecond) + " sent/s" +
+                        (c.delivered >= 0 ? ", reached the frame sink " + Ratio(c.delivered, c.sent)
+                                          : std::string()));
         }
         const double medianLimit = s == 0 ? 5 : 8;
         for (int e : {0, 3}) {

@@ -3,8 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace camsim {
 namespace {
@@ -79,6 +82,17 @@ QImage PaintTexture(int width, int height, double unit, unsigned seed,
     }
 
     // Follicles with one to three hairs each, combed roughly the same way.
+    // Every opening is painted before any hair (a hair lying over an
+    // opening lies on top of it), and every hair's first stretch, at skin
+    // level where it leaves its opening, before the rest of any hair.
+    struct PlannedHair {
+        QPainterPath path;
+        double width0 = 0;
+        QPointF side;
+        double shade = 0;
+        double stub = 0; // share of the path lying at skin level
+    };
+    std::vector<PlannedHair> planned;
     const double flow = uni(0, 2 * M_PI);
     const int follicles = int(width * height / (unit * unit * 900));
     for (int i = 0; i < follicles; ++i) {
@@ -112,30 +126,53 @@ QImage PaintTexture(int width, int height, double unit, unsigned seed,
             for (int k = 0; k <= 200; ++k)
                 truth.path.push_back(path.pointAtPercent(k / 200.0));
             painted.push_back(std::move(truth));
-
-            const QColor hair(int(shade + 20), int(shade + 9), int(shade));
-            p.setBrush(Qt::NoBrush);
-            // Shadow on the skin.
-            p.setPen(QPen(QColor(110, 60, 50, 55), width0 * 2.4, Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(path.translated(unit * 0.7, unit * 0.9));
-            // The shaft, thinning towards its tip.
-            const int pieces = 6;
-            for (int k = 0; k < pieces; ++k) {
-                const double t0 = double(k) / pieces, t1 = double(k + 1) / pieces;
-                QPainterPath piece(path.pointAtPercent(t0));
-                for (int m = 1; m <= 8; ++m)
-                    piece.lineTo(path.pointAtPercent(t0 + (t1 - t0) * m / 8));
-                const double taper = k < pieces - 2 ? 1.0 : (k == pieces - 2 ? 0.8 : 0.55);
-                p.setPen(
-                    QPen(hair, width0 * 1.7 * taper, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.drawPath(piece);
-            }
-            // Its shine.
-            p.setPen(QPen(QColor(int(shade + 130), int(shade + 112), int(shade + 100), 95),
-                          width0 * 0.35, Qt::SolidLine, Qt::RoundCap));
-            p.drawPath(path.translated(-side * width0 * 0.35));
-            p.setPen(Qt::NoPen);
+            // Some twenty hair widths at skin level.
+            planned.push_back({path, width0, side, shade, std::min(0.2, 20.0 * width0 / length)});
         }
+    }
+    // A stroke along a hair from `from` to `to` (shares of its length),
+    // `width` wide to the last third of the hair, then thinning to a point
+    // as a hair's tip does: one filled outline, so that a see-through
+    // stroke is even along its length.
+    const auto stroke = [&p](const PlannedHair& hair, double from, double to, const QColor& colour,
+                             double width, QPointF offset) {
+        constexpr double kTaperFrom = 2.0 / 3.0;
+        const int steps = std::max(2, int((to - from) * 160));
+        QPolygonF left, right;
+        for (int k = 0; k <= steps; ++k) {
+            const double t = std::clamp(from + (to - from) * k / steps, 0.0, 1.0);
+            const double taper =
+                t < kTaperFrom ? 1.0 : 1.0 - 0.95 * (t - kTaperFrom) / (1.0 - kTaperFrom);
+            const double a = hair.path.angleAtPercent(t) * M_PI / 180.0;
+            const QPointF normal(-std::sin(a), -std::cos(a)); // angles run counterclockwise, y down
+            const QPointF c = hair.path.pointAtPercent(t) + offset;
+            left << c + normal * (0.5 * width * taper);
+            right.prepend(c - normal * (0.5 * width * taper));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(left + right);
+        if (from == 0.0 && colour.alpha() == 255) // the rounded end at the root
+            p.drawEllipse(hair.path.pointAtPercent(0) + offset, 0.5 * width, 0.5 * width);
+    };
+    const auto paintShaft = [&](const PlannedHair& hair, double from, double to) {
+        const QColor colour(int(hair.shade + 20), int(hair.shade + 9), int(hair.shade));
+        stroke(hair, from, to, colour, hair.width0 * 1.7, {});
+        // Its shine, along the full-width part.
+        const QColor shine(int(hair.shade + 130), int(hair.shade + 112), int(hair.shade + 100), 95);
+        if (from < 2.0 / 3.0)
+            stroke(hair, from, std::min(to, 2.0 / 3.0), shine, hair.width0 * 0.35,
+                   -hair.side * hair.width0 * 0.35);
+    };
+    for (const PlannedHair& hair : planned)
+        paintShaft(hair, 0.0, hair.stub);
+    for (const PlannedHair& hair : planned) {
+        // Shadow on the skin.
+        stroke(hair, 0.0, 1.0, QColor(110, 60, 50, 55), hair.width0 * 2.4,
+               QPointF(unit * 0.7, unit * 0.9));
+        // From a little way back on its first stretch: two outlines
+        // meeting edge to edge would leave a seam.
+        paintShaft(hair, std::max(0.0, hair.stub - 0.5 / hair.path.length()), 1.0);
     }
     p.end();
     return img;

@@ -398,6 +398,10 @@ TEST_P(AlbumWindows, HistoryFollowUpAndProgress) {
     progress.show();
     EXPECT_TRUE(AlbumShot(&progress, "progress_page", GetParam()));
     EXPECT_TRUE(boxes.Tips().empty());
+    // A visit another station is recording is not deleted here.
+    CTipDlg inUse(GetLangText("IDS_HISTORY_VISIT_IN_USE"));
+    EXPECT_TRUE(AlbumShot(&inUse, "tip_visit_in_use", GetParam()));
+    inUse.hide();
 }
 
 TEST_P(AlbumTools, TheFourTools) {

@@ -79,6 +79,31 @@ TEST_F(HistoryWindowsTest, TheHistoryListsTheVisitsNewestFirstWithTheirFigures) 
     EXPECT_EQ(history.Chart()->IntervalBars(), 5);
 }
 
+// Whatever changes the store (this station's recorder, or another
+// station's on a shared store, told through the same watch) shows without
+// a click, the chosen visit kept chosen.
+TEST_F(HistoryWindowsTest, TheHistoryFollowsItsStoreKeepingTheChosenVisit) {
+    CVisitHistoryDlg history(scene_.customer, *scene_.store);
+    history.show();
+    history.SelectVisit(1);
+    const std::string chosen = history.Visits()[1].number;
+    records::VisitOpening later = scene_.visits[2].opening;
+    later.started += 24 * 3600 * 1000;
+    const auto begun = scene_.store->Begin(later);
+    ASSERT_TRUE(begun.Ok()) << begun.outcome.message;
+    ASSERT_TRUE(WaitFor([&] { return history.Visits().size() == 4u; }));
+    EXPECT_EQ(history.Visits()[0].number, begun.value);
+    EXPECT_EQ(history.VisitList()->rowCount(), 4);
+    ASSERT_GE(history.SelectedVisit(), 0);
+    EXPECT_EQ(history.Visits()[static_cast<size_t>(history.SelectedVisit())].number, chosen);
+
+    ASSERT_TRUE(scene_.store->AddPicture(begun.value, scene_.visits[2].pictures[0]).Ok());
+    ASSERT_TRUE(WaitFor([&] { return history.Visits()[0].pictures.size() == 1u; }));
+    ASSERT_TRUE(scene_.store->Remove(begun.value).Ok());
+    ASSERT_TRUE(WaitFor([&] { return history.Visits().size() == 3u; }));
+    EXPECT_EQ(history.Visits()[static_cast<size_t>(history.SelectedVisit())].number, chosen);
+}
+
 TEST_F(HistoryWindowsTest, APictureAndAPageOpenInTheDesktopsViewer) {
     CVisitHistoryDlg history(scene_.customer, *scene_.store);
     history.show();

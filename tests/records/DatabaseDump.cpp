@@ -58,13 +58,17 @@ Dump Read(const std::string& path) {
     return dump;
 }
 
-std::string TemplateCustomerDatabase(const std::string& folder) {
+std::string CustomerTemplateScript() {
     std::string script;
     if (!platform::ReadWholeFile(
             platform::JoinPath(MIRENDO_SOURCE_DIR, "resources/templates/UserData.sql"), script))
         throw std::runtime_error("the customer template cannot be read");
+    return script;
+}
+
+std::string TemplateCustomerDatabase(const std::string& folder) {
     const std::string path = platform::JoinPath(folder, "UserData.db");
-    if (!platform::BuildDatabaseFromScript(path, script))
+    if (!platform::BuildDatabaseFromScript(path, CustomerTemplateScript()))
         throw std::runtime_error("cannot build " + path);
     return path;
 }

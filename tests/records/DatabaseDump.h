@@ -20,6 +20,8 @@ Dump Read(const std::string& path);
 
 // The customer database of the program's template, built in `folder`.
 std::string TemplateCustomerDatabase(const std::string& folder);
+// The template's script itself.
+std::string CustomerTemplateScript();
 
 // A committed fixture (tests/records/fixtures/<name>) copied into `folder`
 // as "UserData.db".

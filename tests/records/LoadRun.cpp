@@ -4,17 +4,14 @@
 #include "records/PgBackend.h"
 #include "records/RecordStore.h"
 #include "tests/records/RecordBackendEngines.h"
+#include "tests/records/StationProcesses.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
-#include <signal.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -23,11 +20,6 @@ struct StoredChange {
     long long key, seen;
     std::string token;
 };
-
-int Progress(const std::string& out) {
-    std::string text;
-    return platform::ReadWholeFile(out + ".progress", text) ? std::atoi(text.c_str()) : 0;
-}
 
 } // namespace
 
@@ -67,75 +59,23 @@ LoadResult RunLoad(const LoadOptions& options) {
     }
 
     QTemporaryDir folder;
-    std::vector<std::string> outs;
-    std::vector<pid_t> stations;
-    const auto start = std::chrono::steady_clock::now();
-    for (int s = 0; s < options.stations; ++s) {
-        outs.push_back(folder.path().toStdString() + "/station" + std::to_string(s));
-        const std::string program = std::string(MIRENDO_BIN_DIR) + "/records_load_station";
-        const std::vector<std::string> args = {program,
-                                               address,
-                                               std::to_string(s),
-                                               std::to_string(options.edits),
-                                               std::to_string(1000 + s),
-                                               outs.back()};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        stations.push_back(pid);
-    }
-    auto total = [&] {
-        int sum = 0;
-        for (const std::string& out : outs)
-            sum += Progress(out);
-        return sum;
-    };
-    const int all = options.stations * options.edits;
-    const auto limit = start + std::chrono::seconds(300);
-    if (options.restartServer) {
-        // Stopped when the stations are well into their work.
-        while (total() < all * 2 / 5 && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const auto away = std::chrono::steady_clock::now();
-        if (!server.Stop())
-            problems << "the server did not stop\n";
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (!server.Start())
-            problems << "the server did not start again\n";
-        result.serverAwaySeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - away).count();
-    }
-    while (total() < all && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    (void)platform::WriteFileAtomically(folder.path().toStdString() + "/all-done", "1");
-    for (pid_t pid : stations) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            problems << "a station ended with status " << status << "\n";
-    }
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const StationRun run = RunStations(
+        server, folder.path().toStdString(), "records_load_station", options.stations,
+        options.edits, options.restartServer,
+        [&](int s, const std::string& report) {
+            return std::vector<std::string>{address, std::to_string(s),
+                                            std::to_string(options.edits), std::to_string(1000 + s),
+                                            report};
+        },
+        problems);
+    result.seconds = run.seconds;
+    result.serverAwaySeconds = run.serverAwaySeconds;
 
     // What the stations were told.
     std::vector<StoredChange> changes;
     std::set<long long> added, removed;
-    std::vector<long long> medians, p99s, maxes;
-    for (int s = 0; s < options.stations; ++s) {
-        std::string text;
-        if (!platform::ReadWholeFile(outs[static_cast<size_t>(s)], text)) {
-            problems << "station " << s << " wrote no report\n";
-            continue;
-        }
-        std::istringstream lines(text);
-        std::string kind;
-        while (lines >> kind) {
+    ReadReports(
+        run, result.follow, problems, [&](int s, const std::string& kind, std::istream& lines) {
             if (kind == "U") {
                 StoredChange c{s, 0, 0, {}};
                 lines >> c.key >> c.seen >> c.token;
@@ -156,11 +96,6 @@ LoadResult RunLoad(const LoadOptions& options) {
                 ++result.settled;
                 if (stored)
                     problems << "a write reported as not stored was stored (" << writer << ")\n";
-            } else if (kind == "unsettled") {
-                int left;
-                lines >> left;
-                if (left)
-                    problems << "station " << s << " left " << left << " writes unsettled\n";
             } else if (kind == "counts") {
                 int done, conflicts, gone, away;
                 lines >> done >> conflicts >> gone >> away;
@@ -173,25 +108,11 @@ LoadResult RunLoad(const LoadOptions& options) {
                 result.listsEqual += equal;
                 if (!equal)
                     problems << "station " << s << "'s list differs from the server\n";
-            } else if (kind == "follow") {
-                long long n, median, p99, most;
-                lines >> n >> median >> p99 >> most;
-                result.followCount += n;
-                medians.push_back(median);
-                p99s.push_back(p99);
-                maxes.push_back(most);
             }
-        }
-    }
+        });
     result.storedChanges = static_cast<int>(changes.size());
     result.added = static_cast<int>(added.size());
     result.removed = static_cast<int>(removed.size());
-    if (!medians.empty()) {
-        std::sort(medians.begin(), medians.end());
-        result.followMedian = medians[medians.size() / 2];
-        result.follow99 = *std::max_element(p99s.begin(), p99s.end());
-        result.followMax = *std::max_element(maxes.begin(), maxes.end());
-    }
 
     // What the server holds.
     setup.station = "check";
@@ -263,8 +184,8 @@ std::string DescribeLoad(const LoadOptions& o, const LoadResult& r) {
          << r.added << ", removed " << r.removed << ", settled " << r.settled << "\n"
          << "rows at the end " << r.rows << ", duplicate numbers " << r.duplicateNumbers
          << ", lists equal to the server " << r.listsEqual << "/" << o.stations << "\n"
-         << "follow (ms, " << r.followCount << " changes): median " << r.followMedian
-         << ", 99th percentile " << r.follow99 << ", most " << r.followMax << "\n"
+         << "follow (ms, " << r.follow.count << " changes): median " << r.follow.median
+         << ", 99th percentile " << r.follow.p99 << ", most " << r.follow.most << "\n"
          << "problems: " << (r.problems.empty() ? "none\n" : "\n" + r.problems);
     return text.str();
 }

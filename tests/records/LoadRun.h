@@ -8,6 +8,7 @@
 // reported one stored, no record number twice, every station's list equal
 // to the server's rows at the end.
 
+#include "tests/records/StationProcesses.h"
 #include "tests/support/PgTestServer.h"
 
 #include <string>
@@ -26,7 +27,7 @@ struct LoadResult {
     int rows = 0, duplicateNumbers = 0, listsEqual = 0, settled = 0;
     // How long another station's change took to reach a station's listener
     // (ms): median, 99th percentile and most of every station's.
-    long long followMedian = 0, follow99 = 0, followMax = 0, followCount = 0;
+    FollowFigures follow;
     double seconds = 0, serverAwaySeconds = 0;
 };
 

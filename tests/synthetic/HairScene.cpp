@@ -13,6 +13,10 @@
 namespace synthetic {
 namespace {
 
+// How far from its opening a hair still lies at skin level, under any hair
+// crossing there.
+constexpr double kRootStretchMm = 0.15;
+
 class Random {
 public:
     explicit Random(unsigned seed) : engine_(seed) {}
@@ -324,25 +328,35 @@ private:
         std::vector<size_t> order(hairs_.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::shuffle(order.begin(), order.end(), random_.Engine());
+        std::vector<StrokeLook> looks(hairs_.size());
+        std::vector<std::vector<double>> halves(hairs_.size());
         for (const size_t i : order) {
             const PlannedHair& hair = hairs_[i];
-            const auto& path = hair.truth.path;
             const double widthPx = Px(hair.truth.widthMm);
             // The shaft keeps its width to where its tip begins to taper.
             const double taperPx = std::min(0.45 * hair.lengthPx, Px(1.5));
-            std::vector<double> halves(path.size());
-            for (size_t k = 0; k < path.size(); ++k) {
+            halves[i].resize(hair.truth.path.size());
+            for (size_t k = 0; k < hair.truth.path.size(); ++k) {
                 const double fromTip = hair.lengthPx - static_cast<double>(k);
                 const double taper = fromTip >= taperPx ? 1.0 : 0.12 + 0.88 * fromTip / taperPx;
-                halves[k] = 0.5 * widthPx * std::max(0.12, taper);
+                halves[i][k] = 0.5 * widthPx * std::max(0.12, taper);
             }
-            StrokeLook look{hair.colour, hair.opacity, hair.truth.vellus ? 0.2 : 0.25};
+            looks[i] = StrokeLook{hair.colour, hair.opacity, hair.truth.vellus ? 0.2 : 0.25};
             if (widthPx >= 8) {
-                look.shine = random_.Uniform(0.1, 0.3);
-                look.shineColour = Mix(hair.colour, cv::Vec3f(255, 255, 255), 0.55);
+                looks[i].shine = random_.Uniform(0.1, 0.3);
+                looks[i].shineColour = Mix(hair.colour, cv::Vec3f(255, 255, 255), 0.55);
             }
-            painter_.Stroke(path, halves, look);
         }
+        // A hair leaves its opening at skin level: every hair lying over an
+        // opening lies over the first stretch of the hairs growing from it.
+        // Those stretches go first, then the hairs in any order.
+        const auto stubPx = [this](const PlannedHair& hair) {
+            return std::min(Px(kRootStretchMm), 0.3 * hair.lengthPx);
+        };
+        for (const size_t i : order)
+            painter_.Stroke(hairs_[i].truth.path, halves[i], looks[i], 0, stubPx(hairs_[i]));
+        for (const size_t i : order)
+            painter_.Stroke(hairs_[i].truth.path, halves[i], looks[i], stubPx(hairs_[i]));
     }
 
     void PaintFlakes() {

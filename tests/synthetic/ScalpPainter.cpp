@@ -17,21 +17,27 @@ void Blend(cv::Vec3f& pixel, const cv::Vec3f& colour, double alpha) {
 }
 
 // The path again with points no further apart than `step` at each point.
+// (and how far along the path each point lies).
 void Resample(const std::vector<cv::Point2d>& path, const std::vector<double>& halfWidth,
-              std::vector<cv::Point2d>& outPath, std::vector<double>& outHalf) {
+              std::vector<cv::Point2d>& outPath, std::vector<double>& outHalf,
+              std::vector<double>& outArc) {
     outPath.clear();
     outHalf.clear();
+    outArc.clear();
     if (path.empty())
         return;
     outPath.push_back(path.front());
     outHalf.push_back(halfWidth.front());
-    double since = 0;
+    outArc.push_back(0);
+    double since = 0, arc = 0;
     for (size_t i = 1; i < path.size(); ++i) {
-        since += cv::norm(path[i] - path[i - 1]);
-        const double step = std::max(0.7, 0.3 * halfWidth[i]);
-        if (since >= step || i + 1 == path.size()) {
+        const double step = cv::norm(path[i] - path[i - 1]);
+        since += step;
+        arc += step;
+        if (since >= std::max(0.7, 0.3 * halfWidth[i]) || i + 1 == path.size()) {
             outPath.push_back(path[i]);
             outHalf.push_back(halfWidth[i]);
+            outArc.push_back(arc);
             since = 0;
         }
     }
@@ -40,13 +46,15 @@ void Resample(const std::vector<cv::Point2d>& path, const std::vector<double>& h
 } // namespace
 
 ScalpPainter::ScalpPainter(cv::Mat3f& picture)
-    : picture_(picture), edgeDistance_(picture.size(), kFar), across_(picture.size(), 0.0f) {}
+    : picture_(picture), edgeDistance_(picture.size(), kFar), across_(picture.size(), 0.0f),
+      arc_(picture.size(), 0.0f) {}
 
 void ScalpPainter::Stroke(const std::vector<cv::Point2d>& rawPath,
-                          const std::vector<double>& rawHalf, const StrokeLook& look) {
+                          const std::vector<double>& rawHalf, const StrokeLook& look, double fromPx,
+                          double toPx) {
     std::vector<cv::Point2d> path;
-    std::vector<double> half;
-    Resample(rawPath, rawHalf, path, half);
+    std::vector<double> half, arcs;
+    Resample(rawPath, rawHalf, path, half, arcs);
     if (path.size() < 2)
         return;
     const int w = picture_.cols, h = picture_.rows;
@@ -77,6 +85,7 @@ void ScalpPainter::Stroke(const std::vector<cv::Point2d>& rawPath,
                     if (edge[x] == kFar)
                         touched_.push_back(y * w + x);
                     edge[x] = static_cast<float>(e);
+                    arc_(y, x) = static_cast<float>(arcs[i] + t * (arcs[i + 1] - arcs[i]));
                     const double side = d.x * (q.y - a.y) - d.y * (q.x - a.x);
                     across[x] = static_cast<float>(
                         std::clamp((side >= 0 ? dist : -dist) / std::max(hw, 0.3), -1.0, 1.0));
@@ -87,6 +96,12 @@ void ScalpPainter::Stroke(const std::vector<cv::Point2d>& rawPath,
     for (const int index : touched_) {
         const int y = index / w, x = index % w;
         float& edge = edgeDistance_(y, x);
+        const double arc = arc_(y, x);
+        if (arc < fromPx || arc >= toPx) {
+            edge = kFar;
+            across_(y, x) = 0.0f;
+            continue;
+        }
         const double coverage = std::clamp(0.5 - edge, 0.0, 1.0);
         const double u = across_(y, x);
         // A round hair is darkest where it is thickest; light passes its edges.

@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <limits>
 #include <vector>
 
 namespace synthetic {
@@ -25,9 +26,13 @@ public:
     explicit ScalpPainter(cv::Mat3f& picture);
 
     // A stroke along `path` with the half width `halfWidth[i]` at point i
-    // (both in picture pixels; the path may run outside the picture).
+    // (both in picture pixels; the path may run outside the picture). Only
+    // the part whose nearest point of the path lies from `fromPx` to
+    // `toPx` along it is painted: a stroke painted in two parts, each its
+    // own, is the whole stroke painted once.
     void Stroke(const std::vector<cv::Point2d>& path, const std::vector<double>& halfWidth,
-                const StrokeLook& look);
+                const StrokeLook& look, double fromPx = 0,
+                double toPx = std::numeric_limits<double>::infinity());
     // A round spot whose opacity falls smoothly from `opacity` inside
     // `radius` to zero over `soft` pixels beyond it.
     void Spot(cv::Point2d centre, double radius, double soft, cv::Vec3f colour, double opacity);
@@ -38,6 +43,7 @@ private:
     cv::Mat3f& picture_;
     cv::Mat1f edgeDistance_; // per stroke: distance beyond the stroke's edge
     cv::Mat1f across_;       // per stroke: signed position across it, -1..1
+    cv::Mat1f arc_;          // per stroke: how far along it the nearest point lies
     std::vector<int> touched_;
 };
 
