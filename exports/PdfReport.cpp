@@ -292,11 +292,13 @@ QString RatingWords(const Builder& b, const Measurement& m) {
         return {};
     if (!m.borderline)
         return Q(m.rating);
-    return b.Word("IDS_EXPORT_RATING_BORDERLINE").arg(Q(m.rating));
+    return b.Word("IDS_RATING_BORDERLINE").arg(Q(m.rating));
 }
 
-QString ScaleWords(const Builder& b, bool calibrated) {
-    return b.Word(ScaleKey(calibrated));
+// "Calibrated 2027-01-02" (the date where known), "Nominal".
+QString ScaleWords(const Builder& b, bool calibrated, const std::string& date = {}) {
+    const QString words = b.Word(ScaleKey(calibrated));
+    return calibrated && !date.empty() ? words + " " + Q(date) : words;
 }
 
 void Particulars(Builder& b, const Visit& visit) {
@@ -348,11 +350,13 @@ void Measurements(Builder& b, const Visit& visit) {
         rows.push_back({Dash(m.spot), b.Word(KindKey(m.kind)),
                         FigureWithUnit(m.kind, m.value, m.uncertainty),
                         Q(std::string(optics::MagnificationText(m.magnification))),
-                        ScaleWords(b, m.calibrated),
+                        ScaleWords(b, m.calibrated, m.calibrationDate),
                         m.rating.empty() ? QStringLiteral("–") : RatingWords(b, m)});
     b.Table({b.Word("IDS_EXPORT_SPOT"), b.Word("IDS_EXPORT_KIND"), b.Word("IDS_EXPORT_VALUE"),
              b.Word("IDS_TFMD_MULTIPLE"), b.Word("IDS_EXPORT_SCALE"), b.Word("IDS_EXPORT_RATING")},
-            rows, {12, 17, 22, 15, 14, 20});
+            rows, {12, 16, 21, 13, 19, 19});
+    // Once in the document: which uncertainty its ± are.
+    b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     b.EndGroup();
 
     // Each measurement with its picture and marks.
@@ -415,6 +419,8 @@ void ProgressSection(Builder& b, const Visit& visit) {
         return;
     b.BeginGroup();
     b.Heading(b.Word("IDS_EXPORT_PROGRESS"));
+    if (visit.measurements.empty()) // said there otherwise
+        b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     std::vector<QStringList> rows;
     for (const Progress& p : visit.progress) {
         const FigureText change = FormatFigure(p.change, p.changeU);
