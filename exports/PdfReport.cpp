@@ -354,7 +354,7 @@ void Measurements(Builder& b, const Visit& visit) {
                         m.rating.empty() ? QStringLiteral("–") : RatingWords(b, m)});
     b.Table({b.Word("IDS_EXPORT_SPOT"), b.Word("IDS_EXPORT_KIND"), b.Word("IDS_EXPORT_VALUE"),
              b.Word("IDS_TFMD_MULTIPLE"), b.Word("IDS_EXPORT_SCALE"), b.Word("IDS_EXPORT_RATING")},
-            rows, {12, 16, 21, 13, 19, 19});
+            rows, {11, 16, 21, 16, 18, 18});
     // Once in the document: which uncertainty its ± are.
     b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     b.EndGroup();
