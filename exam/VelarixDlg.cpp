@@ -310,6 +310,8 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
         else if (row.place == exam::ButtonPlace::Gallery)
             controls_[row.id]->setGeometry(layout_.recording[row.slot]);
+        else if (row.place == exam::ButtonPlace::Calibration)
+            controls_[row.id]->setGeometry(layout_.calibration);
     }
     gallery_->setGeometry(layout_.gallery);
     spot_->setGeometry(layout_.spot);
@@ -352,13 +354,16 @@ void CVelarixDlg::ApplyCaption(const exam::ExamButtonRow& row) {
     if (!key)
         return;
     const bool side = row.place == exam::ButtonPlace::Side;
-    const bool bottomSize =
-        row.place == exam::ButtonPlace::Bottom || row.place == exam::ButtonPlace::Gallery;
+    const bool bottomSize = row.place == exam::ButtonPlace::Bottom ||
+                            row.place == exam::ButtonPlace::Gallery ||
+                            row.place == exam::ButtonPlace::Calibration;
     const QFont font = side         ? CaptionFont(exam::SideCaptionHeight(screenSize_.height()))
                        : bottomSize ? CaptionFont(exam::BottomCaptionHeight(screenSize_.width()))
                                     : CaptionFont(kRetryCaptionHeight);
+    // The calibration's button is a side button's skin without an icon.
+    const bool centred = side || row.place == exam::ButtonPlace::Calibration;
     button->SetCaption(GetLangText(key), font, row.captionOffset,
-                       side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
+                       centred ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
 }
 
 void CVelarixDlg::PlaceLightChoice(const QRect& band) {
@@ -928,6 +933,9 @@ void CVelarixDlg::OnToolButton(int id) {
     const exam::ExamButtonRow* row = exam::FindExamButton(id);
     if (!row || !row->rule.opensTool || !MayAct(id))
         return;
-    if (setup_.tools)
-        setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    if (!setup_.tools)
+        return;
+    setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    // A calibration made or deleted there changes the scale drawn here.
+    UseScale(session_.CurrentMagnification());
 }
