@@ -25,8 +25,8 @@ const report::PageHeaderPlaces kHeaderPlaces = {
     {12, 30, 50, 17},   {64, 30, 150, 17},   // name
     {226, 30, 40, 17},  {268, 30, 60, 17},   // sex
     {340, 30, 40, 17},  {382, 30, 40, 17},   // age
-    {12, 404, 88, 18},  {104, 404, 150, 18}, // organization
-    {262, 404, 57, 18}, {321, 404, 84, 18},  // date
+    {12, 404, 88, 18},  {104, 404, 182, 18}, // organization
+    {290, 404, 52, 18}, {344, 404, 84, 18},  // date
 };
 const QRect kCharts[3] = {{12, 54, 302, 170}, {326, 54, 302, 170}, {12, 228, 302, 170}};
 // Right of the header: the scales of the figures charted, and what their
@@ -60,7 +60,7 @@ CProgressReportDlg::CProgressReportDlg(const CustomerRecord& customer,
     report::SetUpReportWindow(this, kWidthDlu, kHeightDlu, "IDS_PROGRESS_PAGE");
     header_ = std::make_unique<report::PageHeaderControls>(Client(), *session_);
     header_->Place(kHeaderPlaces);
-    QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 626, 22},
+    QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 2, 626, 27},
                                           GetLangText("IDS_PROGRESS_TITLE"), Qt::AlignCenter);
     for (int i = 0; i < 3; ++i) {
         auto* chart = new history::ProgressChart(Client());
