@@ -310,6 +310,8 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
         else if (row.place == exam::ButtonPlace::Gallery)
             controls_[row.id]->setGeometry(layout_.recording[row.slot]);
+        else if (row.place == exam::ButtonPlace::Calibration)
+            controls_[row.id]->setGeometry(layout_.calibration);
     }
     gallery_->setGeometry(layout_.gallery);
     spot_->setGeometry(layout_.spot);
@@ -338,11 +340,14 @@ void CVelarixDlg::ApplyTexts() {
         if (!row.textKey)
             continue;
         const bool side = row.place == exam::ButtonPlace::Side;
-        const bool bottomSize =
-            row.place == exam::ButtonPlace::Bottom || row.place == exam::ButtonPlace::Gallery;
+        const bool bottomSize = row.place == exam::ButtonPlace::Bottom ||
+                                row.place == exam::ButtonPlace::Gallery ||
+                                row.place == exam::ButtonPlace::Calibration;
         const QFont& font = side ? sideFont : bottomSize ? bottomFont : retryFont;
+        // The calibration's button is a side button's skin without an icon.
+        const bool centred = side || row.place == exam::ButtonPlace::Calibration;
         Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
-                                   side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
+                                   centred ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
     }
     failPanel_->ApplyTexts();
     spot_->setFont(theApp.LabelFont);
@@ -923,6 +928,9 @@ void CVelarixDlg::OnToolButton(int id) {
     const exam::ExamButtonRow* row = exam::FindExamButton(id);
     if (!row || !row->rule.opensTool || !MayAct(id))
         return;
-    if (setup_.tools)
-        setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    if (!setup_.tools)
+        return;
+    setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    // A calibration made or deleted there changes the scale drawn here.
+    UseScale(session_.CurrentMagnification());
 }
