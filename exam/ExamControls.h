@@ -119,7 +119,7 @@ inline constexpr ExamButtonRow kExamButtons[] = {
     {IDC_OPEN_FOLDER, "IDS_FILE", kResOpenFolderButton, 0, ButtonPlace::Bottom, 0, 0.40,
      kNeedsCamera},
     {IDC_SNAP, "IDS_SNAP", kResSnapButton, 0, ButtonPlace::Bottom, 1, 0.40, kNeedsCamera},
-    {IDC_PLAY_STOP, "IDS_MAIN_PLAY_STOP", kResPlayButton, kResPauseButton, ButtonPlace::Bottom, 2,
+    {IDC_PLAY_STOP, "IDS_MAIN_GO_LIVE", kResPlayButton, kResPauseButton, ButtonPlace::Bottom, 2,
      0.33, kNoRule},
     {IDC_FULLSCREEN, "IDS_FULLSCREEN", kResFullScreenButton, 0, ButtonPlace::Bottom, 3, 0.40,
      kNeedsCamera},
@@ -139,6 +139,28 @@ inline constexpr ExamButtonRow kExamButtons[] = {
     {IDC_RETRY, "IDS_RETRY", kResRetryButton, 0, ButtonPlace::Live, 0, 0.40, kNoRule},
     {IDC_MAGNIFIER, nullptr, kResMagnificationButton, 0, ButtonPlace::Live, 0, 0.0, kNoRule},
 };
+
+// Toggle buttons whose caption says what a press does, which changes with
+// the state as their picture does: the caption while toggled on (the row's
+// textKey is the one while off). Live, the play/stop button shows the pause
+// picture and offers to freeze; frozen, the play picture and offers to go
+// live again.
+struct ToggledCaption {
+    int id;
+    const char* textKey;
+};
+inline constexpr ToggledCaption kToggledCaptions[] = {
+    {IDC_PLAY_STOP, "IDS_MAIN_PLAY_STOP"},
+};
+
+// The caption key of `row` in the toggle state `toggledOn`.
+constexpr const char* CaptionKey(const ExamButtonRow& row, bool toggledOn) {
+    if (toggledOn)
+        for (const ToggledCaption& caption : kToggledCaptions)
+            if (caption.id == row.id)
+                return caption.textKey;
+    return row.textKey;
+}
 
 // The row of `id`, or nullptr.
 constexpr const ExamButtonRow* FindExamButton(int id) {
