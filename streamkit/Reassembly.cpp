@@ -51,9 +51,13 @@ int SlotFor(uint64_t frameId) {
 }
 
 // The entry a newly finished frame goes into (under queue_lock). The queue
-// keeps the newest two frames, never the entry being delivered: with two
-// frames queued the oldest is dropped, and when the third entry is the one
-// being delivered the newer frame moves into the oldest's place instead.
+// never writes into the entry being delivered: while a callback runs it
+// keeps the newest two frames (the newer frame moves into the oldest's
+// place). While the delivery thread may deliver and waits between two
+// calls (for a frame or for its turn) no entry is being delivered and the
+// third one holds a frame too; only a full ring drops its oldest. A frame whose resent
+// fragments come late completes together with its two successors, and the
+// oldest of the three would otherwise be dropped before it could be shown.
 int TakeQueueEntry(stream_ctx* ctx) {
     constexpr int n = STREAMKIT_QUEUE_ENTRIES;
     if (ctx->queue_count >= 2 && ctx->queue_write == ctx->queue_delivering) {
@@ -62,7 +66,9 @@ int TakeQueueEntry(stream_ctx* ctx) {
         std::swap(ctx->queue[oldest], ctx->queue[newer]); // metadata and buffer pointer only
         return newer;
     }
-    if (ctx->queue_count >= 2) {
+    const bool takerWaiting = ctx->delivery_waiting != kDeliveryBusy && ctx->queue_delivering < 0 &&
+                              LoadFlag(ctx->enabled) != 0 && LoadFlag(ctx->link_up) != 0;
+    if (ctx->queue_count >= n || (ctx->queue_count >= 2 && !takerWaiting)) {
         ctx->queue_read = (ctx->queue_read + 1) % n;
         ctx->queue_count -= 1;
     }
@@ -101,7 +107,7 @@ void HandOverInOrder(stream_ctx* ctx) {
             // Wake the delivery thread only when it waits for a frame and
             // may hand one over: a needless wake costs more than the frame's
             // whole reassembly.
-            if (ctx->delivery_waiting != 0 && LoadFlag(ctx->enabled) != 0 &&
+            if (ctx->delivery_waiting == kDeliveryWantsFrame && LoadFlag(ctx->enabled) != 0 &&
                 LoadFlag(ctx->link_up) != 0)
                 pthread_cond_signal(&ctx->frame_queued);
         }

@@ -344,9 +344,9 @@ STREAMKIT_API void* thread_ctl(void* arg) {
         const timespec idleEnd = DeadlineAfter(MonotonicNow(), kDeliveryIdleUs);
         while (!LoadQuit(ctx) && !FrameWaiting(ctx)) {
             waited = true;
-            ctx->delivery_waiting = 1;
+            ctx->delivery_waiting = kDeliveryWantsFrame;
             const int rc = pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &idleEnd);
-            ctx->delivery_waiting = 0;
+            ctx->delivery_waiting = kDeliveryBusy;
             if (rc == ETIMEDOUT)
                 break;
         }
@@ -364,8 +364,10 @@ STREAMKIT_API void* thread_ctl(void* arg) {
         // the callback's own time does not slow the pace below the camera's.
         if (delivered) {
             const timespec due = DeadlineAfter(lastStart, kDeliverySpacingUs);
+            ctx->delivery_waiting = kDeliveryWantsTurn;
             while (!LoadQuit(ctx) && MicrosFromTo(lastStart, MonotonicNow()) < kDeliverySpacingUs)
                 pthread_cond_timedwait(&ctx->frame_queued, &ctx->queue_lock, &due);
+            ctx->delivery_waiting = kDeliveryBusy;
             if (LoadQuit(ctx))
                 break;
             if (!FrameWaiting(ctx))

@@ -43,6 +43,11 @@ void StreamReset(stream_ctx* ctx, bool linkLost);
 // timer_lock, after any lock the caller holds.
 void NudgeTimer(stream_ctx* ctx);
 
+// What the delivery thread waits for (`delivery_waiting`, under queue_lock).
+constexpr int32_t kDeliveryBusy = 0;       // in a callback, or not waiting
+constexpr int32_t kDeliveryWantsFrame = 1; // nothing queued: wake it on the next frame
+constexpr int32_t kDeliveryWantsTurn = 2;  // a frame queued: waits out the spacing
+
 // Header template for a quality, or null when the quality has none.
 const unsigned char* HeaderTemplateFor(uint8_t quality);
 

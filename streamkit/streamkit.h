@@ -187,7 +187,7 @@ typedef struct stream_ctx {
      * callback (-1: none), signalled when a frame is queued or the session
      * ends, and when a hand-over is over. */
     int32_t queue_delivering;
-    int32_t delivery_waiting; /* the delivery thread waits for a frame */
+    int32_t delivery_waiting; /* the delivery thread waits: 1 for a frame, 2 for its turn */
     pthread_cond_t frame_queued;
     pthread_cond_t delivery_done;
 

@@ -3,6 +3,7 @@
 // and unregistering or stopping waits for a delivery in progress. The test
 // plays the camera on 127.0.11.20 - 127.0.11.29.
 #include "LinkTestSupport.h"
+#include "streamkit/Session.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -154,6 +155,31 @@ TEST_F(DeliveryFixture, CallbackOf15MsAt25FramesPerSecondLosesNoFrame) {
             std::chrono::duration<double, std::milli>(starts[i] - starts[i - 1]).count();
         EXPECT_GE(gapMs, 35.0) << i;
     }
+}
+
+TEST_F(DeliveryFixture, LateFrameCompletedWithItsTwoSuccessorsIsHandedOverWithThem) {
+    // Frame 2 lacks its last fragment (lost, to be sent again) while 3 and
+    // 4 arrive whole; the resent fragment then completes all three at once,
+    // less than the spacing after frame 1's hand-over.
+    Open("127.0.11.26");
+    const Bytes scan = Pattern(5000);
+    SendFrames(1, 1, 0, scan);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            pthread_mutex_lock(&ctx->queue_lock);
+            const bool between = recorder.Count() == 1 && ctx->queue_delivering < 0 &&
+                                 ctx->delivery_waiting == kDeliveryWantsFrame;
+            pthread_mutex_unlock(&ctx->queue_lock);
+            return between;
+        },
+        2000));
+    const std::vector<Bytes> second = AllFragments(2, scan);
+    for (size_t i = 0; i + 1 < second.size(); ++i)
+        camera->SendToSession(ctx, second[i]);
+    SendFrames(3, 4, 0, scan);
+    camera->SendToSession(ctx, second.back());
+    WaitUntil([&] { return recorder.Count() >= 4; }, 2000);
+    EXPECT_EQ(recorder.Ids(), Range(1, 4));
 }
 
 TEST_F(DeliveryFixture, ReceptionAndAcknowledgementsGoOnWhileACallbackRuns) {
