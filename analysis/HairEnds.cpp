@@ -36,7 +36,7 @@ constexpr double kShaftEnd = 0.7;
 // A line carries on beyond an end when the stretch there carries at least
 // this share of the hair's own ink.
 constexpr double kCarryShare = 0.5;
-// The darkness around an end in the open, against its shaft's, read on a
+// The darkness around a root in the open, against its shaft's, read on a
 // ring a little wider than the hair (OpeningAround): below kBareOpening it
 // is bare skin (no root); from kClearOpening an opening (a root, when the
 // end keeps kOpeningInk of its ink); an end lying along another hair needs
@@ -299,9 +299,12 @@ public:
             const double centre = std::clamp(reach, 0.0, across);
             site.root = ownPoint + outward * static_cast<float>(centre);
             // Or the shaft ends short of that hair, its opening in the open
-            // before it: the trace bridged the skin between.
-            if (const auto shaftEnd = ShaftEndBefore(h, end, site.own, body.darkness))
+            // before it: the trace bridged the skin between (and the opening
+            // can be read there).
+            if (const auto shaftEnd = ShaftEndBefore(h, end, site.own, body.darkness)) {
                 site.root = *shaftEnd;
+                site.reading.opening = OpeningAround(h, site.root, outward);
+            }
             const double far = centre + 0.5 * across + 1.0;
             site.reading.carriesOn = LineThere(h, ownPoint, outward, far + 0.5 * hair.widthPx,
                                                far + 2.5 * hair.widthPx + 2.0);
@@ -316,12 +319,13 @@ public:
         site.reading.candidate = (open || !site.reading.alongside) && !site.reading.carriesOn &&
                                  !site.reading.underFlake && site.reading.ink >= kBluntInk;
         // The follicle opening settles an end in the open the shaft's ink
-        // leaves in doubt: bare skin around it is a tip or a broken trace, an
+        // leaves in doubt: bare skin around it (in the open, or where the
+        // shaft ends before a hair it runs onto) is a tip or a broken trace, an
         // opening's darkness is a root even where the end looks thinner or a
         // line seems to carry on (a hair of the same opening lying on), and
         // an end lying along another hair whose root is not close by is
         // still a root when its own opening shows.
-        if (open && site.reading.opening >= 0 && site.reading.opening < kBareOpening)
+        if (site.reading.opening >= 0 && site.reading.opening < kBareOpening)
             site.reading.candidate = false;
         if (open && !site.reading.candidate && !site.reading.underFlake &&
             site.reading.opening >= kClearOpening && site.reading.ink >= kOpeningInk)
