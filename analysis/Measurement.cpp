@@ -55,6 +55,13 @@ BandRating RateInBands(const Measured& figure, const std::vector<double>& bounda
     return rating;
 }
 
+Measured ShareOf(int hits, int n) {
+    if (n <= 0)
+        return {};
+    const double adjusted = (hits + 2.0) / (n + 4.0);
+    return {static_cast<double>(hits) / n, std::sqrt(adjusted * (1 - adjusted) / (n + 4.0))};
+}
+
 std::string FormatWithUncertainty(const Measured& figure, int digits) {
     char text[64];
     const double half = figure.Expanded();

@@ -37,6 +37,12 @@ Measured LengthMm(double lengthPx, const PixelScale& scale);
 // Hairs per square centimetre from `count` hairs in `areaPx` square pixels.
 Measured DensityPerCm2(int count, double areaPx, const PixelScale& scale);
 
+// The share of `hits` in a sample of `n` (0..1) with its standard
+// uncertainty: the binomial one of the Agresti-Coull interval (two hits
+// and two misses added), which stays honest for small samples and for
+// shares of 0 or 1. {0, 0} for an empty sample.
+Measured ShareOf(int hits, int n);
+
 struct BandRating {
     int band = 0;            // 0 below the first boundary, 1 above it, ...
     bool borderline = false; // the 95 % interval reaches over a boundary

@@ -4,6 +4,8 @@
 #include "detect/KnowLedgeDlg.h"
 #include "detect/ReportDlg.h"
 #include "session/ExamSession.h"
+#include "settings/CalibrationDlg.h"
+#include "shell/VelarixApp.h"
 #include "tools/HairDensityDlg.h"
 #include "tools/HairDiameterDlg.h"
 #include "tools/HairOffDlg.h"
@@ -51,6 +53,23 @@ void ExamToolWindows::OpenTool(exam::ExamTool tool, int category, session::ExamS
     case exam::ExamTool::OverallReport:
         RunModal<CReportDlg>(session, parent);
         break;
+    case exam::ExamTool::Calibration: {
+        // The camera in use, at the magnification chosen, from the customer's pictures.
+        optics::CalibrationStore own(theApp.ProgramFolder);
+        if (!calibrations_)
+            (void)own.Load(); // an unreadable table is logged; none are shown
+        settings::CalibrationContext context;
+        context.store = calibrations_ ? calibrations_ : &own;
+        if (!session.CameraId().empty())
+            context.cameras = {session.CameraId()};
+        context.cameraFixed = true;
+        context.magnification = session.CurrentMagnification();
+        context.pictureFolder = session.CustomerFolder();
+        context.selectedPicture = session.SelectedPicture();
+        CCalibrationDlg calibration(std::move(context), parent);
+        calibration.exec();
+        break;
+    }
     }
 }
 

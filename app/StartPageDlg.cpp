@@ -8,6 +8,7 @@
 #include "records/ProductDlg.h"
 #include "records/UserDataDlg.h"
 #include "resources/ResourceTable.h"
+#include "settings/CalibrationSettings.h"
 #include "settings/SetupDlg.h"
 #include "shell/Fonts.h"
 #include "shell/KeySwallower.h"
@@ -74,8 +75,11 @@ QFont ScaledFont(QFont font, double scale) {
 } // namespace
 
 CStartPageDlg::CStartPageDlg(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), scale_(PageScale(this)) {
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), scale_(PageScale(this)),
+      calibrations_(theApp.ProgramFolder) {
     setFixedSize(Scaled(QSize(kWidth, kHeight)));
+    // A table that cannot be read is logged; the nominal scales stand.
+    (void)calibrations_.Load();
     shell::SwallowEnterAndEscape(this);
     shell::KeepTabsInReadingOrder(this);
     shell::BindShortcut(this, shell::Shortcut::Help, [this] {
@@ -233,9 +237,14 @@ void CStartPageDlg::RunExamination() {
     exam::ExamWindowSetup setup;
     setup.bridge = &bridge_;
     setup.tools = &examTools_;
+    setup.scales = &calibrations_;
     // A window of its own rather than a child of the minimised page: window
     // managers may keep a minimised window's children out of sight.
     examWindow_ = std::make_unique<CVelarixDlg>(currentCustomer_, chosenFlag_, setup);
+    // The settings window calibrates the camera last used.
+    connect(examWindow_.get(), &CVelarixDlg::activeCameraChanged, this, [this](const QString& id) {
+        (void)settings::RememberCamera(theApp.SetupIniPath(), id.toStdString()); // logged
+    });
     // Results of an earlier customer never reach this one's report, and a
     // walk-in customer always begins with none (session::TakeOver).
     examWindow_->Session().TakeOver(carriedOver_);
@@ -255,7 +264,7 @@ void CStartPageDlg::OnProductManage() {
 
 void CStartPageDlg::OnSettings() {
     app::ProgramCameraLink cameras(bridge_, theApp.SetupIniPath());
-    CSetupDlg settings(nullptr, &cameras);
+    CSetupDlg settings(nullptr, &cameras, &calibrations_);
     settings.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "app/ExamTools.h"
 #include "app/HistoryWindows.h"
 #include "app/VisitKeeping.h"
+#include "optics/CalibrationStore.h"
 #include "records/CustomerRecord.h"
 #include "relaykit/RelayKit.h"
 #include "session/ExamSession.h"
@@ -46,6 +47,9 @@ public:
     // The Wi-Fi camera's bridge, made once with the page and reused by every
     // examination window.
     CRelayKit& Bridge() { return bridge_; }
+    // The stored calibrations of the data folder: every examination's scale
+    // book, and what the settings window and the calibration window change.
+    optics::CalibrationStore& Calibrations() { return calibrations_; }
     // The open examination window, or null.
     CVelarixDlg* ExamWindow() const { return examWindow_.get(); }
     int& ChosenFlag() { return chosenFlag_; }
@@ -89,7 +93,8 @@ private:
     std::map<int, CGdipButton*> buttons_; // by control id
     QPixmap background_;
 
-    app::ExamToolWindows examTools_;
+    optics::CalibrationStore calibrations_;
+    app::ExamToolWindows examTools_{&calibrations_};
     app::VisitKeeping visits_;
     app::HistoryWindows history_{visits_};
     std::unique_ptr<CVelarixDlg> examWindow_;

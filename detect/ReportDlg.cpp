@@ -9,6 +9,7 @@
 #include "report/PageKeys.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
+#include "report/ScaleNote.h"
 #include "report/VisitChanges.h"
 #include "report/VisitExport.h"
 #include "report/VisitTexts.h"
@@ -36,7 +37,6 @@ constexpr int kChangesCaption = 20;
 constexpr int kChangesPerLine = 24;
 
 enum LabelId {
-    IDC_CHANGES_LABEL = 1255,
     IDC_PROBLEMS_LABEL = 1213,
     IDC_ADVICE_LABEL = 1090,
     IDC_PRODUCTS_LABEL = 1233,
@@ -74,6 +74,24 @@ const report::PageHeaderPlaces kHeaderPlaces = {
     {244, 404, 57, 18}, {303, 404, 84, 18},  // date
 };
 
+// The scales of the measurements behind the figures on the page, and what
+// their ± means, on one line.
+QString ScaleNoteOf(const session::ExamSession& session) {
+    std::vector<report::ScaleUsed> scales;
+    for (const session::Measurement& m : session.Measurements())
+        scales.push_back(
+            {m.magnification, m.scaleOrigin == optics::ScaleOrigin::Calibrated, m.scaleDate});
+    QString note = QString::fromStdString(
+        report::ScaleNote(scales, [](std::string_view key) { return GetLangTextUtf8(key); }));
+    note.replace(QLatin1Char('\n'), QStringLiteral(" · "));
+    return note;
+}
+
+// Between the pictures and the page's foot; beside the caption of the
+// changes since the earlier visit when the page shows them.
+constexpr QRect kScaleNote{12, 389, 638, 13};
+constexpr QRect kScaleNoteBesideChanges{316, 392, 334, 14};
+
 QPlainTextEdit* TextField(QWidget* parent, int id, const QRect& dlu, const std::string& text) {
     auto* edit = new QPlainTextEdit(parent);
     TagControl(edit, id);
@@ -102,7 +120,8 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
         const records::Visit& earlier = session_.EarlierVisits().front();
         changes = report::SpotChangeLines(report::ChangesBetween(
             earlier, session::VisitSoFar(session_), report::ProgramHairLimits().thinMm));
-        since = GetLangText("IDS_REPORT_SINCE").arg(report::VisitTimeText(earlier.opening.started));
+        // The scale note says once what ± means.
+        since = GetLangText("IDS_CHANGE_SINCE").arg(report::VisitTimeText(earlier.opening.started));
     }
     const int extra = changes.isEmpty()
                           ? 0
@@ -178,6 +197,11 @@ CReportDlg::CReportDlg(session::ExamSession& session, QWidget* parent)
     report::BindPageKeys(this, save_, print_);
     QLabel* title = report::MakePageLabel(Client(), IDC_TITLE, {7, 5, 651, 24},
                                           GetLangText("IDS_REPORT"), Qt::AlignCenter);
+    scaleNote_ = report::MakePageLabel(Client(), IDC_SCALE_NOTE,
+                                       changes.isEmpty() ? kScaleNote : kScaleNoteBesideChanges,
+                                       ScaleNoteOf(session_), Qt::AlignRight | Qt::AlignVCenter);
+    scaleNote_->setVisible(!scaleNote_->text().isEmpty());
+    report::UseDialogFont(scaleNote_); // small print
     report::ApplyPageFonts(this);
     title->setFont(theApp.ReportFont);
     const QFont text = detect::PageTextFont();

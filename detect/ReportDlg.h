@@ -38,9 +38,11 @@ public:
         IDC_PROBLEMS = 1254,
         IDC_ADVICE = 1067,
         IDC_PRODUCTS = 1069,
+        IDC_CHANGES_LABEL = 1255,
         IDC_CHANGES = 1256, // since the earlier visit, when there is one
         IDC_SAVE = 1072,
         IDC_PRINT = 1071,
+        IDC_SCALE_NOTE = 1105,
         IDC_PDF = 1073,
     };
     static constexpr int kResultCount = 9;
@@ -60,6 +62,9 @@ public:
     QPlainTextEdit* Problems() const { return problems_; }
     QPlainTextEdit* Advice() const { return advice_; }
     QPlainTextEdit* Products() const { return products_; }
+    // The scales the examination's measurements were made with and what
+    // their ± means; empty (and hidden) without a measurement.
+    QLabel* ScaleNote() const { return scaleNote_; }
     // The change at each spot since the earlier visit; nullptr without one.
     QPlainTextEdit* Changes() const { return changes_; }
     report::ReportPage& Page() { return page_; }
@@ -77,6 +82,7 @@ private:
     QPlainTextEdit* problems_ = nullptr;
     QPlainTextEdit* advice_ = nullptr;
     QPlainTextEdit* products_ = nullptr;
+    QLabel* scaleNote_ = nullptr;
     QPlainTextEdit* changes_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;

@@ -46,6 +46,8 @@ enum ExamControlId : int {
     IDC_LED_UV = 1259,
     // The spot of the scalp the pictures show (right of the gallery).
     IDC_SPOT = 1260,
+    // Opens the calibration of the camera in use (right of the spot choice).
+    IDC_CALIBRATE = 1261,
     // Left of the gallery: record a clip, record a time-lapse (each "stop"
     // while its recording runs); the indicator over the live picture.
     IDC_RECORD = 1270,
@@ -57,8 +59,9 @@ enum ExamMenuCommand : int { ID_MAGNIFICATION_50 = 3584, ID_MAGNIFICATION_200 = 
 
 // Where an image button sits: a slot of the side columns, of the bottom
 // row or beside the gallery (ExamLayout's side, bottom and recording
-// rectangles), or a place of its own.
-enum class ButtonPlace { Side, Bottom, TitleBar, Live, Gallery };
+// rectangles), or a place of its own (the calibration's, under the spot
+// choice).
+enum class ButtonPlace { Side, Bottom, TitleBar, Live, Gallery, Calibration };
 
 // What a button needs before it acts; one that lacks it shows a tip.
 struct ButtonRule {
@@ -110,11 +113,13 @@ inline constexpr ExamButtonRow kExamButtons[] = {
      Tool(ExamTool::Detection, true, true, 3)},
     {IDC_DETECT_4, "IDS_MAIN_GMXTP", kResSideButtonSkin, 0, ButtonPlace::Side, 9, 0.0,
      Tool(ExamTool::Detection, true, true, 4)},
+    {IDC_CALIBRATE, "IDS_MAIN_CALIBRATE", kResSideButtonSkin, 0, ButtonPlace::Calibration, 0, 0.0,
+     Tool(ExamTool::Calibration, true, false)},
 
     {IDC_OPEN_FOLDER, "IDS_FILE", kResOpenFolderButton, 0, ButtonPlace::Bottom, 0, 0.40,
      kNeedsCamera},
     {IDC_SNAP, "IDS_SNAP", kResSnapButton, 0, ButtonPlace::Bottom, 1, 0.40, kNeedsCamera},
-    {IDC_PLAY_STOP, "IDS_MAIN_PLAY_STOP", kResPlayButton, kResPauseButton, ButtonPlace::Bottom, 2,
+    {IDC_PLAY_STOP, "IDS_MAIN_GO_LIVE", kResPlayButton, kResPauseButton, ButtonPlace::Bottom, 2,
      0.33, kNoRule},
     {IDC_FULLSCREEN, "IDS_FULLSCREEN", kResFullScreenButton, 0, ButtonPlace::Bottom, 3, 0.40,
      kNeedsCamera},
@@ -134,6 +139,28 @@ inline constexpr ExamButtonRow kExamButtons[] = {
     {IDC_RETRY, "IDS_RETRY", kResRetryButton, 0, ButtonPlace::Live, 0, 0.40, kNoRule},
     {IDC_MAGNIFIER, nullptr, kResMagnificationButton, 0, ButtonPlace::Live, 0, 0.0, kNoRule},
 };
+
+// Toggle buttons whose caption says what a press does, which changes with
+// the state as their picture does: the caption while toggled on (the row's
+// textKey is the one while off). Live, the play/stop button shows the pause
+// picture and offers to freeze; frozen, the play picture and offers to go
+// live again.
+struct ToggledCaption {
+    int id;
+    const char* textKey;
+};
+inline constexpr ToggledCaption kToggledCaptions[] = {
+    {IDC_PLAY_STOP, "IDS_MAIN_PLAY_STOP"},
+};
+
+// The caption key of `row` in the toggle state `toggledOn`.
+constexpr const char* CaptionKey(const ExamButtonRow& row, bool toggledOn) {
+    if (toggledOn)
+        for (const ToggledCaption& caption : kToggledCaptions)
+            if (caption.id == row.id)
+                return caption.textKey;
+    return row.textKey;
+}
 
 // The row of `id`, or nullptr.
 constexpr const ExamButtonRow* FindExamButton(int id) {

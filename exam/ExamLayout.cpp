@@ -81,6 +81,7 @@ ExamLayout ComputeExamLayout(QSize workArea, QSize panelSize, QSize magnifierSiz
                                recordingTop, recordingWidth, E);
     l.spot = QRect(R + L / 4, l.gallery.y(), sideWidth,
                    std::min(l.gallery.height(), 2 * kSpotRowHeight + 6));
+    l.calibration = QRect(l.spot.x() + sideWidth + kCalibrationGap, recordingTop, sideWidth, E);
     l.magnifier = MagnifierIn(l.live, magnifierSize);
     const int frameTop = top - kLiveFrameGrowY;
     const int choiceTop =

@@ -35,6 +35,8 @@ inline constexpr int kBottomButtonCount = 6;
 // Left of the gallery, side by side: record and time-lapse.
 inline constexpr int kRecordingButtonCount = 2;
 inline constexpr int kRecordingButtonGap = 16;
+// Between the spot choice and the calibration button.
+inline constexpr int kCalibrationGap = 8;
 
 struct ExamLayout {
     QRect window;     // the work area, at (0, 0)
@@ -59,6 +61,9 @@ struct ExamLayout {
     QRect spot;
     std::array<QRect, kSideButtonCount> side;
     std::array<QRect, kBottomButtonCount> bottom;
+    // The calibration button: right of the spot choice, a side button's
+    // width and the bottom row's height, on the gallery's middle line.
+    QRect calibration;
 };
 
 // The window's layout for a work area of `workArea` (W x H).

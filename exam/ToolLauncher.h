@@ -21,6 +21,7 @@ enum class ExamTool {
     Knowledge,      // the knowledge viewer
     Detection,      // the detection window of one category (0..4)
     OverallReport,  // the overall examination report
+    Calibration,    // the calibration of the camera in use from a micrometer picture
 };
 
 inline constexpr int kNoCategory = -1;

@@ -310,6 +310,8 @@ void CVelarixDlg::ApplyLayout() {
             controls_[row.id]->setGeometry(layout_.bottom[row.slot]);
         else if (row.place == exam::ButtonPlace::Gallery)
             controls_[row.id]->setGeometry(layout_.recording[row.slot]);
+        else if (row.place == exam::ButtonPlace::Calibration)
+            controls_[row.id]->setGeometry(layout_.calibration);
     }
     gallery_->setGeometry(layout_.gallery);
     spot_->setGeometry(layout_.spot);
@@ -331,19 +333,8 @@ void CVelarixDlg::ApplyTexts() {
         titleFont.setPixelSize(std::max(1, titleFont.pixelSize() * room / lineHeight));
     title_->setFont(titleFont);
     title_->setText(GetLangText("IDS_APP_NAME"));
-    const QFont sideFont = CaptionFont(exam::SideCaptionHeight(screenSize_.height()));
-    const QFont bottomFont = CaptionFont(exam::BottomCaptionHeight(screenSize_.width()));
-    const QFont retryFont = CaptionFont(kRetryCaptionHeight);
-    for (const exam::ExamButtonRow& row : exam::kExamButtons) {
-        if (!row.textKey)
-            continue;
-        const bool side = row.place == exam::ButtonPlace::Side;
-        const bool bottomSize =
-            row.place == exam::ButtonPlace::Bottom || row.place == exam::ButtonPlace::Gallery;
-        const QFont& font = side ? sideFont : bottomSize ? bottomFont : retryFont;
-        Button(row.id)->SetCaption(GetLangText(row.textKey), font, row.captionOffset,
-                                   side ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
-    }
+    for (const exam::ExamButtonRow& row : exam::kExamButtons)
+        ApplyCaption(row);
     failPanel_->ApplyTexts();
     spot_->setFont(theApp.LabelFont);
     spot_->ApplyTexts();
@@ -355,6 +346,24 @@ void CVelarixDlg::ApplyTexts() {
     UpdateScaleCaption();
     PlaceLightChoice(fullScreen_ ? exam::ComputeFullScreenLayout(size(), kMagnifierSize).lightChoice
                                  : layout_.lightChoice);
+}
+
+void CVelarixDlg::ApplyCaption(const exam::ExamButtonRow& row) {
+    CGdipButton* button = Button(row.id);
+    const char* key = exam::CaptionKey(row, button->ToggleState());
+    if (!key)
+        return;
+    const bool side = row.place == exam::ButtonPlace::Side;
+    const bool bottomSize = row.place == exam::ButtonPlace::Bottom ||
+                            row.place == exam::ButtonPlace::Gallery ||
+                            row.place == exam::ButtonPlace::Calibration;
+    const QFont font = side         ? CaptionFont(exam::SideCaptionHeight(screenSize_.height()))
+                       : bottomSize ? CaptionFont(exam::BottomCaptionHeight(screenSize_.width()))
+                                    : CaptionFont(kRetryCaptionHeight);
+    // The calibration's button is a side button's skin without an icon.
+    const bool centred = side || row.place == exam::ButtonPlace::Calibration;
+    button->SetCaption(GetLangText(key), font, row.captionOffset,
+                       centred ? CGdipButton::Align::Centre : CGdipButton::Align::Left);
 }
 
 void CVelarixDlg::PlaceLightChoice(const QRect& band) {
@@ -557,6 +566,7 @@ void CVelarixDlg::ShutDownCameras() {
 
 void CVelarixDlg::SetPlayStopState(int state) {
     Button(IDC_PLAY_STOP)->SetToggleState(state != 0);
+    ApplyCaption(*exam::FindExamButton(IDC_PLAY_STOP));
 }
 
 void CVelarixDlg::TogglePlayStop() {
@@ -923,6 +933,9 @@ void CVelarixDlg::OnToolButton(int id) {
     const exam::ExamButtonRow* row = exam::FindExamButton(id);
     if (!row || !row->rule.opensTool || !MayAct(id))
         return;
-    if (setup_.tools)
-        setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    if (!setup_.tools)
+        return;
+    setup_.tools->OpenTool(row->rule.tool, row->rule.category, session_, this);
+    // A calibration made or deleted there changes the scale drawn here.
+    UseScale(session_.CurrentMagnification());
 }

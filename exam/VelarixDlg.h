@@ -175,6 +175,8 @@ private:
     void OnSpotChosen(const QString& stored);
     void ApplyLayout();
     void ApplyTexts();
+    // The caption of `row`'s button in the language and its toggle state.
+    void ApplyCaption(const exam::ExamButtonRow& row);
     void SetUpMagnificationMenu();
     CGdipButton* MakeButton(const exam::ExamButtonRow& row);
     void ConnectCameras();

@@ -193,7 +193,7 @@ void CVideoPlayerDlg::ShowCurrent() {
     position_->setValue(static_cast<int>(std::min<int64_t>(TimestampMs(), INT32_MAX)));
     movingSlider_ = false;
     time_->setText(exam::PlayTimeText(TimestampMs()) + QStringLiteral(" / ") +
-                   exam::PlayTimeText(playback_->LastMs()));
+                   exam::PlayTimeText(playback_->LengthMs()));
     count_->setText(GetLangText("IDS_PLAYER_PICTURE").arg(Index() + 1).arg(Count()));
     area_->update();
 }

@@ -71,6 +71,7 @@ public:
 
     QSlider* Position() const { return position_; }
     CGdipButton* Button(int id) const;
+    // "00:00.8 / 00:01.2": the picture's time and the recording's length.
     QLabel* TimeLabel() const { return time_; }
     QLabel* CountLabel() const { return count_; }
 

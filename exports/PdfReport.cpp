@@ -285,8 +285,10 @@ QString Dash(const std::string& text) {
     return text.empty() ? QStringLiteral("–") : Q(text);
 }
 
-QString ScaleWords(const Builder& b, bool calibrated) {
-    return b.Word(ScaleKey(calibrated));
+// "Calibrated 2027-01-02" (the date where known), "Nominal".
+QString ScaleWords(const Builder& b, bool calibrated, const std::string& date = {}) {
+    const QString words = b.Word(ScaleKey(calibrated));
+    return calibrated && !date.empty() ? words + " " + Q(date) : words;
 }
 
 void Particulars(Builder& b, const Visit& visit) {
@@ -338,10 +340,12 @@ void Measurements(Builder& b, const Visit& visit) {
         rows.push_back({Dash(m.spot), b.Word(KindKey(m.kind)),
                         FigureWithUnit(m.kind, m.value, m.uncertainty),
                         Q(std::string(optics::MagnificationText(m.magnification))),
-                        ScaleWords(b, m.calibrated), Dash(m.rating)});
+                        ScaleWords(b, m.calibrated, m.calibrationDate), Dash(m.rating)});
     b.Table({b.Word("IDS_EXPORT_SPOT"), b.Word("IDS_EXPORT_KIND"), b.Word("IDS_EXPORT_VALUE"),
              b.Word("IDS_TFMD_MULTIPLE"), b.Word("IDS_EXPORT_SCALE"), b.Word("IDS_EXPORT_RATING")},
             rows, {13, 18, 25, 16, 14, 14});
+    // Once in the document: which uncertainty its ± are.
+    b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     b.EndGroup();
 
     // Each measurement with its picture and marks.
@@ -404,6 +408,8 @@ void ProgressSection(Builder& b, const Visit& visit) {
         return;
     b.BeginGroup();
     b.Heading(b.Word("IDS_EXPORT_PROGRESS"));
+    if (visit.measurements.empty()) // said there otherwise
+        b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     std::vector<QStringList> rows;
     for (const Progress& p : visit.progress) {
         const FigureText change = FormatFigure(p.change, p.changeU);

@@ -82,6 +82,7 @@ struct Measurement {
     double uncertainty = 0;
     optics::Magnification magnification = optics::Magnification::X50;
     bool calibrated = false;
+    std::string calibrationDate; // ISO 8601, of a calibrated scale; "" when not known
     std::string rating;
     std::string picturePath;
     std::vector<Mark> marks;

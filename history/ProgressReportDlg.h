@@ -2,7 +2,8 @@
 // The progress page of a customer: under the page header, the density, the
 // mean diameter and the share of thin hairs of each spot over the visits
 // (charts with their 95 % intervals), and the change at each spot since the
-// visit before the last, in words. Saved under "Progress" and printed like
+// visit before the last, in words; beside the header, the scales they were
+// measured with. Saved under "Progress" and printed like
 // every report page (report::ReportPage).
 
 #include "records/CustomerRecord.h"
@@ -40,6 +41,7 @@ public:
         IDC_CHANGES = 1345,
         IDC_SAVE = 1346,
         IDC_PRINT = 1347,
+        IDC_SCALE_NOTE = 1348,
     };
 
     // `visits` in any order.
@@ -54,6 +56,9 @@ public:
     const report::PageHeaderControls& Header() const { return *header_; }
     history::ProgressChart* Chart(int i) const { return charts_[static_cast<size_t>(i)]; }
     QPlainTextEdit* Changes() const { return changes_; }
+    // The scales the charted figures were measured with and what their ±
+    // means; hidden without a measurement.
+    QLabel* ScaleNote() const { return scaleNote_; }
 
 private:
     std::unique_ptr<session::ExamSession> session_;
@@ -61,6 +66,7 @@ private:
     std::unique_ptr<report::PageHeaderControls> header_;
     std::array<history::ProgressChart*, 3> charts_{};
     QPlainTextEdit* changes_ = nullptr;
+    QLabel* scaleNote_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
 };

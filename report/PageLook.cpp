@@ -90,6 +90,20 @@ QFont FittedLabelFont(int boxHeight) {
     return font;
 }
 
+void FitSmallPrint(QLabel* label, int largestHeight) {
+    constexpr int kSmallestPrint = 9;
+    QFont font;
+    for (int height = largestHeight; height >= kSmallestPrint; --height) {
+        font = LanguageFont(theApp.LanguageIndex, height);
+        const QRect needed =
+            QFontMetrics(font).boundingRect(QRect(0, 0, label->width(), 10000),
+                                            Qt::TextWordWrap | label->alignment(), label->text());
+        if (needed.height() <= label->height())
+            break;
+    }
+    label->setFont(font);
+}
+
 void ApplyPageFonts(QWidget* window, PageFontSize size) {
     std::vector<std::pair<QWidget*, bool>> controls; // with "takes the dialog font"
     int lowestBox = std::numeric_limits<int>::max();

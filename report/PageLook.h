@@ -53,6 +53,10 @@ void UseDialogFont(QWidget* control);
 QFont FittedLabelFont(int boxHeight);
 // The dialog font of the current language.
 QFont PageDialogFont();
+// Gives `label` (word-wrapped small print) the current language's font at
+// `largestHeight` pixels, or smaller (down to 9) as far as its text needs
+// to fit its box; call again when the text changes.
+void FitSmallPrint(QLabel* label, int largestHeight);
 
 // A static text (left-aligned, vertically centred unless told otherwise).
 QLabel* MakePageLabel(QWidget* parent, int id, const QRect& dlu, const QString& text,

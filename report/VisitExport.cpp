@@ -70,6 +70,8 @@ exports::Measurement MeasurementOf(const records::Visit& visit,
     out.uncertainty = figure.u;
     out.magnification = m.scale.magnification;
     out.calibrated = m.scale.origin == optics::ScaleOrigin::Calibrated;
+    if (out.calibrated)
+        out.calibrationDate = m.scale.date;
     // A count's roots go on the measured picture at its full size; the
     // lines of a diameter or length are only on the picture saved with
     // the result.

@@ -1,5 +1,7 @@
 #include "report/VisitFigures.h"
 
+#include "analysis/Measurement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -23,12 +25,11 @@ analysis::Figure MeanOf(const std::vector<double>& values) {
 } // namespace
 
 analysis::Figure ThinShareOf(const std::vector<double>& diameters, double thinHairMm) {
-    const double n = static_cast<double>(diameters.size());
-    const double thin = static_cast<double>(std::count_if(
-        diameters.begin(), diameters.end(), [&](double d) { return d < thinHairMm; }));
-    // Agresti-Coull: two thin and two other hairs added for the spread.
-    const double adjusted = (thin + 2) / (n + 4);
-    return {thin / n, std::sqrt(adjusted * (1 - adjusted) / (n + 4))};
+    const auto thin =
+        std::count_if(diameters.begin(), diameters.end(), [&](double d) { return d < thinHairMm; });
+    const analysis::Measured share =
+        analysis::ShareOf(static_cast<int>(thin), static_cast<int>(diameters.size()));
+    return {share.value, share.u};
 }
 
 analysis::Figure FigureOf(const records::VisitMeasurement& m) {

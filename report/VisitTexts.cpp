@@ -103,9 +103,11 @@ ChangeWords WordsOf(ProgressFigure figure, const FigureChange& change) {
 
 } // namespace
 
-QString ChangeLine(const std::string& spot, ProgressFigure figure, const FigureChange& change) {
+QString ChangeLine(const std::string& spot, ProgressFigure figure, const FigureChange& change,
+                   ConfidenceSaid said) {
     const ChangeWords w = WordsOf(figure, change);
-    return GetLangText("IDS_CHANGE_LINE")
+    return GetLangText(said == ConfidenceSaid::OnThePage ? "IDS_CHANGE_LINE_ON_PAGE"
+                                                         : "IDS_CHANGE_LINE")
         .arg(SpotName(spot), FigureName(figure), w.earlier, w.later, w.delta, w.half, w.verdict);
 }
 
@@ -134,15 +136,15 @@ QStringList SpotChangeLines(const std::vector<SpotChange>& changes) {
     return lines;
 }
 
-QStringList ChangeLines(const std::vector<SpotChange>& changes) {
+QStringList ChangeLines(const std::vector<SpotChange>& changes, ConfidenceSaid said) {
     QStringList lines;
     for (const SpotChange& c : changes) {
         if (c.density)
-            lines << ChangeLine(c.spot, ProgressFigure::Density, *c.density);
+            lines << ChangeLine(c.spot, ProgressFigure::Density, *c.density, said);
         if (c.meanDiameter)
-            lines << ChangeLine(c.spot, ProgressFigure::MeanDiameter, *c.meanDiameter);
+            lines << ChangeLine(c.spot, ProgressFigure::MeanDiameter, *c.meanDiameter, said);
         if (c.thinShare)
-            lines << ChangeLine(c.spot, ProgressFigure::ThinShare, *c.thinShare);
+            lines << ChangeLine(c.spot, ProgressFigure::ThinShare, *c.thinShare, said);
     }
     return lines;
 }

@@ -33,11 +33,16 @@ QString FigureText(ProgressFigure figure, const analysis::Figure& f);
 // "nominal", "calibrated 2027-01-03".
 QString ScaleText(const records::VisitScale& scale);
 
+// Where the lines are shown: a window says with each ± what it means, a
+// page that says it once leaves it out.
+enum class ConfidenceSaid { WithEachLine, OnThePage };
 // "Crown, density: 1.21 → 1.48 (+0.27 ± 0.19, 95 %): larger than the
-// measurement uncertainty".
-QString ChangeLine(const std::string& spot, ProgressFigure figure, const FigureChange& change);
+// measurement uncertainty" (without ", 95 %" on a page that says it).
+QString ChangeLine(const std::string& spot, ProgressFigure figure, const FigureChange& change,
+                   ConfidenceSaid said = ConfidenceSaid::WithEachLine);
 // Every line of every spot's changes, density, mean diameter, thin hairs.
-QStringList ChangeLines(const std::vector<SpotChange>& changes);
+QStringList ChangeLines(const std::vector<SpotChange>& changes,
+                        ConfidenceSaid said = ConfidenceSaid::WithEachLine);
 
 // One line per spot, its density and mean diameter, for a page: "Crown:
 // Density 1.21 → 1.48 /mm² (+0.27 ± 0.19), beyond its uncertainty; Mean

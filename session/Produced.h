@@ -55,7 +55,8 @@ struct Measurement {
     double uncertainty = 0;
     optics::Magnification magnification = optics::Magnification::X50;
     optics::ScaleOrigin scaleOrigin = optics::ScaleOrigin::Nominal;
-    std::string picture; // the picture file saved with it; empty: none
+    std::string scaleDate; // the calibration's date; empty for the nominal scale
+    std::string picture;   // the picture file saved with it; empty: none
     // The picture it was measured on; the session fills in its selected
     // picture when the tool leaves it empty.
     std::string measuredPicture;
@@ -77,5 +78,10 @@ struct WrittenPage {
 // scales with the scale, a density with its inverse square).
 Measurement MeasuredWith(MeasurementKind kind, double value, const optics::Scale& scale,
                          std::string picture = {});
+// The measurement of `kind` with `value` and its standard uncertainty
+// `uncertainty` as the tool found it (the picture's part and the scale's),
+// made at scale `scale`.
+Measurement MeasuredWith(MeasurementKind kind, double value, double uncertainty,
+                         const optics::Scale& scale, std::string picture = {});
 
 } // namespace session

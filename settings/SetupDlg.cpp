@@ -1,6 +1,7 @@
 #include "settings/SetupDlg.h"
 
 #include "resources/ResourceTable.h"
+#include "settings/Setup_CalibrationDlg.h"
 #include "settings/Setup_CameraDlg.h"
 #include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // Layout of the window, dialog units; the strip shows 1197, 1196, 1195,
-// 1198 and 1285 from left to right.
+// 1198, 1285 and 1199 from left to right.
 constexpr int kWidth = 767;
 constexpr int kHeight = 488;
 struct TabPlace {
@@ -28,13 +29,16 @@ constexpr TabPlace kTabs[] = {
     {CSetupDlg::IDC_TAB_REPORT, "IDS_SETUP_REPORT", 197},
     {CSetupDlg::IDC_TAB_DATABASE, "IDS_SETUP_DATABASE", 292},
     {CSetupDlg::IDC_TAB_CAMERA, "IDS_SETUP_CAMERA", 387},
+    {CSetupDlg::IDC_TAB_CALIBRATION, "IDS_SETUP_CALIBRATION", 482},
 };
 constexpr int kTabY = 0, kTabWidth = 94, kTabHeight = 20;
 constexpr int kTabCaptionHeight = 16; // pixels (English a fifth taller)
 
 } // namespace
 
-CSetupDlg::CSetupDlg(QWidget* parent, settings::CameraLink* cameras) : CSkinnedDialogFrame(parent) {
+CSetupDlg::CSetupDlg(QWidget* parent, settings::CameraLink* cameras,
+                     optics::CalibrationStore* calibrations)
+    : CSkinnedDialogFrame(parent) {
     SetUpRecordWindow(this, kWidth, kHeight);
     setWindowTitle(GetLangText("IDS_SETTINGS"));
 
@@ -56,10 +60,18 @@ CSetupDlg::CSetupDlg(QWidget* parent, settings::CameraLink* cameras) : CSkinnedD
     detectPage_ = new CSetup_DetectDlg(Client());
     reportPage_ = new CSetup_ReportDlg(Client());
     databasePage_ = new CSetup_DatabaseDlg(Client());
+    if (!calibrations) {
+        ownCalibrations_ = std::make_unique<optics::CalibrationStore>(theApp.ProgramFolder);
+        (void)ownCalibrations_->Load(); // an unreadable table is logged; none are shown
+        calibrations = ownCalibrations_.get();
+    }
+    calibrationPage_ =
+        new CSetup_CalibrationDlg(settings::SettingsCalibrationContext(*calibrations), Client());
     pages_ = {{IDC_TAB_HAIROFF, hairOffPage_},
               {IDC_TAB_DETECT, detectPage_},
               {IDC_TAB_REPORT, reportPage_},
-              {IDC_TAB_DATABASE, databasePage_}};
+              {IDC_TAB_DATABASE, databasePage_},
+              {IDC_TAB_CALIBRATION, calibrationPage_}};
     if (cameras) {
         cameraPage_ = new CSetup_CameraDlg(*cameras, Client());
         pages_[IDC_TAB_CAMERA] = cameraPage_;

@@ -3,10 +3,16 @@
 #include "skin/SkinnedDialogFrame.h"
 
 #include <map>
+#include <memory>
 
+namespace optics {
+class CalibrationStore;
+}
 namespace settings {
 class CameraLink;
 }
+
+class CSetup_CalibrationDlg;
 class CSetup_CameraDlg;
 class CSetup_DatabaseDlg;
 class CSetup_DetectDlg;
@@ -27,13 +33,17 @@ public:
         IDC_TAB_HAIROFF = 1196,
         IDC_TAB_DETECT = 1197,
         IDC_TAB_DATABASE = 1198,
+        IDC_TAB_CALIBRATION = 1199,
         IDC_TAB_CAMERA = 1285,
     };
     static constexpr int kStripHeight = 50; // pixels above the pages, in the client area
 
     // With `cameras` (which outlives the window) the window has a camera
-    // page; the program always gives them.
-    explicit CSetupDlg(QWidget* parent = nullptr, settings::CameraLink* cameras = nullptr);
+    // page; the program always gives them. `calibrations`: the program's
+    // stored calibrations (it must outlive the window); none: the window
+    // reads the data folder's own.
+    explicit CSetupDlg(QWidget* parent = nullptr, settings::CameraLink* cameras = nullptr,
+                       optics::CalibrationStore* calibrations = nullptr);
     ~CSetupDlg() override;
 
     void ChooseTab(int tabId);
@@ -45,6 +55,7 @@ public:
     CSetup_HairOffDlg* HairOffPage() const { return hairOffPage_; }
     CSetup_DetectDlg* DetectPage() const { return detectPage_; }
     CSetup_DatabaseDlg* DatabasePage() const { return databasePage_; }
+    CSetup_CalibrationDlg* CalibrationPage() const { return calibrationPage_; }
     CSetup_CameraDlg* CameraPage() const { return cameraPage_; }
 
 private:
@@ -54,6 +65,8 @@ private:
     CSetup_HairOffDlg* hairOffPage_ = nullptr;
     CSetup_DetectDlg* detectPage_ = nullptr;
     CSetup_DatabaseDlg* databasePage_ = nullptr;
+    std::unique_ptr<optics::CalibrationStore> ownCalibrations_;
+    CSetup_CalibrationDlg* calibrationPage_ = nullptr;
     CSetup_CameraDlg* cameraPage_ = nullptr;
     int selectedTab_ = 0;
 };

@@ -20,18 +20,28 @@ inline constexpr double kSpreadBinMm = 0.010;
 struct DiameterSpread {
     int hairs = 0;
     double meanMm = 0;
-    double thinShare = 0; // 0..1
+    // Standard uncertainty of the mean: the hairs' spread (s / sqrt N) and
+    // the scale's; 0 for fewer than two hairs on the nominal scale.
+    double meanU = 0;
+    double thinShare = 0;  // 0..1
+    double thinShareU = 0; // its standard uncertainty (analysis::ShareOf)
     std::array<int, kSpreadBins> bins{};
 };
 
-DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimitMm);
+// `scaleRelativeU`: the relative standard uncertainty of the scale the
+// diameters were measured with.
+DiameterSpread SpreadOf(const std::vector<double>& diametersMm, double thinLimitMm,
+                        double scaleRelativeU = 0);
 
-// "0.072 mm" and "12 %" as the window shows them; "" for no hair.
+// "0.072 ± 0.004" in millimetres (the mean's 95 % interval; "0.072"
+// without one; the window's caption names the unit) and "12 ± 9 %" as the
+// window shows them; "" for no hair.
 std::string MeanDiameterText(const DiameterSpread& spread);
 std::string ThinShareText(const DiameterSpread& spread);
 
 // The findings' text of the spread, from "IDS_TFMD_SPREAD_FINDING" ("Mean
-// diameter %1 mm, thin hairs (below %2 µm) %3 %"); "" for no hair.
+// diameter %1 mm, thin hairs (below %2 µm) %3 %", the mean with its
+// interval as MeanDiameterText writes it); "" for no hair.
 std::string SpreadFinding(const DiameterSpread& spread, double thinLimitMm, const TextLookup& text);
 
 } // namespace tools

@@ -1,5 +1,7 @@
 #include "tools/HairDensity.h"
 
+#include "tools/FigureTexts.h"
+
 #include <algorithm>
 
 namespace tools {
@@ -12,6 +14,26 @@ DensityArea AreaAndNeededHairs(QSize picture, const optics::Scale& scale) {
     a.areaMm2 = (f / picture.width()) * (picture.height() * f);
     a.neededHairs = static_cast<int>(a.areaMm2 * kNeededHairsPerMm2);
     return a;
+}
+
+analysis::Measured AreaFigure(QSize picture, const optics::Scale& scale) {
+    const double area = AreaAndNeededHairs(picture, scale).areaMm2;
+    return {area, 2.0 * scale.RelativeU() * area};
+}
+
+analysis::Measured DensityFigure(int hairs, QSize picture, const optics::Scale& scale) {
+    if (picture.isEmpty())
+        return {};
+    const analysis::Measured perCm2 =
+        analysis::DensityPerCm2(hairs, static_cast<double>(picture.width()) * picture.height(),
+                                analysis::PixelScaleOf(scale, picture.width()));
+    return {perCm2.value / 100.0, perCm2.u / 100.0};
+}
+
+analysis::BandRating RateDensityFigure(const analysis::Measured& figure) {
+    static const std::vector<double> kBoundaries{kDensityLowFrom, kDensityNormalFrom,
+                                                 kDensityHighFrom};
+    return analysis::RateInBands(figure, kBoundaries);
 }
 
 DensityRating RateDensity(double hairsPerMm2) {
@@ -68,7 +90,8 @@ void DensityCount::SetScale(const optics::Scale& scale) {
 }
 
 std::string DensityCount::AreaText() const {
-    return HasPicture() ? FormatFixed2(area_.areaMm2) : std::string();
+    return HasPicture() ? analysis::FormatWithUncertainty(AreaFigure(picture_, scale_), 2)
+                        : std::string();
 }
 
 std::string DensityCount::NeededHairsText() const {
@@ -86,6 +109,8 @@ bool DensityCount::SetCounts(int roots, int vellus) {
     roots_ = std::max(0, roots);
     vellus_ = std::max(0, vellus);
     density_ = (roots_ + vellus_) / area_.areaMm2;
+    figure_ = DensityFigure(roots_ + vellus_, picture_, scale_);
+    figure_->value = *density_;
     surgeryHairs_ = HairsForSurgery(area_.neededHairs, roots_, vellus_);
     return true;
 }
@@ -109,8 +134,9 @@ DensityReadout DensityCount::Readout() const {
     return {FormatInt(roots_),
             FormatInt(vellus_),
             RatioText(roots_, vellus_),
-            FormatFixed2(*density_),
+            analysis::FormatWithUncertainty(*figure_, 2),
             std::string(DensityRatingKey(RateDensity(*density_))),
+            RateDensityFigure(*figure_).borderline,
             FormatInt(surgeryHairs_)};
 }
 
@@ -118,9 +144,11 @@ std::optional<DensitySaveTexts> DensitySave(const DensityCount& count, const Tex
     if (!count.HasResults())
         return std::nullopt;
     const double density = *count.Density();
+    const analysis::Measured figure = *count.DensityWithUncertainty();
     DensitySaveTexts save;
-    save.resultText =
-        text(DensityRatingKey(RateDensity(density))) + "(" + FormatFixed2(density) + " /mm²)";
+    save.resultText = FindingFigureText(DensityRatingKey(RateDensity(density)),
+                                        RateDensityFigure(figure).borderline,
+                                        analysis::FormatWithUncertainty(figure, 2), "/mm²", text);
     if (density < kDensityNormalFrom)
         save.problemText = text("IDS_MAIN_TFMD") + ":" + text("IDS_TFMD_LOW");
     return save;

@@ -9,7 +9,14 @@
 // area should hold 1.5 hairs per mm². A change of magnification changes
 // the area and the needed hairs at once; the density, its rating and the
 // hairs for surgery follow at the next mark.
+//
+// The density carries its uncertainty: the count's own (square root of the
+// count, as for any count of things scattered at random) and the area's
+// from the scale (twice the scale's relative uncertainty); the area
+// carries the latter (analysis::DensityPerCm2). Its rating is borderline
+// when the 95 % interval reaches over a band boundary.
 
+#include "analysis/Measurement.h"
 #include "optics/Scale.h"
 #include "tools/ToolTexts.h"
 
@@ -41,7 +48,17 @@ struct DensityArea {
 // picture.
 DensityArea AreaAndNeededHairs(QSize picture, const optics::Scale& scale);
 
+// The area of a picture of `picture` pixels in mm² with its standard
+// uncertainty from the scale.
+analysis::Measured AreaFigure(QSize picture, const optics::Scale& scale);
+// `hairs` counted on a picture of `picture` pixels: hairs per mm² with
+// their standard uncertainty.
+analysis::Measured DensityFigure(int hairs, QSize picture, const optics::Scale& scale);
+
 DensityRating RateDensity(double hairsPerMm2);
+// The rating of a density figure, borderline when its 95 % interval
+// reaches over a band boundary.
+analysis::BandRating RateDensityFigure(const analysis::Measured& figure);
 // "IDS_TFMD_VERYLOW", "IDS_TFMD_LOW", "IDS_TFMD_NORMAL", "IDS_TFMD_HIGH".
 std::string_view DensityRatingKey(DensityRating rating);
 
@@ -62,8 +79,9 @@ struct DensityReadout {
     std::string roots;        // "%d"
     std::string vellus;       // "%d"
     std::string ratio;        // RatioText
-    std::string density;      // "%.2f"
+    std::string density;      // "1.32 ± 0.21" (the 95 % interval)
     std::string ratingKey;    // DensityRatingKey
+    bool borderline = false;  // the rating's interval reaches over a boundary
     std::string surgeryHairs; // "%d"
 };
 
@@ -80,7 +98,8 @@ public:
     void SetScale(const optics::Scale& scale);
 
     const DensityArea& Area() const { return area_; }
-    // "%.2f" and "%d"; "" when no picture is loaded.
+    // "%.2f" (with the 95 % interval of a calibrated scale: "4.05 ± 0.02")
+    // and "%d"; "" when no picture is loaded.
     std::string AreaText() const;
     std::string NeededHairsText() const;
 
@@ -100,6 +119,8 @@ public:
     bool HasResults() const { return density_.has_value(); }
     // Density and rating as of the last mark (nullopt before the first).
     std::optional<double> Density() const { return density_; }
+    // The density with its standard uncertainty, as of the last mark.
+    std::optional<analysis::Measured> DensityWithUncertainty() const { return figure_; }
     std::optional<DensityRating> Rating() const;
     int SurgeryHairs() const { return surgeryHairs_; }
     // Empty texts before the first mark.
@@ -112,13 +133,15 @@ private:
     int roots_ = 0;
     int vellus_ = 0;
     std::optional<double> density_;
+    std::optional<analysis::Measured> figure_;
     int surgeryHairs_ = 0;
 };
 
 // What a save stores.
 struct DensitySaveTexts {
-    // The density result text: "<rating text>(<density %.2f> /mm²)",
-    // uncut (the findings item cuts it).
+    // The density result text: "<rating text>(<density ± 95 %> /mm²)"
+    // ("<IDS_BORDERLINE>(...)" for a borderline rating), made to fit the
+    // findings' item (FindingFigureText).
     std::string resultText;
     // "<text of IDS_MAIN_TFMD>:<text of IDS_TFMD_LOW>" for a density below
     // 1.25 (a very low one included); nullopt otherwise.

@@ -13,6 +13,7 @@
 #include "shell/Text.h"
 #include "tools/ClientArea.h"
 #include "tools/DiameterHistogram.h"
+#include "tools/FigureTexts.h"
 #include "tools/MarkDrawing.h"
 #include "tools/ToolPage.h"
 
@@ -73,6 +74,8 @@ constexpr QRect kHistogram{565, 230, 80, 56};
 constexpr QRect kProposeButton{149, 354, 64, 20};
 constexpr QRect kProposalLine{219, 357, 218, 14};
 constexpr QRect kShaftsSwitch{442, 357, 105, 14};
+// Right of the header: the scale and what ± means.
+constexpr QRect kScaleNote{518, 2, 152, 34};
 
 // The switch's look beside the page's radios.
 constexpr const char* kSwitchStyle =
@@ -145,13 +148,14 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
     const QString analysisCaptions[] = {
         GetLangText("IDS_TFMD_NEED_HAIRS"),
         GetLangText("IDS_TFMD_HAIROFF_AREA") + QStringLiteral("(/mm2)"),
-        GetLangText("IDS_TFMD_OPERATE_HAIRS"), GetLangText("IDS_TFMD_MEAN_DIAMETER"),
+        GetLangText("IDS_TFMD_OPERATE_HAIRS"),
+        GetLangText("IDS_TFMD_MEAN_DIAMETER") + QStringLiteral(" (mm)"),
         GetLangText("IDS_TFMD_THIN_HAIRS") +
             QStringLiteral(" (<%1 µm)").arg(std::lround(thinLimitMm_ * 1000))};
     for (int i = 0; i < static_cast<int>(std::size(kAnalysisRows)); ++i) {
         const int top = kAnalysisTop + i * kAnalysisStep;
-        MakePageLabel(Client(), kAnalysisRows[i].labelId, {565, top, 82, 12}, analysisCaptions[i]);
-        MakeResultField(kAnalysisRows[i].fieldId, {567, top + 13, 75, 15});
+        MakePageLabel(Client(), kAnalysisRows[i].labelId, {563, top, 87, 12}, analysisCaptions[i]);
+        MakeResultField(kAnalysisRows[i].fieldId, {565, top + 13, 82, 15});
     }
     histogram_ = new tools::DiameterHistogram(Client());
     TagControl(histogram_, IDC_HISTOGRAM);
@@ -159,6 +163,7 @@ CHairDensity::CHairDensity(session::ExamSession& session, QWidget* parent)
                  kHistogram.height());
     report::UseDialogFont(histogram_);
     MakeProposalControls();
+    MakeScaleNote(kScaleNote, IDC_SCALE_NOTE);
 
     MakeSaveAndPrint(
         {.save = {574, 300, 67, 22}, .print = {574, 334, 67, 22}, .pdf = QRect(574, 368, 67, 22)});
@@ -203,7 +208,10 @@ void CHairDensity::ShowResults() {
     Field(IDC_RATIO)->setText(Text(r.ratio));
     Field(IDC_DENSITY)->setText(Text(r.density));
     Field(IDC_SURGERY)->setText(Text(r.surgeryHairs));
-    Field(IDC_RATING)->setText(r.ratingKey.empty() ? QString() : GetLangText(r.ratingKey));
+    Field(IDC_RATING)
+        ->setText(r.ratingKey.empty() ? QString()
+                                      : Text(tools::RatingFieldText(r.ratingKey, r.borderline,
+                                                                    tools::CurrentLanguage())));
 }
 
 void CHairDensity::OnMagnificationChanged(int) {
@@ -295,7 +303,9 @@ QString CHairDensity::ProposalText() const {
 }
 
 void CHairDensity::ShowSpread() {
-    spread_ = tools::SpreadOf(DiametersMm(), thinLimitMm_);
+    // In millimetres at the magnification chosen now.
+    const optics::Magnification m = count_.CurrentScale().GetMagnification();
+    spread_ = tools::SpreadOf(DiametersMm(), thinLimitMm_, Session().ScaleAt(m).RelativeU());
     Field(IDC_MEAN_DIAMETER)->setText(Text(tools::MeanDiameterText(spread_)));
     Field(IDC_THIN_HAIRS)->setText(Text(tools::ThinShareText(spread_)));
     histogram_->SetSpread(spread_, thinLimitMm_);
@@ -364,7 +374,7 @@ void CHairDensity::StoreResults(const report::PageSaveResult& saved) {
     for (const tools::PlacedMark& mark : marks_.Marks())
         marks.push_back({mark.at.x, mark.at.y,
                          mark.kind == tools::DensityMark::Vellus ? "vellus" : "terminal"});
-    RecordMeasurement(session::MeasurementKind::Density, count_.Density(),
+    RecordMeasurement(session::MeasurementKind::Density, count_.DensityWithUncertainty(),
                       count_.CurrentScale().GetMagnification(), saved, std::move(marks),
                       spread_.hairs > 0 ? DiametersMm() : std::vector<double>());
 }

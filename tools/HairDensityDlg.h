@@ -1,8 +1,10 @@
 #pragma once
 // The hair density window: the operator clicks every hair root and vellus
 // hair on the examined picture; each click leaves a dot and updates the
-// counts, their ratio, the density per mm² with its rating, the area the
-// picture covers, the hairs it should hold and the hairs missing. Its page
+// counts, their ratio, the density per mm² with its 95 % interval and its
+// rating (borderline where the interval reaches over a band boundary), the
+// area the picture covers, the hairs it should hold and the hairs missing;
+// the page names the scale it counts with. Its page
 // is saved with the results into the findings and can be printed.
 //
 // "Propose" lets the program count instead (analysis::CountHairs): the
@@ -57,6 +59,7 @@ public:
         IDC_MEAN_DIAMETER = 1164,
         IDC_THIN_HAIRS = 1166,
         IDC_HISTOGRAM = 1167,
+        IDC_SCALE_NOTE = 1168,
     };
 
     explicit CHairDensity(session::ExamSession& session, QWidget* parent = nullptr);

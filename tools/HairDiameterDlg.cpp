@@ -10,12 +10,16 @@
 #include "shell/Text.h"
 #include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
+#include "tools/FigureTexts.h"
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,13 +70,17 @@ constexpr int kResultX = 508, kResultFieldWidth = 110;
 // never meet on one line.
 constexpr int kLegendNameWidth = 56, kLegendRuleX = 552, kLegendRuleRight = 648;
 constexpr int kLegendTop = 67, kLegendStep = 14; // below the block's top
+// Right of the header: the scale and what ± means; below the picture: what
+// became of the last drag.
+constexpr QRect kScaleNote{476, 2, 180, 30};
+constexpr QRect kStatusLine{105, 320, 386, 26};
 
 } // namespace
 
 CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
     : tools::ToolWindow(session, report::PageKind::HairDiameter, {kWidth, kHeight, "IDS_MAIN_ZJCL"},
                         parent),
-      pictures_(tools::LoadToolPicture(session.SelectedPicture())) {
+      loaded_(tools::LoadToolPicture(session.SelectedPicture())), pictures_(loaded_) {
     PlaceHeader({.nameLabel = {105, 11, 40, 14},
                  .name = {147, 11, 110, 14},
                  .sexLabel = {261, 11, 40, 14},
@@ -99,6 +107,11 @@ CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
     MakeSaveAndPrint(
         {.save = {9, 233, 86, 20}, .print = {9, 276, 86, 20}, .pdf = QRect(9, 319, 86, 20)});
     MakePictureFrame({105, 34, 386, 283}, pictures_.Working(), IDC_FRAME);
+    MakeScaleNote(kScaleNote, IDC_SCALE_NOTE);
+    status_ = MakePageLabel(Client(), IDC_STATUS, kStatusLine, QString());
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    KeepOffPage(status_);
 
     report::MakePageGroup(Client(), IDC_RESULT_GROUP, {500, 34, 152, 306},
                           GetLangText("IDS_ZJCL_CAL_RESULT"));
@@ -128,10 +141,22 @@ CHairDiameter::CHairDiameter(session::ExamSession& session, QWidget* parent)
     const QFont legendFont = LanguageFont(theApp.LanguageIndex, 13);
     for (QLabel* label : legend)
         label->setFont(legendFont);
+    // Each band's name and rule as wide as their texts, from either edge.
+    const QFontMetrics legendMetrics(legendFont);
+    for (QLabel* label : legend) {
+        QRect box = label->geometry();
+        const int width = std::min(box.width(), legendMetrics.horizontalAdvance(label->text()) + 4);
+        if (label->alignment() & Qt::AlignRight)
+            box.setLeft(box.right() + 1 - width);
+        else
+            box.setWidth(width);
+        label->setGeometry(box);
+    }
+    status_->setFont(legendFont);
 
     if (!pictures_.Empty()) {
         MapFrameOnto(pictures_.Working());
-        measures_ = tools::HairMeasureSession(Mapping());
+        measures_ = tools::HairMeasureSession(Mapping(), loaded_);
         // Marks and labels as large as the frame shows them smaller.
         pictures_.SetScale(tools::MarkScaleFor(Mapping()));
     }
@@ -157,16 +182,46 @@ bool CHairDiameter::MoveTo(QPoint clientPoint) {
 bool CHairDiameter::ReleaseAt(QPoint clientPoint) {
     if (!measures_.Dragging())
         return false;
-    const std::optional<tools::DragMeasurement> measured = measures_.Release();
+    const std::optional<tools::FinishedMeasure> finished = measures_.Release();
+    const bool measured = finished && finished->status == tools::MeasureStatus::Measured;
     if (measured) {
+        pictures_.ShowDrag(finished->drawn);
         pictures_.KeepWorking();
-        ShowResults(measured->kind);
+        ShowResults(finished->kind);
         UndoChanged();
     } else {
-        pictures_.ShowDrag(std::nullopt); // a click without a drag leaves nothing
+        pictures_.ShowDrag(std::nullopt); // the rubber band goes; nothing stays
     }
+    if (finished)
+        ShowStatus(*finished);
     Frame()->update();
-    return measured.has_value();
+    return measured;
+}
+
+void CHairDiameter::ShowStatus(const tools::FinishedMeasure& finished) {
+    lastStatus_ = finished.status;
+    status_->setText(StatusText());
+}
+
+QString CHairDiameter::StatusText() const {
+    if (!lastStatus_)
+        return {};
+    switch (*lastStatus_) {
+    case tools::MeasureStatus::Measured:
+        return {};
+    case tools::MeasureStatus::NoHair:
+        return GetLangText("IDS_ZJCL_NO_HAIR");
+    case tools::MeasureStatus::OffPicture:
+        return GetLangText("IDS_ZJCL_OFF_PICTURE");
+    case tools::MeasureStatus::TooShort:
+        return GetLangText("IDS_ZJCL_TOO_SHORT");
+    case tools::MeasureStatus::NotResolved:
+        // At 50X a finer look helps; at 200X the picture is as fine as it gets.
+        return SelectedMagnification() == optics::Magnification::X50
+                   ? GetLangText("IDS_ZJCL_NOT_RESOLVED_50")
+                   : GetLangText("IDS_ZJCL_NOT_RESOLVED_200");
+    }
+    return {};
 }
 
 bool CHairDiameter::UndoLast() {
@@ -185,7 +240,9 @@ void CHairDiameter::ShowResults(MeasureKind kind) {
         ->setText(Text(measures_.AverageText(kind)));
     const std::string key = measures_.RatingKey(kind);
     Field(diameter ? IDC_DIAMETER_RESULT : IDC_LENGTH_RESULT)
-        ->setText(key.empty() ? QString() : GetLangText(key));
+        ->setText(key.empty() ? QString()
+                              : Text(tools::RatingFieldText(key, measures_.Borderline(kind),
+                                                            tools::CurrentLanguage())));
 }
 
 const char* CHairDiameter::MissingResultTipKey() const {

@@ -1,30 +1,33 @@
 #pragma once
-// Hair diameter and length measured by dragging on a picture. A diameter
-// drag across a hair gives a circle whose diameter is the drag; a length
-// drag along a hair gives a line. Distances are taken in picture pixels
-// (the frame distance scaled by the frame's x and y scale) and multiplied
-// by the millimetres per picture pixel of the scale, so the same
-// hair measures the same in every window size; on a frame as wide and
-// high as the picture, frame and picture pixels are one.
+// Hair diameter and length measured by dragging on a picture.
 //
-//   diameter: d = drag length in picture pixels, r = d / 2 cut toward
-//             zero (the radius drawn, in picture pixels),
-//             value = 2 r x F / picture width
-//   length:   value = (drag length in picture pixels, cut toward zero)
-//             x F / picture width
+// A length drag along a hair is the drag's own length: taken in picture
+// pixels (the frame distance scaled by the frame's x and y scale, cut
+// toward zero) times the millimetres per picture pixel of the scale, with
+// one pixel of uncertainty at either end (analysis::LengthMm), so the same
+// hair measures the same in every window size.
 //
-// F is the field width of the scale (optics::Scale): the magnification's
-// nominal width, or a calibrated one.
+// A diameter drag across a hair is refined on the picture: the hair's two
+// edges are found to a fraction of a pixel (analysis::MeasureHairDiameter)
+// and the diameter is their distance straight across the hair, with the
+// edges' uncertainty and the scale's (analysis::DiameterMm). A drag that
+// crosses no hair adds nothing; nor does a hair too fine for the picture
+// to resolve (its ± would be a large part of it), which is better measured
+// at a higher magnification.
 //
-// Each finished drag adds one value to the list of its kind; the two
-// averages and their ratings are kept apart.
+// The scale (optics::Scale) is the magnification's nominal field width or
+// a calibrated one. Each kind keeps its list of values and its average
+// with the average's uncertainty; a rating whose 95 % interval reaches over
+// a band boundary is borderline.
 
+#include "analysis/Measurement.h"
 #include "optics/Scale.h"
 #include "tools/FrameMapping.h"
 #include "tools/ToolTexts.h"
 
 #include <QPoint>
 #include <array>
+#include <opencv2/core.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,31 +57,109 @@ std::string_view MeasureRatingKey(MeasureKind kind, MeasureBand band);
 // "< 0.20", name + ">= 0.20".
 std::array<std::string, 4> MeasureLegendRules(std::string_view name);
 
+// One value measured: millimetres, the standard uncertainty it has from
+// the picture alone (the edges' location, or a pixel at either end of a
+// drag), and the relative standard uncertainty of the scale it was
+// measured with (0 for the nominal scale, which states none).
+struct MeasuredValue {
+    double mm = 0;
+    double pictureUMm = 0;
+    double scaleRelativeU = 0;
+
+    // The value with its whole standard uncertainty.
+    analysis::Measured Figure() const;
+};
+
+// The average of `values` with its standard uncertainty: the picture's
+// part of the average (sqrt(sum u_i^2) / N), or from two values on the
+// standard error of the mean (s / sqrt N) where that is larger (the hairs
+// differ more than their measurement), combined with the scale's part,
+// which averaging does not reduce (every value shares the scale's error).
+// nullopt for no value.
+std::optional<analysis::Measured> AverageFigure(const std::vector<MeasuredValue>& values);
+
+// The rating of a figure among the measure bands, borderline when its 95 %
+// interval reaches over a boundary.
+analysis::BandRating RateMeasureFigure(const analysis::Measured& figure);
+
+// The two edges of a refined diameter as ticks: each a short stroke along
+// the hair through its edge point (picture pixels).
+struct EdgeTicks {
+    cv::Point2d edgeA, edgeB;
+    cv::Point2d along; // unit vector along the hair
+    double halfLengthPx = 0;
+};
+
 // One measurement as drawn on the picture, all points in picture pixels.
 struct DragMeasurement {
     MeasureKind kind = MeasureKind::Diameter;
     double valueMm = 0;
-    std::string text;       // "d=%.2f mm" or "l=%.2f mm"
-    cv::Point textOrigin;   // diameter: the drag start; length: the midpoint
-    cv::Point lineFrom;     // the drag start
-    cv::Point lineTo;       // the current point
-    cv::Point circleCentre; // diameter only: midpoint of the drag
-    int circleRadius = 0;   // diameter only
+    // "l=1.41 ± 0.04 mm", "d=0.072 ± 0.004 mm" (the 95 % interval); empty
+    // for a diameter drag in progress, which shows only its line.
+    std::string text;
+    cv::Point textOrigin; // length: the midpoint; diameter: beside its second edge
+    cv::Point lineFrom;   // the drag, or the line between a diameter's edges
+    cv::Point lineTo;
+    std::optional<EdgeTicks> ticks; // a refined diameter
 };
 
-// The measurement of a drag from frame point `start` to frame point
-// `current` (relative to the frame's top-left corner).
+// The rubber band of a drag from frame point `start` to frame point
+// `current` (relative to the frame's top-left corner): a length drag with
+// its value and text, a diameter drag as its line only.
 DragMeasurement MeasureDrag(MeasureKind kind, QPoint start, QPoint current,
                             const FrameMapping& mapping, const optics::Scale& scale);
 
+// The length of a drag (as MeasureDrag measures it) with its uncertainty.
+MeasuredValue DragLength(QPoint start, QPoint current, const FrameMapping& mapping,
+                         const optics::Scale& scale);
+
+// What became of a finished drag.
+enum class MeasureStatus {
+    Measured,    // a value was added
+    NoHair,      // a diameter drag that crosses no hair
+    NotResolved, // a hair too fine for this picture and magnification
+    OffPicture,  // a diameter drag leaving the picture
+    TooShort,    // a diameter drag shorter than a hair's width could be
+};
+
+// A hair is resolved when it is at least kFewestResolvedPx wide and the
+// 95 % interval of its width from the picture is at most
+// kMostResolvedShare of it.
+inline constexpr double kFewestResolvedPx = 2.0;
+inline constexpr double kMostResolvedShare = 0.25;
+
+struct DiameterRefinement {
+    MeasureStatus status = MeasureStatus::NoHair;
+    // Measured and NotResolved: the diameter found.
+    MeasuredValue value;
+    // Measured: the edges as ticks with the label.
+    DragMeasurement drawn;
+};
+
+// Refines a diameter drag from picture point `from` to `to` on `picture`
+// (as loaded, without marks), at `scale`.
+DiameterRefinement RefineDiameter(const cv::Mat& picture, cv::Point from, cv::Point to,
+                                  const optics::Scale& scale);
+
 // Sum / count; nullopt for an empty list.
 std::optional<double> Average(const std::vector<double>& values);
+
+// A finished drag: what became of it, what is drawn for it (nothing unless
+// Measured), and its value (Measured and NotResolved).
+struct FinishedMeasure {
+    MeasureKind kind = MeasureKind::Diameter;
+    MeasureStatus status = MeasureStatus::Measured;
+    DragMeasurement drawn;
+    MeasuredValue value;
+};
 
 // The drag state and the measurements of one window.
 class HairMeasureSession {
 public:
     HairMeasureSession() = default; // no picture: presses do nothing
-    explicit HairMeasureSession(const FrameMapping& mapping);
+    // `picture`: the picture as loaded, on which diameters are refined (it
+    // is shared, not copied: it must not change while the session lives).
+    HairMeasureSession(const FrameMapping& mapping, const cv::Mat& picture);
 
     MeasureKind Kind() const { return kind_; }
     void SetKind(MeasureKind kind) { kind_ = kind; }
@@ -88,49 +169,58 @@ public:
     bool Press(QPoint windowPoint);
     bool Dragging() const { return dragging_; }
 
-    // Pointer moved to a window point: the measurement of the drag so far,
+    // Pointer moved to a window point: the rubber band of the drag so far,
     // of the kind and at the scale selected now (both are read at every
     // move); nullopt when no drag is running or the pointer is back on
     // the press point (then nothing is drawn).
     std::optional<DragMeasurement> Move(QPoint windowPoint, const optics::Scale& scale);
 
-    // Left button released: ends the drag and adds the measurement of its
-    // last move to the list of that measurement's kind, and returns it. A
-    // press and release without a move in between (or ending on the press
-    // point) adds nothing and returns nullopt, as does a release without a
-    // drag.
-    std::optional<DragMeasurement> Release();
+    // Left button released: ends the drag. A length is added as the drag
+    // measured it; a diameter is refined at the scale of the last move and
+    // added when a hair was measured. A press and release without a move
+    // in between (or ending on the press point) is nullopt, as is a release
+    // without a drag.
+    std::optional<FinishedMeasure> Release();
 
-    // Takes the last finished measurement back (undo) and returns it;
+    // Takes the last measurement added back (undo) and returns its drawing;
     // nullopt when there is none, or while a drag runs.
     std::optional<DragMeasurement> UndoLast();
-    // The finished measurements of both kinds, in the order they were made.
+    // The drawings of the measurements added, of both kinds, in the order
+    // they were made.
     const std::vector<DragMeasurement>& Finished() const { return finished_; }
 
-    const std::vector<double>& Diameters() const { return diameters_; }
-    const std::vector<double>& Lengths() const { return lengths_; }
-    const std::vector<double>& Values(MeasureKind kind) const;
-    std::optional<double> AverageOf(MeasureKind kind) const;
-    // The average as "%.2f" and the rating key; both "" while the kind has
-    // no measurement.
+    const std::vector<MeasuredValue>& Values(MeasureKind kind) const;
+    // The values of each kind in millimetres.
+    std::vector<double> Diameters() const;
+    std::vector<double> Lengths() const;
+    std::optional<analysis::Measured> AverageOf(MeasureKind kind) const;
+    // The average as "0.072 ± 0.004" (its 95 % interval; two decimals
+    // without an uncertainty), its rating key and whether the rating is
+    // borderline; "" and false while the kind has no measurement.
     std::string AverageText(MeasureKind kind) const;
     std::string RatingKey(MeasureKind kind) const;
+    bool Borderline(MeasureKind kind) const;
 
 private:
     FrameMapping mapping_;
+    cv::Mat picture_;
     MeasureKind kind_ = MeasureKind::Diameter;
     bool dragging_ = false;
     QPoint start_; // frame point of the press
+    QPoint end_;   // and of the last move
     std::optional<DragMeasurement> current_;
+    optics::Scale scale_ = optics::Scale::Nominal(optics::Magnification::X50);
     std::vector<DragMeasurement> finished_;
-    std::vector<double> diameters_;
-    std::vector<double> lengths_;
+    std::vector<MeasuredValue> diameters_;
+    std::vector<MeasuredValue> lengths_;
 };
 
 // What a save stores.
 struct MeasureSaveTexts {
-    // "<rating text>(<average %.2f> mm)" of each kind that has a
-    // measurement; nullopt for a kind without one. Uncut.
+    // "<rating text>(<average ± 95 %> mm)" of each kind that has a
+    // measurement ("<IDS_BORDERLINE>(...)" for a borderline rating); nullopt
+    // for a kind without one. Made to fit the findings' items
+    // (FindingFigureText).
     std::optional<std::string> diameterText;
     std::optional<std::string> lengthText;
     // In this order: "<IDS_ZJCL_DIAMETER_AVER>:<IDS_ZJCL_FINE>" for a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
+#include <string_view>
 
 namespace tools {
 
@@ -14,15 +15,56 @@ int Scaled(int size, MarkScale scale) {
     return std::max(1, static_cast<int>(std::lround(size * scale.picturePixelsPerFramePixel)));
 }
 
+// The library's Hershey fonts have no "±": it is drawn as a "+" with a
+// bar below it. The text as the font sets it, and where each "±" stands.
+constexpr std::string_view kPlusMinus = "\xC2\xB1";
+
+std::string GlyphText(const std::string& text, std::vector<size_t>* plusMinusAt = nullptr) {
+    std::string glyphs;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, kPlusMinus.size(), kPlusMinus) == 0) {
+            if (plusMinusAt)
+                plusMinusAt->push_back(glyphs.size());
+            glyphs += '+';
+            i += kPlusMinus.size();
+        } else {
+            glyphs += text[i++];
+        }
+    }
+    return glyphs;
+}
+
 // The box of a label whose baseline starts at `origin`: the glyphs, the
 // part below the baseline and the dark edge.
 cv::Rect LabelBox(const std::string& text, cv::Point origin, const MarkSizes& sizes) {
     int baseline = 0;
-    const cv::Size glyphs =
-        cv::getTextSize(text, MeasureTextFont(), sizes.textScale, sizes.textThickness, &baseline);
+    const cv::Size glyphs = cv::getTextSize(GlyphText(text), MeasureTextFont(), sizes.textScale,
+                                            sizes.textThickness, &baseline);
     const int edge = sizes.textEdge + sizes.textThickness;
     return {origin.x - edge, origin.y - glyphs.height - edge, glyphs.width + 2 * edge,
             glyphs.height + baseline + 2 * edge};
+}
+
+// Draws `text` with its baseline at `origin` in `colour` and `thickness`.
+void PutText(cv::Mat& picture, const std::string& text, cv::Point origin, const MarkSizes& sizes,
+             const cv::Scalar& colour, int thickness) {
+    std::vector<size_t> plusMinusAt;
+    const std::string glyphs = GlyphText(text, &plusMinusAt);
+    cv::putText(picture, glyphs, origin, MeasureTextFont(), sizes.textScale, colour, thickness,
+                cv::LINE_8);
+    for (size_t at : plusMinusAt) {
+        const int left = cv::getTextSize(glyphs.substr(0, at), MeasureTextFont(), sizes.textScale,
+                                         sizes.textThickness, nullptr)
+                             .width;
+        const int width =
+            cv::getTextSize("+", MeasureTextFont(), sizes.textScale, sizes.textThickness, nullptr)
+                .width;
+        // The bar at the baseline, as wide as the plus's stroke; the font
+        // sets its italic glyphs leaning right, the bar stays under the foot.
+        const int inset = width / 5;
+        cv::line(picture, {origin.x + left + inset, origin.y},
+                 {origin.x + left + width - 2 * inset, origin.y}, colour, thickness, cv::LINE_8);
+    }
 }
 
 // The baseline origin that puts a label's box at `box`.
@@ -105,7 +147,8 @@ cv::Rect PlaceLabel(const DragMeasurement& m, cv::Size picture, const std::vecto
     const cv::Point anchor = m.textOrigin - cv::Point(0, sizes.textThickness + sizes.textEdge);
     const cv::Rect first = LabelBox(m.text, anchor, sizes);
     int descent = 0;
-    cv::getTextSize(m.text, MeasureTextFont(), sizes.textScale, sizes.textThickness, &descent);
+    cv::getTextSize(GlyphText(m.text), MeasureTextFont(), sizes.textScale, sizes.textThickness,
+                    &descent);
     const int w = first.width, h = first.height, gap = sizes.labelGap;
     const cv::Rect inside(0, 0, picture.width, picture.height);
     // Above right of the point (as the label always stood), below right,
@@ -118,6 +161,13 @@ cv::Rect PlaceLabel(const DragMeasurement& m, cv::Size picture, const std::vecto
             for (int y : {row == 0 ? first.y : up, down})
                 places.emplace_back(x, y, w, h);
     }
+    // A label wider than the room on either side of its point (a long
+    // figure with its ± near the picture's middle): the same rows, moved
+    // just inside the picture's edge.
+    const int rightMost = std::max(0, picture.width - w);
+    for (size_t i = 0, n = places.size(); i < n; ++i)
+        if (places[i].x < 0 || places[i].x > rightMost)
+            places.emplace_back(std::clamp(places[i].x, 0, rightMost), places[i].y, w, h);
     // The measurement's own line (a diameter's small circle may touch its
     // label, which stands at the drag start, on the circle).
     const auto clearOfOwnMarks = [&](const cv::Rect& place) {
@@ -142,19 +192,28 @@ void DrawMeasurement(cv::Mat& picture, const DragMeasurement& m, MarkScale scale
     if (picture.empty())
         return;
     const MarkSizes sizes = MarkSizesAt(scale);
-    if (m.kind == MeasureKind::Diameter) {
-        cv::circle(picture, m.circleCentre, m.circleRadius, kDiameterColour, sizes.lineThickness,
-                   cv::LINE_8);
+    if (m.kind == MeasureKind::Length) {
+        cv::line(picture, m.lineFrom, m.lineTo, kLengthColour, sizes.lineThickness, cv::LINE_8);
+    } else if (!m.ticks) {
         cv::line(picture, m.lineFrom, m.lineTo, kDiameterColour, sizes.lineThickness, cv::LINE_8);
     } else {
-        cv::line(picture, m.lineFrom, m.lineTo, kLengthColour, sizes.lineThickness, cv::LINE_8);
+        // Each edge a stroke along the hair, standing out beyond it.
+        const EdgeTicks& t = *m.ticks;
+        const double half = std::max(t.halfLengthPx, static_cast<double>(Scaled(6, scale)));
+        for (const cv::Point2d& edge : {t.edgeA, t.edgeB}) {
+            const cv::Point2d a = edge - t.along * half, b = edge + t.along * half;
+            cv::line(picture, cv::Point(cvRound(a.x), cvRound(a.y)),
+                     cv::Point(cvRound(b.x), cvRound(b.y)), kDiameterColour, sizes.lineThickness,
+                     cv::LINE_AA);
+        }
     }
+    if (m.text.empty())
+        return;
     const cv::Point origin = label.empty() ? m.textOrigin : OriginOf(m.text, label, sizes);
     // A dark edge keeps the white text readable on a pale scalp.
-    cv::putText(picture, m.text, origin, MeasureTextFont(), sizes.textScale, kMeasureTextEdgeColour,
-                sizes.textThickness + 2 * sizes.textEdge, cv::LINE_8);
-    cv::putText(picture, m.text, origin, MeasureTextFont(), sizes.textScale, kMeasureTextColour,
-                sizes.textThickness, cv::LINE_8);
+    PutText(picture, m.text, origin, sizes, kMeasureTextEdgeColour,
+            sizes.textThickness + 2 * sizes.textEdge);
+    PutText(picture, m.text, origin, sizes, kMeasureTextColour, sizes.textThickness);
 }
 
 MeasurePictures::MeasurePictures(const cv::Mat& loaded) {
@@ -186,6 +245,10 @@ void MeasurePictures::ShowDrag(const std::optional<DragMeasurement>& inProgress)
     workingLabel_.reset();
     if (!inProgress)
         return;
+    if (inProgress->text.empty()) {
+        DrawMeasurement(working_, *inProgress, scale_);
+        return;
+    }
     workingLabel_ = PlaceLabel(*inProgress, kept_.size(), keptLabels_, scale_);
     DrawMeasurement(working_, *inProgress, scale_, *workingLabel_);
 }

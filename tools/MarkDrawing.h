@@ -13,11 +13,14 @@
 //                  thickness 2, so it is told from a mark the operator made
 //   hair shaft:    the path of a hair found, a line in pale blue
 //                  (255, 220, 120), thickness 1
-//   diameter:      circle and drag line in red (50, 50, 250)
+//   diameter:      the drag line in red (50, 50, 250) while dragging, then
+//                  the hair's two edges as ticks along the hair (as long
+//                  as the hair is wide, at least 6 pixels either side)
 //   length:        drag line in green (50, 250, 50)
-//                  both thickness 2, 8-connected
+//                  both thickness 2, 8-connected (ticks smoothed)
 //   measure text:  Hershey plain, slanted (italic), scale 2.0, thickness 2,
-//                  8-connected, white on a dark edge one pixel wide; set
+//                  8-connected, white on a dark edge one pixel wide ("±",
+//                  which the font lacks, a "+" with a bar below); set
 //                  above and right of its point, or where it stands clear
 //                  of the other labels and inside the picture
 
@@ -82,11 +85,12 @@ void DrawShafts(cv::Mat& picture, const std::vector<std::vector<cv::Point2f>>& p
 // point, above and right of it, when that is inside the picture, clear of
 // every box of `taken` and of the measurement's own line; else
 // the first of the places around the point that is (at the last, one
-// clear of the other labels only).
+// clear of the other labels only); a label wider than the room on either
+// side of its point is moved in from the picture's edge.
 cv::Rect PlaceLabel(const DragMeasurement& measurement, cv::Size picture,
                     const std::vector<cv::Rect>& taken, MarkScale scale = {});
 
-// Draws a measurement (circle and line, or line) with its label in the box
+// Draws a measurement (line, or a diameter's edge ticks) with its label in the box
 // `label` (from PlaceLabel; empty: placed without regard to others).
 void DrawMeasurement(cv::Mat& picture, const DragMeasurement& measurement, MarkScale scale = {},
                      cv::Rect label = {});

@@ -3,15 +3,19 @@
 #include "report/PageKeys.h"
 #include "report/PageLook.h"
 #include "report/PictureView.h"
+#include "report/ScaleNote.h"
 #include "report/VisitExport.h"
 #include "session/ExamSession.h"
 #include "shell/Boxes.h"
+#include "shell/Fonts.h"
 #include "shell/Language.h"
 #include "shell/Shortcuts.h"
+#include "shell/VelarixApp.h"
 #include "tools/ClientArea.h"
 #include "tools/ToolPage.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -19,6 +23,8 @@
 namespace tools {
 
 namespace {
+
+constexpr int kScaleNoteFontHeight = 13;
 
 // Marks the page's render for the time of a save or print.
 class PageRender {
@@ -85,6 +91,24 @@ optics::Scale ToolWindow::SelectedScale() const {
     return session_.ScaleAt(SelectedMagnification());
 }
 
+QLabel* ToolWindow::MakeScaleNote(const QRect& dlu, int id) {
+    scaleNote_ = report::MakePageLabel(Client(), id, dlu, QString());
+    scaleNote_->setWordWrap(true);
+    scaleNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ShowScaleNote();
+    if (magnification_)
+        connect(magnification_, &QComboBox::currentIndexChanged, this, &ToolWindow::ShowScaleNote);
+    return scaleNote_;
+}
+
+void ToolWindow::ShowScaleNote() {
+    if (!scaleNote_)
+        return;
+    scaleNote_->setText(QString::fromStdString(
+        report::ScaleNote({report::UsedScale(SelectedScale())}, CurrentLanguage())));
+    report::FitSmallPrint(scaleNote_, kScaleNoteFontHeight);
+}
+
 void ToolWindow::MakeSaveAndPrint(const ToolButtonPlaces& places) {
     save_ = report::MakeActionButton(Client(), places.saveId, places.save, GetLangText("IDS_SAVE"));
     print_ =
@@ -134,6 +158,9 @@ void ToolWindow::KeepOffPage(QWidget* control) {
 
 void ToolWindow::FinishPage(QWidget* firstFocus) {
     report::ApplyPageFonts(this, report::PageFontSize::FitBoxes);
+    // The note is small print beside the header.
+    if (scaleNote_)
+        report::FitSmallPrint(scaleNote_, kScaleNoteFontHeight);
     if (firstFocus)
         firstFocus->setFocus();
 }
@@ -157,14 +184,16 @@ void ToolWindow::OnPrint() {
     page_.Print();
 }
 
-void ToolWindow::RecordMeasurement(session::MeasurementKind kind, std::optional<double> value,
+void ToolWindow::RecordMeasurement(session::MeasurementKind kind,
+                                   std::optional<analysis::Measured> figure,
                                    optics::Magnification m, const report::PageSaveResult& saved,
                                    std::vector<session::MeasurementMark> marks,
                                    std::vector<double> diametersMm) {
-    if (!value)
+    if (!figure)
         return;
-    session::Measurement measurement = session::MeasuredWith(
-        kind, *value, session_.ScaleAt(m), saved.picturePath.value_or(std::string()));
+    session::Measurement measurement =
+        session::MeasuredWith(kind, figure->value, figure->u, session_.ScaleAt(m),
+                              saved.picturePath.value_or(std::string()));
     measurement.marks = std::move(marks);
     measurement.diametersMm = std::move(diametersMm);
     session_.AddMeasurement(measurement);

@@ -21,6 +21,7 @@
 //   void StoreResults(const report::PageSaveResult& saved) override;
 //   void ClientReleased(QPoint clientPoint) override;  // a click on the page
 
+#include "analysis/Measurement.h"
 #include "optics/Scale.h"
 #include "report/PageHeaderControls.h"
 #include "report/ReportPage.h"
@@ -37,6 +38,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -100,6 +102,8 @@ public:
     // Where the examined picture is shown and how a client point maps
     // onto it.
     const FrameMapping& Mapping() const { return mapping_; }
+    // The page's note of the scale and of what ± means (nullptr: none).
+    QLabel* ScaleNoteLabel() const { return scaleNote_; }
 
 protected:
     ToolWindow(session::ExamSession& session, report::PageKind kind, const ToolWindowShape& shape,
@@ -142,6 +146,9 @@ protected:
     // camera in use at the selected magnification (a calibrated one where
     // the scale book holds one).
     optics::Scale SelectedScale() const;
+    // The page's note of the scale the tool measures with and of what its
+    // ± means (report::ScaleNote), kept up with the magnification list.
+    QLabel* MakeScaleNote(const QRect& dlu, int id);
     void MakeSaveAndPrint(const ToolButtonPlaces& places);
     // A control of the window that, as the save and print buttons, stays
     // off the saved and printed page (a button, a switch of what is shown).
@@ -159,12 +166,13 @@ protected:
     // box) and the focus to `firstFocus`; call once all controls exist.
     void FinishPage(QWidget* firstFocus);
 
-    // Adds a measurement the tool saved to the examination's list, with the
-    // scale of the camera in use at `m` and the picture `saved` wrote, and
+    // Adds a measurement the tool saved to the examination's list: its
+    // value with its standard uncertainty, the scale of the camera in use
+    // at `m` (magnification and origin) and the picture `saved` wrote, and
     // the count's marks and the single diameters (mm) it was made from (the
     // customer's history matches hairs from visit to visit by the marks);
     // nothing when there is no value.
-    void RecordMeasurement(session::MeasurementKind kind, std::optional<double> value,
+    void RecordMeasurement(session::MeasurementKind kind, std::optional<analysis::Measured> figure,
                            optics::Magnification m, const report::PageSaveResult& saved,
                            std::vector<session::MeasurementMark> marks = {},
                            std::vector<double> diametersMm = {});
@@ -180,6 +188,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void ShowScaleNote();
+
     session::ExamSession& session_;
     report::ReportPage page_;
     std::unique_ptr<report::PageHeaderControls> header_;
@@ -187,6 +197,7 @@ private:
     FrameMapping mapping_;
     std::map<int, QLineEdit*> fields_;
     QComboBox* magnification_ = nullptr;
+    QLabel* scaleNote_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* undo_ = nullptr;

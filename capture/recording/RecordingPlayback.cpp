@@ -33,6 +33,14 @@ bool RecordingPlayback::Prefetch() {
     return next_.has_value();
 }
 
+int64_t RecordingPlayback::LengthMs() const {
+    const int64_t count = Count();
+    if (count < 2)
+        return LastMs();
+    const int64_t spacing = (timestamps_.back() - timestamps_.front()) / (count - 1);
+    return LastMs() + spacing;
+}
+
 std::optional<int64_t> RecordingPlayback::MsToNext() {
     if (!Prefetch())
         return std::nullopt;

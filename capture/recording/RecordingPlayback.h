@@ -33,8 +33,12 @@ public:
     // How many pictures the recording holds, and the time stamp of each.
     int64_t Count() const { return static_cast<int64_t>(timestamps_.size()); }
     const std::vector<int64_t>& Timestamps() const { return timestamps_; }
-    // The last picture's time stamp: the recording's length as it plays.
+    // The last picture's time stamp: where the last picture begins.
     int64_t LastMs() const { return timestamps_.back(); }
+    // How long the recording plays: until the last picture has been shown
+    // for one picture's time (the mean spacing of the pictures; a time-lapse
+    // of n pictures plays n frame periods). One picture alone: its stamp.
+    int64_t LengthMs() const;
     bool HalfTurn() const { return reader_->HalfTurn(); }
     int Width() const { return reader_->Width(); }
     int Height() const { return reader_->Height(); }

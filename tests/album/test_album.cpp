@@ -23,6 +23,7 @@
 #include "history/FollowUpView.h"
 #include "history/ProgressReportDlg.h"
 #include "history/VisitHistoryDlg.h"
+#include "optics/CalibrationStore.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "records/PhotoFrame.h"
@@ -38,6 +39,7 @@
 #include "settings/DetectDetailsDlg.h"
 #include "settings/OrganizationSetting.h"
 #include "settings/SetupDlg.h"
+#include "settings/Setup_CalibrationDlg.h"
 #include "settings/Setup_CameraDlg.h"
 #include "settings/Setup_DatabaseDlg.h"
 #include "settings/Setup_DetectDlg.h"
@@ -49,6 +51,7 @@
 #include "shell/ShippedPictures.h"
 #include "shell/TipDlg.h"
 #include "shell/VelarixApp.h"
+#include "skin/MyListCtrl.h"
 #include "tests/album/Album.h"
 #include "tests/detect/DetectScreenSamples.h"
 #include "tests/exam/ExamTestSupport.h"
@@ -56,16 +59,21 @@
 #include "tests/history/HistoryScenes.h"
 #include "tests/records/RecordSamples.h"
 #include "tests/records/RecordsTestSupport.h"
+#include "tests/settings/CalibrationScenes.h"
 #include "tests/streamkit/SimProcess.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
 #include "tests/tools/ToolTestSupport.h"
+#include "tools/FigureTexts.h"
+#include "tools/HairDensity.h"
 #include "tools/HairDensityDlg.h"
 #include "tools/HairDiameterDlg.h"
+#include "tools/HairMeasure.h"
 #include "tools/HairOffDlg.h"
 #include "tools/VelarixPicDlg.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -167,6 +175,36 @@ protected:
 };
 
 class AlbumWindows : public TestWithParam<AlbumLanguage> {};
+
+// What the density and diameter windows leave for the overall report after
+// measuring at a calibrated scale: each figure with its interval (the
+// density's borderline), and the measurements behind them.
+void MeasuredAtACalibratedScale(session::ExamSession& session) {
+    const optics::Scale scale =
+        optics::Scale::Calibrated(optics::Magnification::X50, 8.533, 0.004, "2027-01-03");
+    const tools::TextLookup text = [](std::string_view key) { return GetLangTextUtf8(key); };
+    const analysis::Measured density{1.24, 0.06}, diameter{0.072, 0.002}, length{12.4, 0.03};
+    const auto measured = [&](tools::MeasureKind kind, const analysis::Measured& figure) {
+        return tools::FindingFigureText(
+            tools::MeasureRatingKey(kind, tools::RateMeasure(figure.value)),
+            tools::RateMeasureFigure(figure).borderline, analysis::FormatWithUncertainty(figure, 2),
+            "mm", text);
+    };
+    session.ChangeFindings([&](session::ExamFindings& findings) {
+        findings.DensityText =
+            tools::FindingFigureText(tools::DensityRatingKey(tools::RateDensity(density.value)),
+                                     tools::RateDensityFigure(density).borderline,
+                                     analysis::FormatWithUncertainty(density, 2), "/mm²", text);
+        findings.DiameterText = measured(tools::MeasureKind::Diameter, diameter);
+        findings.LengthText = measured(tools::MeasureKind::Length, length);
+    });
+    session.AddMeasurement(
+        session::MeasuredWith(session::MeasurementKind::Density, density.value, density.u, scale));
+    session.AddMeasurement(session::MeasuredWith(session::MeasurementKind::Diameter, diameter.value,
+                                                 diameter.u, scale));
+    session.AddMeasurement(
+        session::MeasuredWith(session::MeasurementKind::Length, length.value, length.u, scale));
+}
 
 } // namespace
 
@@ -368,15 +406,22 @@ TEST_P(AlbumWindows, HistoryFollowUpAndProgress) {
 
 TEST_P(AlbumTools, TheFourTools) {
     {
+        // Counted with the camera's calibration at 50X; the diameters below
+        // on the nominal scale.
+        const CalibratedAt50X calibrated;
+        session_->SetScaleBook(&calibrated);
+        session_->SetCamera("usb:1b3f:2247:0001");
         SelectPicture(ScalpPicture(640, 480, 3), "2024-03-15 14-20-05.jpg");
         CHairDensity w(*session_);
         Name(w.Header());
-        for (const QPoint& p : Clicks(w.Mapping().Frame(), 48, 11))
-            w.MarkAt(p);
+        // The program's proposal, with the spread of the diameters it
+        // found, corrected by a few vellus hairs marked by hand.
+        EXPECT_TRUE(w.Propose());
         w.VellusMode()->setChecked(true);
-        for (const QPoint& p : Clicks(w.Mapping().Frame(), 21, 5))
+        for (const QPoint& p : Clicks(w.Mapping().Frame(), 6, 5))
             w.MarkAt(p);
-        EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_density", GetParam(), {w.Client()}));
+        session_->SetScaleBook(nullptr);
     }
     {
         SelectPicture(ScalpPicture(640, 480, 4), "2024-03-15 14-21-05.jpg");
@@ -387,28 +432,33 @@ TEST_P(AlbumTools, TheFourTools) {
             w.PressAt(o + from);
             w.MoveTo(o + (from + to) / 2);
             w.MoveTo(o + to);
-            w.ReleaseAt(o + to);
+            return w.ReleaseAt(o + to);
         };
-        drag({150, 120}, {163, 127});
-        drag({330, 260}, {344, 262});
+        // Short drags across the picture until three of them crossed one
+        // hair each (the picture is always the same: so are the three).
+        int measured = 0;
+        for (int y = 40; y < 440 && measured < 3; y += 37)
+            for (int x = 60; x < 600 && measured < 3; x += 53)
+                measured += drag({x, y - 14}, {x + 4, y + 14}) ? 1 : 0;
+        EXPECT_EQ(measured, 3);
         w.LengthMode()->setChecked(true);
         drag({60, 380}, {300, 330});
         w.DiameterMode()->setChecked(true);
-        EXPECT_TRUE(AlbumShot(&w, "tool_diameter", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_diameter", GetParam(), {w.Client()}));
     }
     {
         SelectPicture(ScalpPicture(640, 480, 5), "2024-03-15 14-22-05.jpg");
         CHairOffDlg w(*session_);
         Name(w.Header());
         EXPECT_TRUE(w.ChooseAt(w.PatternRect(4).center()));
-        EXPECT_TRUE(AlbumShot(&w, "tool_hairloss", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_hairloss", GetParam(), {w.Client()}));
     }
     {
         // Four snapshots: the three above and one more.
         WritePicture(Customer(), "2024-03-15 14-23-05.jpg", ScalpPicture(640, 480, 23));
         CVelarixPicDlg w(*session_);
         Name(w.Header());
-        EXPECT_TRUE(AlbumShot(&w, "tool_comparison", GetParam()));
+        EXPECT_TRUE(AlbumShot(&w, "tool_comparison", GetParam(), {w.Client()}));
     }
 }
 
@@ -446,11 +496,12 @@ TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
     {
         ScreenFixture f(s);
         f.CompleteExamination(s);
+        MeasuredAtACalibratedScale(f.Session());
         CReportDlg report(f.Session());
         report.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
         report.Advice()->setPlainText(QString::fromUtf8(s.advice));
-        EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam()));
+        EXPECT_TRUE(AlbumShot(&report, "overall_report", GetParam(), {report.Client()}));
         report.hide();
 
         // Examined before: the change at the crown and the front since then.
@@ -472,7 +523,8 @@ TEST_P(AlbumWindows, DetectionReportsAndKnowledge) {
         since.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&since));
         since.Advice()->setPlainText(QString::fromUtf8(s.advice));
-        EXPECT_TRUE(AlbumShot(&since, "overall_report_since_last_visit", GetParam()));
+        EXPECT_TRUE(
+            AlbumShot(&since, "overall_report_since_last_visit", GetParam(), {since.Client()}));
 
         CKnowLedgeDlg viewer;
         viewer.show();
@@ -515,6 +567,31 @@ TEST_P(AlbumWindows, SettingsPagesAndEntryEditor) {
     EXPECT_TRUE(AlbumShot(&window, "settings_database", GetParam(), {window.DatabasePage()}));
     window.ChooseTab(CSetupDlg::IDC_TAB_CAMERA);
     EXPECT_TRUE(AlbumShot(&window, "settings_camera", GetParam(), {window.CameraPage()}));
+    EXPECT_TRUE(boxes.Tips().empty());
+}
+
+// The calibration window as the examination window opens it (the lines
+// found on a 50X snapshot, a 200X calibration stored), and the settings
+// window's tab listing both magnifications.
+TEST_P(AlbumWindows, CalibrationWindowAndTab) {
+    TestDataFolder data(GetParam().index);
+    ModalDriver boxes;
+    optics::CalibrationStore store(theApp.ProgramFolder);
+    ASSERT_TRUE(store.Load());
+    {
+        const auto window = CalibrationWindowWithLinesFound(store);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(AlbumShot(window.get(), "calibration", GetParam(), {window->Page()}));
+        ASSERT_TRUE(window->Page()->Accept());
+    }
+    CRelayKit bridge;
+    app::ProgramCameraLink cameras(bridge, theApp.SetupIniPath());
+    CSetupDlg settings(nullptr, &cameras, &store);
+    settings.show();
+    settings.ChooseTab(CSetupDlg::IDC_TAB_CALIBRATION);
+    settings.CalibrationPage()->StoredList()->selectRow(0);
+    EXPECT_TRUE(
+        AlbumShot(&settings, "settings_calibration", GetParam(), {settings.CalibrationPage()}));
     EXPECT_TRUE(boxes.Tips().empty());
 }
 

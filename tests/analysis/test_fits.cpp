@@ -117,6 +117,26 @@ TEST(Figures, ABandBoundaryWithinTheIntervalIsBorderline) {
     }
 }
 
+// A share of a sample with the Agresti-Coull spread: honest also where
+// none or all of a small sample are hits.
+TEST(Figures, AShareOfASampleWithItsUncertainty) {
+    const struct {
+        int hits, n;
+        double share, u;
+    } cases[] = {
+        {2, 5, 0.4, std::sqrt(4.0 / 9 * 5.0 / 9 / 9)},
+        {0, 10, 0.0, std::sqrt(2.0 / 14 * 12.0 / 14 / 14)},
+        {10, 10, 1.0, std::sqrt(2.0 / 14 * 12.0 / 14 / 14)},
+        {50, 200, 0.25, std::sqrt(52.0 / 204 * 152.0 / 204 / 204)},
+        {0, 0, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        const Measured share = analysis::ShareOf(c.hits, c.n);
+        EXPECT_DOUBLE_EQ(share.value, c.share) << c.hits << "/" << c.n;
+        EXPECT_NEAR(share.u, c.u, 1e-12) << c.hits << "/" << c.n;
+    }
+}
+
 TEST(Figures, PrintedWithTheIntervalToItsOwnDigits) {
     const struct {
         Measured figure;

@@ -237,6 +237,12 @@ TEST_F(OverallReportTest, AnEarlierVisitGivesOneLinePerSpotWithItsChange) {
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("1.00 → 1.50")) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(GetLangText("IDS_CHANGE_EXCEEDS_SHORT")));
+    // What ± means is said once on the page, by the scale note.
+    EXPECT_TRUE(report.ScaleNote()->text().contains(GetLangText("IDS_PLUSMINUS_95_NOMINAL")));
+    const auto* caption =
+        qobject_cast<const QLabel*>(FindControlById(&report, CReportDlg::IDC_CHANGES_LABEL));
+    ASSERT_TRUE(caption);
+    EXPECT_FALSE(caption->text().contains(QStringLiteral("95"))) << caption->text().toStdString();
     // The buttons stay under the band.
     const QWidget* save = FindControlById(&report, CReportDlg::IDC_SAVE);
     const QWidget* changes = report.Changes();

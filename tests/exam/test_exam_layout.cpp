@@ -91,6 +91,33 @@ TEST(ExamLayout, RecordingButtonsBesideTheGallery) {
     }
 }
 
+// The calibration button right of the spot choice, a side button's width
+// and the bottom row's height, on the recording buttons' line: at 1920 x
+// 1040 from 1546 + 172 + 8; at 1366 x 728 from 1096 + 122 + 8. It meets
+// neither the spot choice nor any button, and stays in the window.
+TEST(ExamLayout, CalibrationButtonRightOfTheSpotChoice) {
+    struct Case {
+        QSize workArea;
+        QRect calibration;
+    } cases[] = {
+        {{1920, 1040}, QRect(1726, 835, 172, 54)},
+        {{1366, 728}, QRect(1226, 583, 122, 37)},
+    };
+    for (const Case& c : cases) {
+        const auto l = ComputeExamLayout(c.workArea, kPanel, kMagnifier);
+        EXPECT_EQ(l.calibration, c.calibration) << c.workArea.width();
+        EXPECT_FALSE(l.calibration.intersects(l.spot));
+        EXPECT_FALSE(l.calibration.intersects(l.gallery));
+        for (const QRect& other : l.side)
+            EXPECT_FALSE(l.calibration.intersects(other));
+        for (const QRect& other : l.bottom)
+            EXPECT_FALSE(l.calibration.intersects(other));
+        for (const QRect& other : l.recording)
+            EXPECT_FALSE(l.calibration.intersects(other));
+        EXPECT_TRUE(l.window.contains(l.calibration));
+    }
+}
+
 // Wide client: A = 1000, 1000/1920 <= 0.75, so the picture is A high and
 // 1.3*A = 1300 wide, centred, top (1040-1000-40)/2 + 40 = 40.
 TEST(ExamLayout, FullScreenOnWideClient) {

@@ -120,6 +120,52 @@ TEST_F(ExamWindowTest, FrozenWindowDropsPicturesAndKeepsTheLastOne) {
     EXPECT_EQ(w->Frame().picture.at<cv::Vec3b>(10, 10)[0], 200);
 }
 
+// The play/stop button's picture and caption agree and say what a press
+// does: live, the pause picture and "Freeze"; frozen (by the button, the
+// camera's button, a picture of the gallery, or before any camera
+// delivers), the play picture and "Live", in each language.
+TEST_F(ExamWindowTest, PlayStopButtonOffersWhatAPressDoes) {
+    const struct {
+        int language;
+        const char* freeze;
+        const char* live;
+    } languages[] = {
+        {0, "定格", "实时"}, {1, "定格", "即時"}, {2, "Freeze", "Live"}, {3, "일시정지", "실시간"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        TestDataFolder folder(l.language);
+        auto w = OpenExamWindow();
+        CGdipButton* button = w->Button(CVelarixDlg::IDC_PLAY_STOP);
+        const auto shows = [&](bool live) {
+            button->PrepareFaces();
+            const CGdipButton::Face face = button->CurrentFace();
+            const bool pausePicture = face == CGdipButton::Face::AltStandard ||
+                                      face == CGdipButton::Face::AltHover ||
+                                      face == CGdipButton::Face::AltPressed;
+            EXPECT_EQ(w->LiveFlag(), live ? 1 : 0);
+            EXPECT_EQ(pausePicture, live);
+            EXPECT_EQ(button->text().toStdString(), live ? l.freeze : l.live);
+        };
+        shows(false); // no camera yet
+        PretendNetworkCamera(*w);
+        shows(true);
+        button->click();
+        shows(false);
+        button->click();
+        shows(true);
+        std::thread([&] { w->CameraButtonPressed(); }).join();
+        QApplication::processEvents();
+        shows(false);
+        w->OnPlayStop();
+        shows(true);
+        const std::string picture = w->Session().CustomerFolder() + "/still.jpg";
+        ASSERT_TRUE(cv::imwrite(picture, Grey(640, 480)));
+        ASSERT_TRUE(w->Gallery()->AddThumbnail(picture));
+        ASSERT_TRUE(w->OnGalleryClick(0));
+        shows(false);
+    }
+}
+
 // A slow user interface never piles up repaint requests: however many
 // pictures arrive, at most one queued call waits.
 TEST_F(ExamWindowTest, PicturesFromACameraThreadQueueOneRepaint) {

@@ -3,6 +3,7 @@
 // skips), the player's stepping, playing, keys and snapshot, the
 // time-lapse box, the live recording's own rules, and the words shown.
 #include "capture/recording/FrameRecorder.h"
+#include "capture/recording/RecordingPlayback.h"
 #include "exam/Gallery.h"
 #include "exam/LiveRecording.h"
 #include "exam/RecordedPictures.h"
@@ -234,10 +235,51 @@ TEST_F(RecordingWindowsTest, ThePlayerStepsThroughEveryPictureAndFollowsItsSlide
     EXPECT_EQ(player.Index(), 20);
     EXPECT_TRUE(Near(cv::mean(player.Picture()), ColourOf(20), 4));
     EXPECT_EQ(player.CountLabel()->text(), GetLangText("IDS_PLAYER_PICTURE").arg(21).arg(30));
-    EXPECT_EQ(player.TimeLabel()->text(), QStringLiteral("00:00.8 / 00:01.1"));
+    EXPECT_EQ(player.TimeLabel()->text(), QStringLiteral("00:00.8 / 00:01.2"));
     player.SeekTo(3 * kPeriodMs);
     EXPECT_EQ(player.Index(), 3);
     EXPECT_EQ(player.Position()->value(), 3 * kPeriodMs);
+}
+
+// The total is the recording's length, the last picture shown for its
+// time: 30 pictures 40 ms apart last 1.2 s, and a time-lapse of ten
+// pictures lasts what the time-lapse box promised ("played back in 0.4 s"),
+// not the last picture's time stamp (0.36 s).
+TEST_F(RecordingWindowsTest, ThePlayersTotalIsTheRecordingsLength) {
+    capture::RecordingOptions lapse;
+    lapse.folder = Folder();
+    lapse.stem = "lapse";
+    lapse.timeLapse = capture::TimeLapsePlan{1s, 10, 0ms};
+    auto recorder = capture::FrameRecorder::Start(lapse, nullptr);
+    ASSERT_TRUE(recorder);
+    const auto t0 = capture::RecordingClock::now();
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<uint8_t> jpeg = Jpeg(ColourPicture(i));
+        (void)recorder->OfferJpeg(jpeg.data(), jpeg.size(), t0 + std::chrono::seconds(i));
+    }
+    (void)recorder->Stop();
+    const struct {
+        std::string path;
+        int64_t pictures;
+        int64_t lengthMs;
+        QString total;
+    } cases[] = {
+        {Record(Folder(), "clip", ColourPictures()), kPictures, kPictures * kPeriodMs, "00:01.2"},
+        {recorder->Path(), 10, 10 * 1000 / capture::kTimeLapseFramesPerSecond, "00:00.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CVideoPlayerDlg player(c.path, Folder());
+        ASSERT_TRUE(player.Opened());
+        ASSERT_EQ(player.Count(), c.pictures);
+        EXPECT_EQ(player.TimeLabel()->text().toStdString(), "00:00.0 / " + c.total.toStdString());
+        player.SeekTo((c.pictures - 1) * c.lengthMs / c.pictures);
+        EXPECT_EQ(player.Index(), c.pictures - 1);
+        EXPECT_TRUE(player.TimeLabel()->text().endsWith(QStringLiteral(" / ") + c.total));
+        auto playback = capture::RecordingPlayback::Open(c.path);
+        ASSERT_TRUE(playback);
+        EXPECT_EQ(playback->LengthMs(), c.lengthMs);
+    }
 }
 
 // Play runs to the last picture at the recording's pace and stops there;

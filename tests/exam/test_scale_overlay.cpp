@@ -133,9 +133,10 @@ TEST(ScaleOverlay, ScaleOfAWideFrameAgreesWithTheDiameterTool) {
 
     const tools::FrameMapping mapping(QRect(0, 0, frame.width, frame.height),
                                       QSize(frame.width, frame.height));
+    // A length drag of those 100 pixels measures what the label says.
     const tools::DragMeasurement drag = tools::MeasureDrag(
-        tools::MeasureKind::Diameter, QPoint(100, 300), QPoint(200, 300), mapping, at50);
-    EXPECT_EQ(drag.text, "d=" + right->text + " mm");
+        tools::MeasureKind::Length, QPoint(100, 300), QPoint(200, 300), mapping, at50);
+    EXPECT_EQ(tools::FormatFixed2(drag.valueMm), right->text);
 
     // What the label says is what is drawn: the picture with the scale
     // carries "0.70" there and not the fixed-pixel figure "1.40".

@@ -232,6 +232,7 @@ exports::Visit SampleVisit(int languageIndex, const std::string& folder, int wid
     density.value = 1.1834;
     density.uncertainty = 0.0612;
     density.calibrated = true;
+    density.calibrationDate = "2027-01-02";
     density.rating = words.densityRating;
     density.picturePath = crown.path;
     for (size_t i = 0; i < roots.size(); ++i)

@@ -97,6 +97,16 @@ TEST_P(VisitPdf, IsSoundAndHoldsEveryFigureFindingAndTheName) {
     const std::string flat = WithoutSpaces(text.output);
     for (const std::string& figure : Figures(visit))
         EXPECT_NE(flat.find(WithoutSpaces(figure)), std::string::npos) << "no figure " << figure;
+    // A calibrated scale with its date.
+    EXPECT_NE(flat.find(WithoutSpaces(ShippedLanguageTexts(language)("IDS_EXPORT_CALIBRATED") +
+                                      " 2027-01-02")),
+              std::string::npos);
+    // What its ± are, said once.
+    const std::string plusMinus =
+        WithoutSpaces(ShippedLanguageTexts(language)("IDS_EXPORT_PLUSMINUS"));
+    const size_t said = flat.find(plusMinus);
+    EXPECT_NE(said, std::string::npos) << "what ± means is not said";
+    EXPECT_EQ(flat.find(plusMinus, said + 1), std::string::npos) << "said twice";
     for (const exports::Finding& finding : visit.findings) {
         EXPECT_NE(flat.find(WithoutSpaces(finding.text)), std::string::npos)
             << "the finding is not there whole: " << finding.text << "\n---\n"

@@ -177,6 +177,8 @@ TEST_F(HistoryExportTest, TheWritersGetWholeFindingsAndTheProgressSinceTheVisitB
     EXPECT_TRUE(visit.pictures[0].scale.IsCalibrated());
     ASSERT_EQ(visit.measurements.size(), 2u);
     EXPECT_TRUE(visit.measurements[0].calibrated);
+    EXPECT_EQ(visit.measurements[0].calibrationDate, later.measurements[0].scale.date);
+    EXPECT_FALSE(visit.measurements[0].calibrationDate.empty());
     EXPECT_EQ(visit.measurements[0].picturePath, later.measurements[0].picture);
     EXPECT_EQ(visit.measurements[0].marks.size(), later.measurements[0].marks.size());
     // Both spots were pictured the visit before: their density and diameter changes.

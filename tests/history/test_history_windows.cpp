@@ -17,6 +17,7 @@
 #include "report/VisitTexts.h"
 #include "shell/Language.h"
 #include "skin/MyListCtrl.h"
+#include "tests/history/HistorySamples.h"
 #include "tests/history/HistoryScenes.h"
 #include "tests/records/RecordsTestSupport.h"
 #include "tests/support/ModalHelpers.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -216,6 +218,41 @@ TEST_F(HistoryWindowsTest, TheProgressPageIsSavedLikeEveryPage) {
     EXPECT_FALSE(platform::FileExists(report::AnsweredPrintDocuments()[0]));
     EXPECT_GT(platform::FileSize(pdf).value_or(0), 1000u);
     report::ClearPrintAnswers();
+}
+
+// The page names the scales its figures were measured with, each once, and
+// what their ± means; with a nominal scale among them it says that the
+// scale's own error is left out.
+TEST_F(HistoryWindowsTest, TheProgressPageNamesTheScalesOfItsFigures) {
+    using history_samples::Count;
+    using history_samples::VisitOn;
+    const std::string calibrated =
+        GetLangTextUtf8("IDS_SCALE_NOTE_CALIBRATED")
+            .replace(GetLangTextUtf8("IDS_SCALE_NOTE_CALIBRATED").find("%1"), 2, "2027-01-01");
+    {
+        CProgressReportDlg page(scene_.customer,
+                                {VisitOn(0, {Count("crown", 118, 60.75, 0.004)}),
+                                 VisitOn(30, {Count("crown", 124, 60.75, 0.004)})});
+        const std::string note = page.ScaleNote()->text().toStdString();
+        EXPECT_TRUE(page.ScaleNote()->isVisibleTo(&page));
+        EXPECT_EQ(note, calibrated + "\n" + GetLangTextUtf8("IDS_PLUSMINUS_95"));
+        // Said once: the lines of the changes leave it out.
+        EXPECT_TRUE(page.Changes()->toPlainText().contains(QStringLiteral(" ± ")));
+        EXPECT_FALSE(page.Changes()->toPlainText().contains(QStringLiteral("95 %")))
+            << page.Changes()->toPlainText().toStdString();
+    }
+    {
+        // The calibration deleted before the later visit: nominal since.
+        CProgressReportDlg page(scene_.customer, {VisitOn(0, {Count("crown", 118, 60.75, 0.004)}),
+                                                  VisitOn(30, {Count("crown", 124, 60.75, 0.0)})});
+        const std::string note = page.ScaleNote()->text().toStdString();
+        EXPECT_NE(note.find(GetLangTextUtf8("IDS_SCALE_NOTE_NOMINAL")), std::string::npos) << note;
+        EXPECT_NE(note.find(calibrated), std::string::npos) << note;
+        EXPECT_LT(note.find(GetLangTextUtf8("IDS_SCALE_NOTE_NOMINAL")), note.find(calibrated));
+        EXPECT_NE(note.find(GetLangTextUtf8("IDS_PLUSMINUS_95_NOMINAL")), std::string::npos);
+    }
+    CProgressReportDlg empty(scene_.customer, {VisitOn(0, {})});
+    EXPECT_FALSE(empty.ScaleNote()->isVisibleTo(&empty));
 }
 
 namespace {

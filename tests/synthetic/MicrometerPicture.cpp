@@ -81,6 +81,21 @@ cv::Mat DrawMicrometer(const MicrometerScene& s) {
     return Degrade(clean, s.degradation);
 }
 
+cv::Mat SnapshotOfMicrometer(double pxPerMm, double divisionMm, std::uint64_t seed, double angleDeg,
+                             int jpegQuality, int dustSpecks) {
+    MicrometerScene s;
+    s.pxPerMm = pxPerMm;
+    s.divisionMm = divisionMm;
+    s.angleDeg = angleDeg;
+    s.indexAtCentre = 48.3;
+    s.degradation.blurSigmaPx = 0.7;
+    s.degradation.noiseSd = 0.01;
+    s.degradation.jpegQuality = jpegQuality;
+    s.degradation.dustSpecks = dustSpecks;
+    s.degradation.seed = s.seed = seed;
+    return DrawMicrometer(s);
+}
+
 MicrometerScene RandomMicrometerScene(std::uint64_t seed) {
     cv::RNG rng(MixSeed(seed, 0x6d6963726f6dULL));
     MicrometerScene s;

@@ -53,6 +53,13 @@ cv::Mat DrawMicrometer(const MicrometerScene& scene);
 // noise, uneven light, dust, JPEG and up to 1 % barrel distortion.
 MicrometerScene RandomMicrometerScene(std::uint64_t seed);
 
+// A snapshot of a slide ruled in `divisionMm` as the window tests take
+// it: `pxPerMm` pixels per millimetre on a 640 x 480 picture, turned
+// `angleDeg`, with a camera's blur, a little noise, `dustSpecks` specks of
+// dust and JPEG at `jpegQuality` (0: none).
+cv::Mat SnapshotOfMicrometer(double pxPerMm, double divisionMm = 0.1, std::uint64_t seed = 2,
+                             double angleDeg = 7.0, int jpegQuality = 85, int dustSpecks = 3);
+
 // "640 50X 0.1mm" and the like, for tables of results.
 std::string MicrometerSceneGroup(const MicrometerScene& scene);
 

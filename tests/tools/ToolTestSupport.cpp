@@ -27,6 +27,12 @@ std::string LastSavedPage(const std::string& folder) {
     return page;
 }
 
+optics::Scale CalibratedAt50X::ScaleFor(const std::string&, optics::Magnification m) const {
+    if (m == optics::Magnification::X50)
+        return optics::Scale::Calibrated(m, 8.0, 0.02, date_);
+    return optics::Scale::Nominal(m);
+}
+
 std::string WritePicture(const std::string& folder, const std::string& name,
                          const cv::Mat& picture) {
     EXPECT_TRUE(platform::MakeDirectories(folder));

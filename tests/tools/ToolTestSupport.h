@@ -2,6 +2,7 @@
 // Helpers shared by the tool windows' tests: a customer's examination with
 // its own data folder, and microscope pictures to work on.
 
+#include "optics/ScaleBook.h"
 #include "session/ExamSession.h"
 #include "tests/support/ModalHelpers.h"
 #include "tests/support/TestDataFolder.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A magnified scalp with hairs, `width` x `height`, differing by `seed`.
@@ -28,6 +30,17 @@ std::string LastSavedPage(const std::string& folder);
 // the full path.
 std::string WritePicture(const std::string& folder, const std::string& name,
                          const cv::Mat& picture);
+
+// Every camera calibrated at 50X on `date` to 8.00 ± 0.02 mm across (the
+// nominal 9.0 mm); 200X keeps its nominal scale.
+class CalibratedAt50X : public optics::ScaleBook {
+public:
+    explicit CalibratedAt50X(std::string date = "2027-01-03") : date_(std::move(date)) {}
+    optics::Scale ScaleFor(const std::string& cameraId, optics::Magnification m) const override;
+
+private:
+    std::string date_;
+};
 
 // The examination of a chosen customer ("Anna Berg", number 7, female, 41)
 // in a data folder of its own (language `languageIndex`), with the tip

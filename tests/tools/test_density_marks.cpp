@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using tools::DensityMark;
@@ -72,14 +74,26 @@ TEST(DiameterSpread, MeanThinShareAndBinsOfTenMicrometres) {
     EXPECT_EQ(s.hairs, 5); // no diameter, no hair
     EXPECT_NEAR(s.meanMm, (0.025 + 0.035 + 0.060 + 0.080 + 0.130) / 5, 1e-12);
     EXPECT_NEAR(s.thinShare, 0.4, 1e-12);
+    // Two thin of five: known to the Agresti-Coull spread, sqrt(4/9 5/9 / 9).
+    EXPECT_NEAR(s.thinShareU, std::sqrt(20.0 / 729), 1e-12);
     EXPECT_EQ(s.bins[2], 1);
     EXPECT_EQ(s.bins[3], 1);
     EXPECT_EQ(s.bins[6], 1);
     EXPECT_EQ(s.bins[8], 1);
     EXPECT_EQ(s.bins[11], 1); // 130 micrometres, in the last bin
-    EXPECT_EQ(tools::MeanDiameterText(s), "0.066 mm");
-    EXPECT_EQ(tools::ThinShareText(s), "40 %");
-    EXPECT_EQ(tools::SpreadFinding(s, 0.040, FakeText), "mean 0.066 mm, below 40 µm 40 %");
+    // The mean of hairs this far apart is known to s / sqrt(5) = 0.019 mm.
+    EXPECT_NEAR(s.meanU, 0.0186682, 1e-6);
+    EXPECT_EQ(tools::MeanDiameterText(s), "0.07 ± 0.04");
+    EXPECT_EQ(tools::ThinShareText(s), "40 ± 32 %");
+    EXPECT_EQ(tools::SpreadFinding(s, 0.040, FakeText),
+              "mean 0.07 ± 0.04 mm, below 40 µm 40 ± 32 %");
+    // Hairs alike, on a calibrated scale of 1 %: the scale's part stays.
+    const tools::DiameterSpread alike =
+        tools::SpreadOf(std::vector<double>(50, 0.080), 0.040, 0.01);
+    EXPECT_NEAR(alike.meanU, 0.0008, 1e-12);
+    EXPECT_EQ(tools::MeanDiameterText(alike), "0.0800 ± 0.0016");
+    // One hair states no spread.
+    EXPECT_EQ(tools::MeanDiameterText(tools::SpreadOf({0.072}, 0.040)), "0.072");
     // The limit is a setting.
     EXPECT_NEAR(tools::SpreadOf({0.025, 0.035, 0.060}, 0.030).thinShare, 1.0 / 3, 1e-12);
     // No hair: no figures.
@@ -92,12 +106,14 @@ TEST(DiameterSpread, MeanThinShareAndBinsOfTenMicrometres) {
 TEST(DensityCount, TakesTheCountsAsTheMarksStand) {
     tools::DensityCount count({640, 480});
     ASSERT_TRUE(count.SetCounts(61, 30));
-    EXPECT_EQ(count.Readout().density, "1.50");
+    EXPECT_EQ(count.Readout().density, "1.5 ± 0.3");
+    EXPECT_DOUBLE_EQ(count.DensityWithUncertainty()->value, 91 / 60.75);
     ASSERT_TRUE(count.SetCounts(60, 30)); // a proposed mark removed
     EXPECT_EQ(count.Readout().roots, "60");
-    EXPECT_EQ(count.Readout().density, "1.48");
+    EXPECT_DOUBLE_EQ(count.DensityWithUncertainty()->value, 90 / 60.75);
+    // None counted still leaves the uncertainty of one hair.
     ASSERT_TRUE(count.SetCounts(0, 0));
-    EXPECT_EQ(count.Readout().density, "0.00");
+    EXPECT_EQ(count.Readout().density, "0.00 ± 0.03");
     EXPECT_TRUE(count.HasResults());
     EXPECT_FALSE(tools::DensityCount().SetCounts(1, 0)); // no picture
 }

@@ -73,7 +73,8 @@ TEST_F(DensityProposalTest, ProposesTheRootsAsRingsOfTheirKindAndCountsThem) {
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), "2");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "1");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATIO), "67 : 33");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.05"); // 3 / 60.75
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY),
+              "0.05 ± 0.06"); // 3 / 60.75, ± 1.96 sqrt(3) / 60.75
     // Each proposed root near its true root, drawn as a ring: its centre
     // keeps the picture, its rim has the kind's colour.
     for (const tools::PlacedMark& m : w->Marks().Marks()) {
@@ -129,7 +130,7 @@ TEST_F(DensityProposalTest, TheOperatorRemovesAddsAndSwitchesAndThePageFollows) 
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), "2");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "2");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATIO), "50 : 50");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.07"); // 4 / 60.75
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.07 ± 0.06"); // 4 / 60.75
     EXPECT_EQ(Proposal(*w), Expected(3, 4));
     // Switching it back undoes that change; a right click on no mark does nothing.
     ASSERT_TRUE(w->SwitchKindAt(ClientAt(*w, elsewhere)));
@@ -209,8 +210,11 @@ TEST_F(DensityProposalTest, ShowsAndSavesTheSpreadOfTheDiameters) {
     EXPECT_EQ(spread.hairs, 4); // every shaft, rooted inside or not
     EXPECT_NEAR(spread.meanMm, (0.085 + 0.075 + 0.024 + 0.070) / 4, 0.012);
     EXPECT_NEAR(spread.thinShare, 0.25, 1e-9); // the vellus hair
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "25 %");
-    EXPECT_TRUE(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).endsWith(" mm"));
+    // One of four, with its 95 % interval (Agresti-Coull: 1.96 sqrt(3/8 5/8 / 8)).
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "25 ± 34 %");
+    // In millimetres, as its caption says.
+    EXPECT_TRUE(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).contains(" ± "));
+    EXPECT_TRUE(w->findChild<QLabel*>("idc1163")->text().endsWith("(mm)"));
     auto* histogram = w->findChild<tools::DiameterHistogram*>(
         "idc" + QString::number(CHairDensity::IDC_HISTOGRAM));
     ASSERT_TRUE(histogram);
@@ -220,9 +224,9 @@ TEST_F(DensityProposalTest, ShowsAndSavesTheSpreadOfTheDiameters) {
     EXPECT_FALSE(Findings().DensityText.empty());
     EXPECT_EQ(QString::fromStdString(Findings().DiameterSpreadText),
               GetLangText("IDS_TFMD_SPREAD_FINDING")
-                  .arg(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER).chopped(3))
+                  .arg(FieldText(*w, CHairDensity::IDC_MEAN_DIAMETER))
                   .arg(40)
-                  .arg(25));
+                  .arg(QStringLiteral("25 ± 34")));
 }
 
 TEST_F(DensityProposalTest, APictureWithoutHairProposesNoneAndSaysSo) {
@@ -280,6 +284,7 @@ TEST_F(DensityProposalTest, TheVellusAndThinHairLimitsAreSettings) {
     ASSERT_TRUE(w->Propose());
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_HAIRS), "3");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), "0");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "75 %"); // all but the 85 µm hair
+    // All but the 85 µm hair.
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_THIN_HAIRS), "75 ± 34 %");
     EXPECT_TRUE(w->findChild<QLabel*>("idc1165")->text().contains("80"));
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
@@ -55,17 +56,21 @@ TEST_F(DensityWindowTest, AreaAndNeededHairsOfEachMagnification) {
 }
 
 TEST_F(DensityWindowTest, ResultsAfterTheClicks) {
+    // The density with its 95 % interval: the count's own (square root of
+    // the count) over the 60.75 mm² of the nominal 50X field.
     struct Case {
         int roots, vellus;
-        const char *ratio, *density, *ratingKey, *surgery;
+        const char *ratio, *density, *ratingKey;
+        bool borderline;
+        const char* surgery;
     } cases[] = {
-        // 91 / 60.75 = 1.4979: shown as 1.50 and rated normal, not high.
-        {61, 30, "67 : 33", "1.50", "IDS_TFMD_NORMAL", "0"},
-        {1, 2, "33 : 67", "0.05", "IDS_TFMD_VERYLOW", "88"},
+        // 91 / 60.75 = 1.4979 ± 0.31: rated normal, not high, and borderline.
+        {61, 30, "67 : 33", "1.5 ± 0.3", "IDS_TFMD_NORMAL", true, "0"},
+        {1, 2, "33 : 67", "0.05 ± 0.06", "IDS_TFMD_VERYLOW", false, "88"},
         // 0.49 per mm²: very low, as the legend beside the rating reads.
-        {20, 10, "67 : 33", "0.49", "IDS_TFMD_VERYLOW", "61"},
-        {50, 15, "77 : 23", "1.07", "IDS_TFMD_LOW", "26"},
-        {70, 30, "70 : 30", "1.65", "IDS_TFMD_HIGH", "0"},
+        {20, 10, "67 : 33", "0.49 ± 0.18", "IDS_TFMD_VERYLOW", false, "61"},
+        {50, 15, "77 : 23", "1.07 ± 0.26", "IDS_TFMD_LOW", true, "26"},
+        {70, 30, "70 : 30", "1.6 ± 0.3", "IDS_TFMD_HIGH", true, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.roots << " + " << c.vellus);
@@ -75,7 +80,10 @@ TEST_F(DensityWindowTest, ResultsAfterTheClicks) {
         EXPECT_EQ(FieldText(*w, CHairDensity::IDC_VELLUS), QString::number(c.vellus));
         EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATIO), c.ratio);
         EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), c.density);
-        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING), GetLangText(c.ratingKey));
+        const QString rating = GetLangText(c.ratingKey);
+        EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING),
+                  c.borderline ? GetLangText("IDS_RATING_BORDERLINE").replace("%1", rating)
+                               : rating);
         EXPECT_EQ(FieldText(*w, CHairDensity::IDC_SURGERY), c.surgery);
     }
 }
@@ -117,16 +125,18 @@ TEST_F(DensityWindowTest, AMouseClickOnThePictureInsideThePaintedFrameMarksThePi
 TEST_F(DensityWindowTest, MagnificationSwitchChangesTheDensityOnlyAtTheNextClick) {
     auto w = Open();
     ASSERT_NO_FATAL_FAILURE(Mark(*w, 10, 0));
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.16");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.16 ± 0.10");
     w->MagnificationBox()->setCurrentIndex(1);
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_AREA), "3.63");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_NEEDED), "5");
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.16");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "0.16 ± 0.10");
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING), GetLangText("IDS_TFMD_VERYLOW"));
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_SURGERY), "81");
     ASSERT_TRUE(w->MarkAt(w->Mapping().Frame().center()));
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "3.03"); // 11 / 3.63
-    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING), GetLangText("IDS_TFMD_HIGH"));
+    // 11 / 3.63 = 3.03 ± 1.79: high, its interval reaching down below 1.5.
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_DENSITY), "3.0 ± 1.8");
+    EXPECT_EQ(FieldText(*w, CHairDensity::IDC_RATING),
+              GetLangText("IDS_RATING_BORDERLINE").replace("%1", GetLangText("IDS_TFMD_HIGH")));
     EXPECT_EQ(FieldText(*w, CHairDensity::IDC_SURGERY), "0");
 }
 
@@ -157,11 +167,13 @@ TEST_F(DensityWindowTest, SaveStoresTheResultTheProblemAndThePictureAndWritesThe
         const char* result;
         bool problem;
     } cases[] = {
-        {61, 30, "Normal(1.50 /mm²)", false},
-        {40, 39, "Normal(1.30 /mm²)", false},
-        {50, 15, "Low(1.07 /mm²)", true},
+        // Ratings whose interval reaches over a band's boundary are kept as
+        // borderline, with the figure that says where.
+        {61, 30, "Borderline(1.5 ± 0.3 /mm²)", false},
+        {40, 39, "Borderline(1.30 ± 0.29 /mm²)", false},
+        {50, 15, "Borderline(1.07 ± 0.26 /mm²)", true},
         // A very low density is reported with the "low" problem text.
-        {20, 10, "Very low(0.49 /mm²)", true},
+        {20, 10, "Very low(0.49 ± 0.18 /mm²)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.result);
@@ -173,6 +185,14 @@ TEST_F(DensityWindowTest, SaveStoresTheResultTheProblemAndThePictureAndWritesThe
         EXPECT_EQ(Findings().DensityText, c.result);
         EXPECT_EQ(Findings().Problems,
                   c.problem ? std::vector<std::string>{"Density:Low"} : std::vector<std::string>{});
+        // The density goes into the examination with its uncertainty and scale.
+        ASSERT_FALSE(session_->Measurements().empty());
+        const session::Measurement& m = session_->Measurements().back();
+        EXPECT_EQ(m.kind, session::MeasurementKind::Density);
+        EXPECT_DOUBLE_EQ(m.value, (c.roots + c.vellus) / 60.75);
+        EXPECT_NEAR(m.uncertainty, std::sqrt(c.roots + c.vellus) / 60.75, 1e-12);
+        EXPECT_EQ(m.magnification, optics::Magnification::X50);
+        EXPECT_EQ(m.scaleOrigin, optics::ScaleOrigin::Nominal);
         ASSERT_FALSE(Findings().DensityPicture.empty());
         const cv::Mat saved = cv::imread(Findings().DensityPicture);
         ASSERT_EQ(saved.size(), w->Picture().size());
@@ -210,7 +230,7 @@ TEST_F(DensityWindowTest, UnwritableCustomerFolderGetsTheFailureTipAndNoSuccessT
     EXPECT_EQ(tips[0], report::SaveFailedTip(Customer() + "/HairDensity/image"));
     EXPECT_NE(tips[0], GetLangText("IDS_SAVE_SUCCESS"));
     // The result is still recorded; no picture path for a picture never written.
-    EXPECT_EQ(Findings().DensityText, "Normal(1.50 /mm²)");
+    EXPECT_EQ(Findings().DensityText, "Borderline(1.5 ± 0.3 /mm²)");
     EXPECT_TRUE(Findings().DensityPicture.empty());
 }
 

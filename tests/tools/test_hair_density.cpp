@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tools;
 using optics::Magnification;
 using optics::MagnificationText;
@@ -49,7 +51,16 @@ TEST(HairDensity, AreaAndNeededHairsOfAPicture) {
         count.SetScale(Scale::Nominal(c.m));
         EXPECT_EQ(count.AreaText(), c.areaText);
         EXPECT_EQ(count.NeededHairsText(), std::to_string(c.needed));
+        // The nominal scale states no uncertainty of the area.
+        EXPECT_EQ(AreaFigure(c.picture, Scale::Nominal(c.m)).u, 0.0);
     }
+    // A calibrated scale of 8.00 ± 0.04 mm: the area 48 mm² with twice the
+    // scale's relative uncertainty, 1 %.
+    DensityCount count({640, 480});
+    count.SetScale(Scale::Calibrated(Magnification::X50, 8.0, 0.04, "2027-01-03"));
+    EXPECT_DOUBLE_EQ(count.Area().areaMm2, 48.0);
+    EXPECT_NEAR(AreaFigure({640, 480}, count.CurrentScale()).u, 0.48, 1e-12);
+    EXPECT_EQ(count.AreaText(), "48.0 ± 0.9");
 }
 
 TEST(HairDensity, RatingFollowsTheLegend) {
@@ -75,32 +86,47 @@ TEST(HairDensity, RatingFollowsTheLegend) {
 }
 
 TEST(HairDensity, ResultsAfterMarks) {
+    // N hairs on 60.75 mm² are N / 60.75 per mm² with sqrt(N) / 60.75 as
+    // their standard uncertainty; most ratings of one picture are borderline.
     struct Case {
         const char* name;
         int roots, vellus;
         DensityReadout want;
     } cases[] = {
-        // 91 / 60.75 = 1.4979: shown 1.50 yet rated normal.
-        {"61 + 30", 61, 30, {"61", "30", "67 : 33", "1.50", "IDS_TFMD_NORMAL", "0"}},
-        {"1 + 2", 1, 2, {"1", "2", "33 : 67", "0.05", "IDS_TFMD_VERYLOW", "88"}},
-        {"one root", 1, 0, {"1", "0", "100 : 0", "0.02", "IDS_TFMD_VERYLOW", "90"}},
-        {"one vellus", 0, 1, {"0", "1", "0 : 100", "0.02", "IDS_TFMD_VERYLOW", "90"}},
-        {"61 roots", 61, 0, {"61", "0", "100 : 0", "1.00", "IDS_TFMD_LOW", "30"}},
-        {"halves", 40, 40, {"40", "40", "50 : 50", "1.32", "IDS_TFMD_NORMAL", "11"}},
-        {"over the needed", 80, 20, {"80", "20", "80 : 20", "1.65", "IDS_TFMD_HIGH", "0"}},
+        // 91 / 60.75 = 1.4979 ± 0.31: rated normal, and borderline.
+        {"61 + 30", 61, 30, {"61", "30", "67 : 33", "1.5 ± 0.3", "IDS_TFMD_NORMAL", true, "0"}},
+        {"1 + 2", 1, 2, {"1", "2", "33 : 67", "0.05 ± 0.06", "IDS_TFMD_VERYLOW", false, "88"}},
+        {"one root", 1, 0, {"1", "0", "100 : 0", "0.02 ± 0.03", "IDS_TFMD_VERYLOW", false, "90"}},
+        {"one vellus", 0, 1, {"0", "1", "0 : 100", "0.02 ± 0.03", "IDS_TFMD_VERYLOW", false, "90"}},
+        {"61 roots", 61, 0, {"61", "0", "100 : 0", "1.00 ± 0.25", "IDS_TFMD_LOW", true, "30"}},
+        {"halves", 40, 40, {"40", "40", "50 : 50", "1.32 ± 0.29", "IDS_TFMD_NORMAL", true, "11"}},
+        {"over the needed",
+         80,
+         20,
+         {"80", "20", "80 : 20", "1.6 ± 0.3", "IDS_TFMD_HIGH", true, "0"}},
+        {"many", 400, 0, {"400", "0", "100 : 0", "6.6 ± 0.6", "IDS_TFMD_HIGH", false, "0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DensityReadout r = Counted(c.roots, c.vellus).Readout();
+        const DensityCount count = Counted(c.roots, c.vellus);
+        const DensityReadout r = count.Readout();
         EXPECT_EQ(r.roots, c.want.roots);
         EXPECT_EQ(r.vellus, c.want.vellus);
         EXPECT_EQ(r.ratio, c.want.ratio);
         EXPECT_EQ(r.density, c.want.density);
         EXPECT_EQ(r.ratingKey, c.want.ratingKey);
+        EXPECT_EQ(r.borderline, c.want.borderline);
         EXPECT_EQ(r.surgeryHairs, c.want.surgeryHairs);
+        const int n = c.roots + c.vellus;
+        EXPECT_DOUBLE_EQ(count.DensityWithUncertainty()->value, n / 60.75);
+        EXPECT_NEAR(count.DensityWithUncertainty()->u, std::sqrt(n) / 60.75, 1e-12);
     }
     EXPECT_EQ(RatioText(0, 0), "");
     EXPECT_EQ(HairsForSurgery(91, 100, 0), 0);
+    // With a calibrated scale the area's uncertainty joins the count's.
+    const analysis::Measured calibrated = DensityFigure(
+        100, {640, 480}, Scale::Calibrated(Magnification::X50, 9.0, 0.09, "2027-01-03"));
+    EXPECT_NEAR(calibrated.u, std::hypot(10 / 60.75, 100 / 60.75 * 0.02), 1e-12);
 }
 
 TEST(HairDensity, MagnificationSwitchChangesAreaAtOnceAndDensityAtTheNextMark) {
@@ -115,7 +141,7 @@ TEST(HairDensity, MagnificationSwitchChangesAreaAtOnceAndDensityAtTheNextMark) {
     EXPECT_EQ(after.surgeryHairs, before.surgeryHairs);
     ASSERT_TRUE(count.AddMark(DensityMark::Root));
     const DensityReadout next = count.Readout();
-    EXPECT_EQ(next.density, "25.34"); // 92 / 3.63
+    EXPECT_EQ(next.density, "25 ± 5"); // 92 / 3.63
     EXPECT_EQ(next.ratingKey, "IDS_TFMD_HIGH");
     EXPECT_EQ(next.surgeryHairs, "0");
 }
@@ -132,8 +158,21 @@ TEST(HairDensity, WithoutAPictureNothingIsCountedOrSaved) {
 }
 
 TEST(HairDensity, SaveTexts) {
+    const TextLookup english = [](std::string_view key) -> std::string {
+        if (key == "IDS_TFMD_NORMAL")
+            return "Normal";
+        if (key == "IDS_TFMD_LOW")
+            return "Low";
+        if (key == "IDS_TFMD_VERYLOW")
+            return "Very low";
+        if (key == "IDS_TFMD_HIGH")
+            return "High";
+        if (key == "IDS_BORDERLINE")
+            return "Borderline";
+        return Bracketed(key);
+    };
     // Before any mark: nothing to save.
-    EXPECT_FALSE(DensitySave(DensityCount({640, 480}), Bracketed));
+    EXPECT_FALSE(DensitySave(DensityCount({640, 480}), english));
 
     struct Case {
         const char* name;
@@ -141,15 +180,16 @@ TEST(HairDensity, SaveTexts) {
         const char* result;
         const char* problem; // nullptr: none
     } cases[] = {
-        {"normal", 61, 30, "[IDS_TFMD_NORMAL](1.50 /mm²)", nullptr},
-        {"density 1.32", 40, 40, "[IDS_TFMD_NORMAL](1.32 /mm²)", nullptr},
-        {"low", 61, 0, "[IDS_TFMD_LOW](1.00 /mm²)", "[IDS_MAIN_TFMD]:[IDS_TFMD_LOW]"},
+        {"normal and borderline", 61, 30, "Borderline(1.5 ± 0.3 /mm²)", nullptr},
+        {"density 1.32", 40, 40, "Borderline(1.32 ± 0.29 /mm²)", nullptr},
+        {"low", 61, 0, "Borderline(1.00 ± 0.25 /mm²)", "[IDS_MAIN_TFMD]:Low"},
         // A very low density is reported with the "low" problem text.
-        {"very low", 1, 2, "[IDS_TFMD_VERYLOW](0.05 /mm²)", "[IDS_MAIN_TFMD]:[IDS_TFMD_LOW]"},
+        {"very low", 1, 2, "Very low(0.05 ± 0.06 /mm²)", "[IDS_MAIN_TFMD]:Low"},
+        {"high", 400, 0, "High(6.6 ± 0.6 /mm²)", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto save = DensitySave(Counted(c.roots, c.vellus), Bracketed);
+        const auto save = DensitySave(Counted(c.roots, c.vellus), english);
         ASSERT_TRUE(save);
         EXPECT_EQ(save->resultText, c.result);
         if (c.problem) {
@@ -159,6 +199,11 @@ TEST(HairDensity, SaveTexts) {
             EXPECT_FALSE(save->problemText);
         }
     }
+    // Texts too long for the findings' item lose the unit, then the rating,
+    // never a part of the figure.
+    EXPECT_EQ(DensitySave(Counted(400, 0), Bracketed)->resultText, "[IDS_TFMD_HIGH](6.6 ± 0.6)");
+    const TextLookup wordy = [](std::string_view) { return std::string(40, 'x'); };
+    EXPECT_EQ(DensitySave(Counted(400, 0), wordy)->resultText, "6.6 ± 0.6 /mm²");
 }
 
 TEST(HairDensity, LegendRules) {
@@ -199,7 +244,7 @@ TEST(FrameMapping, ClicksLandOnThePicturePixelUnderThem) {
 // give results again.
 TEST(HairDensity, ClearedCountsHaveNoResults) {
     DensityCount count = Counted(61, 30);
-    EXPECT_EQ(count.Readout().density, "1.50");
+    EXPECT_EQ(count.Readout().density, "1.5 ± 0.3"); // with the count's own interval
     count.ClearCounts();
     EXPECT_FALSE(count.HasResults());
     EXPECT_EQ(count.Roots() + count.Vellus(), 0);

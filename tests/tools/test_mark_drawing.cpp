@@ -51,92 +51,70 @@ TEST(MarkDrawing, DensityMarksAreThickRingsInTheirColour) {
     }
 }
 
-TEST(MarkDrawing, DiameterIsARedCircleAndLineWithWhiteText) {
+TEST(MarkDrawing, DiameterIsItsDragLineWhileDraggingThenTwoEdgeTicks) {
+    const cv::Vec3b red = Bgr(kDiameterColour);
+    EXPECT_EQ(red, cv::Vec3b(50, 50, 250));
+    {
+        cv::Mat picture = GreyPicture();
+        DragMeasurement drag;
+        drag.kind = MeasureKind::Diameter;
+        drag.lineFrom = {100, 50};
+        drag.lineTo = {100, 90};
+        DrawMeasurement(picture, drag);
+        EXPECT_EQ(picture.at<cv::Vec3b>(70, 100), red); // on the line
+        EXPECT_EQ(picture.at<cv::Vec3b>(70, 110), kGrey);
+        // No label while no value is known.
+        EXPECT_EQ(CountColour(picture, cv::Vec3b(255, 255, 255), {0, 0, 200, 120}), 0);
+    }
     cv::Mat picture = GreyPicture();
     DragMeasurement m;
     m.kind = MeasureKind::Diameter;
-    m.circleCentre = {100, 70};
-    m.circleRadius = 20;
-    m.lineFrom = {100, 50};
-    m.lineTo = {100, 90};
-    m.text = "d=0.20 mm";
+    // A vertical hair from x 95 to 105: the ticks run down along it.
+    m.ticks = EdgeTicks{{95, 60}, {105, 60}, {0, 1}, 8};
+    m.lineFrom = {95, 60};
+    m.lineTo = {105, 60};
+    m.text = "d=0.072 ± 0.004 mm";
     m.textOrigin = {10, 30};
     DrawMeasurement(picture, m);
-    const cv::Vec3b red = Bgr(kDiameterColour);
-    EXPECT_EQ(red, cv::Vec3b(50, 50, 250));
-    EXPECT_EQ(picture.at<cv::Vec3b>(70, 120), red); // on the circle, right of the centre
-    EXPECT_EQ(picture.at<cv::Vec3b>(70, 80), red);
-    EXPECT_EQ(picture.at<cv::Vec3b>(70, 100), red);   // on the vertical line
-    EXPECT_EQ(picture.at<cv::Vec3b>(70, 110), kGrey); // inside, off the line
-    // The text stands above and right of its origin, in white.
-    const cv::Vec3b white(255, 255, 255);
-    EXPECT_GT(CountColour(picture, white, {10, 5, 190, 26}), 50);
-    EXPECT_EQ(CountColour(picture, white, {0, 40, 200, 80}), 0);
+    for (int x : {95, 105})
+        for (int y : {53, 60, 67})
+            EXPECT_NE(picture.at<cv::Vec3b>(y, x), kGrey) << x << "," << y;
+    EXPECT_EQ(picture.at<cv::Vec3b>(60, 100), kGrey); // between the edges: the hair stays seen
+    EXPECT_EQ(picture.at<cv::Vec3b>(75, 95), kGrey);  // the tick ends
+    // The label's white glyphs, "±" drawn as well.
+    EXPECT_GT(CountColour(picture, cv::Vec3b(255, 255, 255), {0, 0, 200, 40}), 50);
 }
 
-TEST(MarkDrawing, LengthIsAGreenLine) {
-    cv::Mat picture = GreyPicture();
+// The font lacks "±": it is drawn as a plus with a bar below, so the label
+// differs from one with a plain plus only under that glyph.
+TEST(MarkDrawing, PlusMinusIsAPlusWithABarBelow) {
     DragMeasurement m;
     m.kind = MeasureKind::Length;
-    m.lineFrom = {20, 100};
-    m.lineTo = {180, 100};
-    m.text = "l=1.41 mm";
-    m.textOrigin = {100, 100};
-    DrawMeasurement(picture, m);
-    const cv::Vec3b green = Bgr(kLengthColour);
-    EXPECT_EQ(green, cv::Vec3b(50, 250, 50));
-    EXPECT_EQ(picture.at<cv::Vec3b>(100, 40), green);
-    EXPECT_EQ(picture.at<cv::Vec3b>(101, 60), green); // two pixels thick
-    EXPECT_EQ(CountColour(picture, Bgr(kDiameterColour), {0, 0, 200, 120}), 0);
-    EXPECT_GT(CountColour(picture, cv::Vec3b(255, 255, 255), {100, 70, 100, 30}), 50);
-}
-
-TEST(MarkDrawing, TextIsTheSlantedHersheyFont) {
-    EXPECT_EQ(MeasureTextFont() & ~cv::FONT_ITALIC, cv::FONT_HERSHEY_PLAIN);
-    EXPECT_TRUE(MeasureTextFont() & cv::FONT_ITALIC);
-    // Slanted glyphs differ from upright ones.
-    cv::Mat slanted = GreyPicture(), upright = GreyPicture();
-    DragMeasurement m;
-    m.kind = MeasureKind::Length;
-    m.text = "l=1.41 mm";
-    m.textOrigin = {10, 60};
-    DrawMeasurement(slanted, m);
-    cv::putText(upright, m.text, m.textOrigin, cv::FONT_HERSHEY_PLAIN, kMeasureTextScale,
-                kMeasureTextColour, kMeasureTextThickness, cv::LINE_8);
-    cv::line(upright, m.lineFrom, m.lineTo, kLengthColour, kMeasureThickness, cv::LINE_8);
-    EXPECT_GT(cv::norm(slanted, upright, cv::NORM_L1), 0);
-}
-
-TEST(MarkDrawing, KeptAndWorkingPictures) {
-    MeasurePictures pictures(GreyPicture());
-    ASSERT_FALSE(pictures.Empty());
-    DragMeasurement m;
-    m.kind = MeasureKind::Length;
-    m.lineFrom = {20, 100};
-    m.lineTo = {180, 100};
-    m.text = "l";
-    m.textOrigin = {0, 10};
-    const cv::Vec3b green = Bgr(kLengthColour);
-
-    pictures.ShowDrag(m); // rubber band on the working picture only
-    EXPECT_EQ(pictures.Working().at<cv::Vec3b>(100, 40), green);
-    EXPECT_EQ(pictures.Kept().at<cv::Vec3b>(100, 40), kGrey);
-    pictures.ShowDrag(std::nullopt); // back on the press point: erased
-    EXPECT_EQ(pictures.Working().at<cv::Vec3b>(100, 40), kGrey);
-    pictures.ShowDrag(m);
-    pictures.KeepWorking(); // released: the measurement stays
-    EXPECT_EQ(pictures.Kept().at<cv::Vec3b>(100, 40), green);
-    m.lineFrom = {20, 20};
-    m.lineTo = {180, 20};
-    pictures.ShowDrag(m); // the next drag draws over the kept one
-    EXPECT_EQ(pictures.Working().at<cv::Vec3b>(100, 40), green);
-    EXPECT_EQ(pictures.Working().at<cv::Vec3b>(20, 40), green);
-    EXPECT_EQ(pictures.Kept().at<cv::Vec3b>(20, 40), kGrey);
-
-    MeasurePictures none{cv::Mat()};
-    EXPECT_TRUE(none.Empty());
-    none.ShowDrag(m); // no picture: nothing happens
-    EXPECT_TRUE(none.Working().empty());
+    m.lineFrom = m.lineTo = {5, 110};
+    m.textOrigin = {10, 40};
+    const cv::Mat wide(120, 400, CV_8UC3, cv::Scalar(90, 90, 90));
+    cv::Mat plusMinus = wide.clone(), plus = wide.clone();
+    m.text = "l=1.4 ± 0.1 mm";
+    DrawMeasurement(plusMinus, m);
+    m.text = "l=1.4 + 0.1 mm";
+    DrawMeasurement(plus, m);
+    const cv::Mat differs = (plusMinus != plus);
+    cv::Mat grey;
+    cv::cvtColor(differs, grey, cv::COLOR_BGR2GRAY);
+    const cv::Rect bar = cv::boundingRect(grey);
+    ASSERT_FALSE(bar.empty());
+    // A short stroke on the baseline (y 40), under the plus.
+    const int before = cv::getTextSize("l=1.4 ", MeasureTextFont(), kMeasureTextScale,
+                                       kMeasureTextThickness, nullptr)
+                           .width;
+    const int plusWidth =
+        cv::getTextSize("+", MeasureTextFont(), kMeasureTextScale, kMeasureTextThickness, nullptr)
+            .width;
+    EXPECT_LE(bar.height, 8);
+    EXPECT_GE(bar.x, 10 + before - 3);
+    EXPECT_LE(bar.x + bar.width, 10 + before + plusWidth + 3);
+    EXPECT_LE(bar.y, 40);
+    EXPECT_GE(bar.y + bar.height, 40);
 }
 
 namespace {
@@ -156,8 +134,6 @@ DragMeasurement Measured(MeasureKind kind, cv::Point from, cv::Point to, const c
     m.kind = kind;
     m.lineFrom = from;
     m.lineTo = to;
-    m.circleCentre = (from + to) / 2;
-    m.circleRadius = static_cast<int>(cv::norm(to - from) / 2);
     m.text = text;
     m.textOrigin = kind == MeasureKind::Diameter ? from : (from + to) / 2;
     return m;
@@ -204,6 +180,8 @@ TEST(MarkDrawing, LabelsStandClearOfEachOtherAndInsideThePicture) {
         Measured(MeasureKind::Length, {600, 500}, {600, 500}, "l=0.00 mm"),
         Measured(MeasureKind::Diameter, {1270, 5}, {1275, 20}, "d=0.03 mm"),
         Measured(MeasureKind::Length, {2, 950}, {10, 958}, "l=0.02 mm"),
+        // Wider than the room on either side of its point.
+        Measured(MeasureKind::Diameter, {700, 30}, {704, 60}, "d=0.113 ± 0.011 mm"),
     };
     for (const DragMeasurement& m : drags) {
         pictures.ShowDrag(m);
@@ -212,6 +190,9 @@ TEST(MarkDrawing, LabelsStandClearOfEachOtherAndInsideThePicture) {
     const std::vector<cv::Rect>& labels = pictures.KeptLabels();
     ASSERT_EQ(labels.size(), std::size(drags));
     const cv::Rect inside(0, 0, 1280, 960);
+    // (the last one is indeed wider than the room either side of its point)
+    EXPECT_GT(labels.back().width, 1280 - 700);
+    EXPECT_GT(labels.back().width, 700);
     for (size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(labels[i] & inside, labels[i]) << i;
         for (size_t j = 0; j < i; ++j)

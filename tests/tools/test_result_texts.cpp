@@ -1,8 +1,10 @@
 // The result texts of the tools in every shipped language fit their
-// findings item whole, so the overall report never shows a cut rating.
+// findings item whole, so the overall report never shows a cut rating or
+// a cut figure.
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "report/Findings.h"
+#include "tools/FigureTexts.h"
 #include "tools/HairDensity.h"
 #include "tools/HairLoss.h"
 #include "tools/HairMeasure.h"
@@ -29,17 +31,27 @@ TEST(ResultTexts, EveryLanguageFitsTheFindingsItems) {
                 count.AddMark(DensityMark::Root);
             fits(DensitySave(count, text)->resultText);
         }
-        for (int pixels : {1, 2, 10, 14, 100, 600}) {
-            for (MeasureKind kind : {MeasureKind::Diameter, MeasureKind::Length}) {
-                HairMeasureSession session(FrameMapping(QRect(0, 0, 640, 480), QSize(640, 480)));
-                session.SetKind(kind);
-                session.Press({10, 10});
-                session.Move({10 + pixels, 10}, optics::Scale::Nominal(optics::Magnification::X50));
-                session.Release();
-                const auto save = MeasureSave(session, text);
-                fits(save->diameterText.value_or(""));
-                fits(save->lengthText.value_or(""));
+        // Averages from 0.01 to 9.99 mm, with the widest intervals.
+        for (double mm : {0.0042, 0.0099, 0.072, 0.1499, 0.155, 2.5, 9.99}) {
+            for (double u : {0.0, 0.0004, 0.004, 0.04, 0.4}) {
+                const analysis::Measured figure{mm, u};
+                for (MeasureKind kind : {MeasureKind::Diameter, MeasureKind::Length}) {
+                    const std::string key(MeasureRatingKey(kind, RateMeasure(mm)));
+                    for (bool borderline : {false, true})
+                        fits(FindingFigureText(key, borderline,
+                                               analysis::FormatWithUncertainty(figure, 2), "mm",
+                                               text));
+                }
             }
+        }
+        // Typical figures keep their rating and unit in every language.
+        for (bool borderline : {false, true}) {
+            const std::string typical =
+                FindingFigureText("IDS_ZJCL_FINE", borderline, "0.072 ± 0.004", "mm", text);
+            EXPECT_NE(typical.find("(0.072 ± 0.004 mm)"), std::string::npos) << typical;
+            const std::string density =
+                FindingFigureText("IDS_TFMD_NORMAL", borderline, "1.32 ± 0.29", "/mm²", text);
+            EXPECT_NE(density.find("(1.32 ± 0.29 /mm²)"), std::string::npos) << density;
         }
         for (int type = 1; type <= kHairLossTypeCount; ++type)
             fits(HairLossSave(type, 30000, text)->resultText);
