@@ -285,6 +285,16 @@ QString Dash(const std::string& text) {
     return text.empty() ? QStringLiteral("–") : Q(text);
 }
 
+// "Low", or "Low (borderline)" for a figure whose interval reaches into
+// the next band; "" without a rating.
+QString RatingWords(const Builder& b, const Measurement& m) {
+    if (m.rating.empty())
+        return {};
+    if (!m.borderline)
+        return Q(m.rating);
+    return b.Word("IDS_RATING_BORDERLINE").arg(Q(m.rating));
+}
+
 // "Calibrated 2027-01-02" (the date where known), "Nominal".
 QString ScaleWords(const Builder& b, bool calibrated, const std::string& date = {}) {
     const QString words = b.Word(ScaleKey(calibrated));
@@ -340,10 +350,11 @@ void Measurements(Builder& b, const Visit& visit) {
         rows.push_back({Dash(m.spot), b.Word(KindKey(m.kind)),
                         FigureWithUnit(m.kind, m.value, m.uncertainty),
                         Q(std::string(optics::MagnificationText(m.magnification))),
-                        ScaleWords(b, m.calibrated, m.calibrationDate), Dash(m.rating)});
+                        ScaleWords(b, m.calibrated, m.calibrationDate),
+                        m.rating.empty() ? QStringLiteral("–") : RatingWords(b, m)});
     b.Table({b.Word("IDS_EXPORT_SPOT"), b.Word("IDS_EXPORT_KIND"), b.Word("IDS_EXPORT_VALUE"),
              b.Word("IDS_TFMD_MULTIPLE"), b.Word("IDS_EXPORT_SCALE"), b.Word("IDS_EXPORT_RATING")},
-            rows, {13, 18, 25, 16, 14, 14});
+            rows, {11, 16, 21, 16, 18, 18});
     // Once in the document: which uncertainty its ± are.
     b.Paragraph(b.Word("IDS_EXPORT_PLUSMINUS"), true);
     b.EndGroup();
@@ -361,7 +372,7 @@ void Measurements(Builder& b, const Visit& visit) {
             heading << Q(m.spot);
         heading << FigureWithUnit(m.kind, m.value, m.uncertainty);
         if (!m.rating.empty())
-            heading << Q(m.rating);
+            heading << RatingWords(b, m);
         b.SubHeading(heading.join(QStringLiteral("  ·  ")));
         const auto picture = pictureOf.find(m.picturePath);
         const Moment taken = picture != pictureOf.end() ? picture->second->takenAt : Moment{};

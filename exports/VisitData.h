@@ -72,8 +72,9 @@ enum class MeasurementKind {
 
 // One measurement: its value and standard uncertainty in the kind's unit
 // (0: none stated, as with the nominal scale), the scale it was made with,
-// its rating as the result window worded it ("Low"; empty: none), and the
-// picture it was made on with the marks set there (the picture may show
+// its rating as the result window worded it ("Low"; empty: none) and
+// whether its 95 % interval reaches over a boundary of the rating's bands
+// (borderline), and the picture it was made on with the marks set there (the picture may show
 // them already: then `marks` is empty).
 struct Measurement {
     MeasurementKind kind = MeasurementKind::Density;
@@ -84,6 +85,7 @@ struct Measurement {
     bool calibrated = false;
     std::string calibrationDate; // ISO 8601, of a calibrated scale; "" when not known
     std::string rating;
+    bool borderline = false;
     std::string picturePath;
     std::vector<Mark> marks;
 };

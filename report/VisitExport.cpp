@@ -8,6 +8,7 @@
 #include "platform/SafeFileName.h"
 #include "records/KnowledgeBase.h"
 #include "records/RecordExports.h"
+#include "report/FigureRating.h"
 #include "report/HairLimitsSetting.h"
 #include "report/PresetsFile.h"
 #include "report/VisitChanges.h"
@@ -68,6 +69,12 @@ exports::Measurement MeasurementOf(const records::Visit& visit,
     const analysis::Figure figure = FigureOf(m);
     out.value = figure.value;
     out.uncertainty = figure.u;
+    // The store keeps no rating: the value is rated again by the bands the
+    // window rated it by when it was saved.
+    if (const std::optional<FigureRating> rating = RateFigure(m.kind, figure)) {
+        out.rating = GetLangTextUtf8(rating->key);
+        out.borderline = rating->borderline;
+    }
     out.magnification = m.scale.magnification;
     out.calibrated = m.scale.origin == optics::ScaleOrigin::Calibrated;
     if (out.calibrated)
@@ -255,14 +262,47 @@ exports::DicomWriteOutcome WriteDicom(const exports::Visit& visit, const std::st
     return exports::WriteVisitDicom(visit, platform::JoinPath(folder, "DICOM"), options);
 }
 
+// "2 of 5 pictures are not camera JPEGs and were not written: a.png,
+// b.bmp"; empty when every picture was written.
+QString UnwrittenPictures(const exports::DicomWriteOutcome& outcome) {
+    if (outcome.unusable.empty())
+        return {};
+    QStringList names;
+    for (const std::string& path : outcome.unusable)
+        names << QString::fromStdString(platform::FileNameOf(path));
+    const auto total = static_cast<qsizetype>(outcome.files.size() + outcome.unusable.size());
+    return GetLangText("IDS_EXPORT_DICOM_SKIPPED")
+               .arg(static_cast<qsizetype>(outcome.unusable.size()))
+               .arg(total) +
+           names.join(QStringLiteral(", "));
+}
+
+// `tip`, and on a line of its own the pictures that were not written.
+void TipWithUnwritten(QString tip, const exports::DicomWriteOutcome& written) {
+    if (const QString unwritten = UnwrittenPictures(written); !unwritten.isEmpty())
+        tip += QStringLiteral("\n") + unwritten;
+    ShowTip(tip);
+}
+
 void DicomTip(const exports::DicomWriteOutcome& outcome, const std::string& folder) {
-    std::string detail = outcome.detail;
-    if (outcome.kind == exports::DicomWriteOutcome::Kind::Written)
-        detail = platform::JoinPath(folder, "DICOM");
-    else if (outcome.kind == exports::DicomWriteOutcome::Kind::PictureUnusable &&
-             !outcome.unusable.empty())
-        detail = outcome.unusable.front();
-    TipWith(exports::TipKey(outcome), detail);
+    switch (outcome.kind) {
+    case exports::DicomWriteOutcome::Kind::PictureUnusable:
+        if (outcome.files.empty()) {
+            ShowTip(UnwrittenPictures(outcome));
+            return;
+        }
+        // The others were written: where, and which were not.
+        TipWithUnwritten(GetLangText("IDS_EXPORT_DICOM_WRITTEN") +
+                             QString::fromStdString(platform::JoinPath(folder, "DICOM")),
+                         outcome);
+        return;
+    case exports::DicomWriteOutcome::Kind::Written:
+        TipWith(exports::TipKey(outcome), platform::JoinPath(folder, "DICOM"));
+        return;
+    default:
+        TipWith(exports::TipKey(outcome), outcome.detail);
+        return;
+    }
 }
 
 } // namespace
@@ -299,10 +339,12 @@ bool SendVisitDicom(const exports::Visit& visit, const std::string& folder) {
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     sender.join();
     QGuiApplication::restoreOverrideCursor();
-    TipWith(exports::TipKey(outcome), outcome.detail.empty()
-                                          ? exports::ArchiveAddressText(settings.address)
-                                          : outcome.detail);
-    return outcome.kind == exports::SendOutcome::Kind::Sent;
+    TipWithUnwritten(GetLangText(exports::TipKey(outcome)) +
+                         QString::fromStdString(outcome.detail.empty()
+                                                    ? exports::ArchiveAddressText(settings.address)
+                                                    : outcome.detail),
+                     written);
+    return outcome.kind == exports::SendOutcome::Kind::Sent && written.unusable.empty();
 }
 
 namespace {

@@ -47,13 +47,15 @@ std::string FindingTitle(const std::string& name);
 std::string ExportVisitPdf(exports::Visit visit, const std::string& folder);
 
 // The visit's pictures as DICOM files in the "DICOM" folder of `folder`;
-// the tip names the folder or what failed. The files written.
+// the tip names the folder or what failed, and how many and which
+// pictures could not be written (not camera JPEGs). The files written.
 std::vector<std::string> ExportVisitDicom(const exports::Visit& visit, const std::string& folder);
 
-// Writes the DICOM files as ExportVisitDicom does, then sends them to the
-// archive of Setup.ini's [dicom] archive=AE@host:port off the window's
-// thread (the window waits in its event loop meanwhile); the tip names
-// the archive or the failure. True when every file was stored.
+// Writes the DICOM files as ExportVisitDicom does, then sends those
+// written to the archive of Setup.ini's [dicom] archive=AE@host:port off
+// the window's thread (the window waits in its event loop meanwhile); the
+// tip names the archive or the failure, and the pictures not written as
+// ExportVisitDicom's does. True when every picture was stored.
 bool SendVisitDicom(const exports::Visit& visit, const std::string& folder);
 
 // The examination so far, compared with the visit before it, as one PDF

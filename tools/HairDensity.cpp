@@ -37,27 +37,11 @@ analysis::BandRating RateDensityFigure(const analysis::Measured& figure) {
 }
 
 DensityRating RateDensity(double hairsPerMm2) {
-    if (hairsPerMm2 < kDensityLowFrom)
-        return DensityRating::VeryLow;
-    if (hairsPerMm2 < kDensityNormalFrom)
-        return DensityRating::Low;
-    if (hairsPerMm2 < kDensityHighFrom)
-        return DensityRating::Normal;
-    return DensityRating::High;
+    return static_cast<DensityRating>(report::BandOf(report::RatedKind::Density, hairsPerMm2));
 }
 
 std::string_view DensityRatingKey(DensityRating rating) {
-    switch (rating) {
-    case DensityRating::VeryLow:
-        return "IDS_TFMD_VERYLOW";
-    case DensityRating::Low:
-        return "IDS_TFMD_LOW";
-    case DensityRating::Normal:
-        return "IDS_TFMD_NORMAL";
-    case DensityRating::High:
-        return "IDS_TFMD_HIGH";
-    }
-    return "IDS_TFMD_NORMAL";
+    return report::BandKey(report::RatedKind::Density, static_cast<int>(rating));
 }
 
 std::string RatioText(int roots, int vellus) {

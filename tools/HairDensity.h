@@ -18,6 +18,7 @@
 
 #include "analysis/Measurement.h"
 #include "optics/Scale.h"
+#include "report/RatingBands.h"
 #include "tools/ToolTexts.h"
 
 #include <QSize>
@@ -35,9 +36,9 @@ enum class DensityMark { Root, Vellus };
 enum class DensityRating { VeryLow, Low, Normal, High };
 
 inline constexpr double kNeededHairsPerMm2 = 1.5;
-inline constexpr double kDensityLowFrom = 1.0;
-inline constexpr double kDensityNormalFrom = 1.25;
-inline constexpr double kDensityHighFrom = 1.5;
+inline constexpr double kDensityLowFrom = report::kDensityBoundaries[0];
+inline constexpr double kDensityNormalFrom = report::kDensityBoundaries[1];
+inline constexpr double kDensityHighFrom = report::kDensityBoundaries[2];
 
 struct DensityArea {
     double areaMm2 = 0;

@@ -22,22 +22,14 @@ std::string FigureWithUnit(const char* prefix, const analysis::Measured& figure)
 } // namespace
 
 MeasureBand RateMeasure(double mm) {
-    if (mm < kMeasureLowFrom)
-        return MeasureBand::Lowest;
-    if (mm < kMeasureNormalFrom)
-        return MeasureBand::Low;
-    if (mm < kMeasureHighFrom)
-        return MeasureBand::Normal;
-    return MeasureBand::High;
+    // Diameters and lengths share their bands.
+    return static_cast<MeasureBand>(report::BandOf(report::RatedKind::Diameter, mm));
 }
 
 std::string_view MeasureRatingKey(MeasureKind kind, MeasureBand band) {
-    static constexpr std::array<std::string_view, 4> kDiameterKeys{
-        "IDS_ZJCL_VERYFINE", "IDS_ZJCL_FINE", "IDS_TFMD_NORMAL", "IDS_ZJCL_CURDE"};
-    static constexpr std::array<std::string_view, 4> kLengthKeys{
-        "IDS_ZJCL_VERYSHORT", "IDS_ZJCL_SHORT", "IDS_TFMD_NORMAL", "IDS_ZJCL_LONG"};
-    const auto index = static_cast<size_t>(band);
-    return kind == MeasureKind::Diameter ? kDiameterKeys[index] : kLengthKeys[index];
+    return report::BandKey(kind == MeasureKind::Diameter ? report::RatedKind::Diameter
+                                                         : report::RatedKind::Length,
+                           static_cast<int>(band));
 }
 
 std::array<std::string, 4> MeasureLegendRules(std::string_view name) {

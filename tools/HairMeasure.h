@@ -22,6 +22,7 @@
 
 #include "analysis/Measurement.h"
 #include "optics/Scale.h"
+#include "report/RatingBands.h"
 #include "tools/FrameMapping.h"
 #include "tools/ToolTexts.h"
 
@@ -41,9 +42,9 @@ enum class MeasureKind { Diameter = 0, Length = 1 };
 // 0.20 (mm).
 enum class MeasureBand { Lowest, Low, Normal, High };
 
-inline constexpr double kMeasureLowFrom = 0.01;
-inline constexpr double kMeasureNormalFrom = 0.15;
-inline constexpr double kMeasureHighFrom = 0.20;
+inline constexpr double kMeasureLowFrom = report::kMeasureBoundaries[0];
+inline constexpr double kMeasureNormalFrom = report::kMeasureBoundaries[1];
+inline constexpr double kMeasureHighFrom = report::kMeasureBoundaries[2];
 
 MeasureBand RateMeasure(double mm);
 // Diameter: "IDS_ZJCL_VERYFINE", "IDS_ZJCL_FINE", "IDS_TFMD_NORMAL",

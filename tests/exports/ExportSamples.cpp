@@ -234,6 +234,8 @@ exports::Visit SampleVisit(int languageIndex, const std::string& folder, int wid
     density.calibrated = true;
     density.calibrationDate = "2027-01-02";
     density.rating = words.densityRating;
+    // 1.18 ± 1.96 x 0.061 reaches over the boundary of 1.25 per mm².
+    density.borderline = true;
     density.picturePath = crown.path;
     for (size_t i = 0; i < roots.size(); ++i)
         density.marks.push_back(

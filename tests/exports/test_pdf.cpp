@@ -113,6 +113,13 @@ TEST_P(VisitPdf, IsSoundAndHoldsEveryFigureFindingAndTheName) {
             << text.output;
         EXPECT_NE(flat.find(WithoutSpaces(finding.title)), std::string::npos) << finding.title;
     }
+    // A borderline rating says so, and only that one.
+    const QString borderline =
+        QString::fromStdString(ShippedLanguageTexts(language)("IDS_RATING_BORDERLINE"));
+    for (const exports::Measurement& m : visit.measurements) {
+        const std::string worded = borderline.arg(QString::fromStdString(m.rating)).toStdString();
+        EXPECT_EQ(flat.find(WithoutSpaces(worded)) != std::string::npos, m.borderline) << worded;
+    }
     EXPECT_NE(flat.find(WithoutSpaces(visit.customer.name)), std::string::npos)
         << visit.customer.name;
     for (const exports::Product& product : visit.products)

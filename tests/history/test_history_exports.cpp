@@ -4,12 +4,17 @@
 // visit's pictures as DICOM files, and those files sent to a DCMTK
 // storescp the test starts on 127.0.0.1; an archive that is not set, one
 // where nothing listens and one that refuses each give their tip, and no
-// file is ever deleted. And the visit as the writers get it: whole
-// finding texts, the progress since the visit before.
+// file is ever deleted; a visit with a picture that is no camera JPEG
+// sends the others and its tip names the one left out. Each measurement
+// of a visit read back from the store carries its rating on the PDF
+// (borderline where its interval reaches over a band's boundary), in
+// English and in Simplified Chinese. And the visit as the writers get it:
+// whole finding texts, the progress since the visit before.
 #include "history/VisitHistoryDlg.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "records/KnowledgeBase.h"
+#include "report/FigureRating.h"
 #include "report/VisitExport.h"
 #include "shell/DialogKit.h"
 #include "shell/Language.h"
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 
 namespace {
 
@@ -54,6 +60,44 @@ protected:
     ModalDriver boxes_;
     history_scenes::Scene scene_;
 };
+
+// A fourth visit, the newest, after the scene's three: `pictures` taken
+// at the crown and `measurements` made there, as the store keeps them.
+void StoreNewestVisit(history_scenes::Scene& scene, const std::vector<std::string>& pictures,
+                      std::vector<records::VisitMeasurement> measurements) {
+    records::VisitOpening opening;
+    opening.customer = scene.customer.Number;
+    opening.customerName = scene.customer.Name;
+    opening.folder = scene.folder;
+    opening.started = scene.visits.back().opening.started + 30LL * 86400000;
+    opening.calibration = scene.visits.back().opening.calibration;
+    const records::StoreValue<std::string> visit = scene.store->Begin(opening);
+    ASSERT_TRUE(visit.Ok()) << visit.outcome.message;
+    records::VisitTime at = opening.started;
+    for (const std::string& path : pictures)
+        ASSERT_TRUE(
+            scene.store
+                ->AddPicture(visit.value, {path, "crown", optics::Magnification::X50, at += 60000})
+                .Ok());
+    for (records::VisitMeasurement& m : measurements) {
+        m.spot = "crown";
+        m.scale = opening.calibration[0];
+        m.made = at += 60000;
+        ASSERT_TRUE(scene.store->AddMeasurement(visit.value, m).Ok());
+    }
+    ASSERT_TRUE(scene.store->End(visit.value, at + 60000).Ok());
+    scene.visits.push_back(scene.store->Read(visit.value).value);
+}
+
+records::VisitMeasurement Measured(const char* kind, double value, double u,
+                                   const std::string& picture = {}) {
+    records::VisitMeasurement m;
+    m.kind = kind;
+    m.value = value;
+    m.uncertainty = u;
+    m.picture = picture;
+    return m;
+}
 
 std::string ReadAll(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -154,6 +198,43 @@ TEST_F(HistoryExportTest, TheSelectedVisitsPicturesBecomeDicomFilesAndReachTheAr
     EXPECT_NE(log.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << log;
 }
 
+TEST_F(HistoryExportTest, APictureThatIsNoCameraJpegIsLeftOutAndItsTipNamesIt) {
+    if (!HaveTool("storescp"))
+        GTEST_SKIP() << "storescp (dcmtk) is not installed";
+    const std::string jpeg = scene_.visits[0].pictures[0].path;
+    const std::string png = platform::JoinPath(scene_.folder, "drawn-crown.png");
+    ASSERT_TRUE(cv::imwrite(png, cv::imread(jpeg)));
+    StoreNewestVisit(scene_, {jpeg, png}, {});
+    const QString leftOut =
+        GetLangText("IDS_EXPORT_DICOM_SKIPPED").arg(1).arg(2) + QStringLiteral("drawn-crown.png");
+    CVisitHistoryDlg history(scene_.customer, *scene_.store);
+    history.show();
+    history.SelectVisit(0);
+
+    // Written: where the others went, and which one was not.
+    EXPECT_EQ(ClickForTip(history, CVisitHistoryDlg::IDC_EXPORT_DICOM),
+              GetLangText("IDS_EXPORT_DICOM_WRITTEN") +
+                  QString::fromStdString(platform::JoinPath(scene_.folder, "DICOM")) + "\n" +
+                  leftOut);
+    EXPECT_EQ(DicomFiles().size(), 1u);
+
+    // Sent: the archive named, the picture left out named beneath.
+    QTemporaryDir received;
+    {
+        Archive archive(received.path());
+        ASSERT_TRUE(archive.Running()) << archive.Output();
+        const std::string address = "ARCHIVE@127.0.0.1:" + std::to_string(archive.Port());
+        SetArchive(address);
+        EXPECT_EQ(ClickForTip(history, CVisitHistoryDlg::IDC_SEND_DICOM),
+                  GetLangText("IDS_EXPORT_DICOM_SENT") + QString::fromStdString(address) + "\n" +
+                      leftOut);
+    }
+    EXPECT_EQ(QDir(received.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(platform::IsRegularFile(png));
+    const std::string log = ReadAll(platform::JoinPath(theApp.ProgramFolder, "error.log"));
+    EXPECT_NE(log.find("drawn-crown.png"), std::string::npos) << log;
+}
+
 TEST_F(HistoryExportTest, TheWritersGetWholeFindingsAndTheProgressSinceTheVisitBefore) {
     records::Visit later = scene_.visits[1];
     const std::string longText(200, 'x');
@@ -198,3 +279,87 @@ TEST_F(HistoryExportTest, TheWritersGetWholeFindingsAndTheProgressSinceTheVisitB
     EXPECT_TRUE(hairLoss.progress.empty());
     EXPECT_TRUE(hairLoss.pictures.empty());
 }
+
+namespace {
+
+// The history's PDF in the language of the parameter (a TestDataFolder
+// index: 0 Simplified Chinese, 2 English).
+class HistoryRatingTest : public ::testing::TestWithParam<int> {
+protected:
+    TestDataFolder data_{GetParam()};
+    ModalDriver boxes_;
+};
+
+} // namespace
+
+TEST_P(HistoryRatingTest, EachMeasurementReadBackCarriesItsRatingOnThePdf) {
+    history_scenes::Scene scene = history_scenes::StoreThreeVisits();
+    const std::string picture = scene.visits[0].pictures[0].path;
+    // The 95 % interval is 1.96 standard uncertainties wide each way.
+    struct Case {
+        records::VisitMeasurement m;
+        const char* figure; // as the table writes it
+        const char* key;
+        bool borderline;
+    };
+    const std::vector<Case> cases = {
+        {Measured(records::kDensityKind, 1.24, 0.01, picture), "1.240 ± 0.010", "IDS_TFMD_LOW",
+         true},
+        {Measured(records::kDensityKind, 1.53, 0.02), "1.530 ± 0.020", "IDS_TFMD_HIGH", true},
+        {Measured(records::kDensityKind, 0.62, 0.01), "0.620 ± 0.010", "IDS_TFMD_VERYLOW", false},
+        {Measured(records::kDiameterKind, 0.118, 0.002), "0.1180 ± 0.0020", "IDS_ZJCL_FINE", false},
+        {Measured(records::kLengthKind, 0.30, 0), "0.30 mm", "IDS_ZJCL_LONG", false},
+    };
+    std::vector<records::VisitMeasurement> measurements;
+    for (const Case& c : cases)
+        measurements.push_back(c.m);
+    StoreNewestVisit(scene, {picture}, measurements);
+    // The store keeps the figures, not the ratings.
+    ASSERT_EQ(scene.visits.back().measurements.size(), cases.size());
+
+    CVisitHistoryDlg history(scene.customer, *scene.store);
+    history.show();
+    history.SelectVisit(0);
+    const size_t before = boxes_.Tips().size();
+    Control<QPushButton>(&history, CVisitHistoryDlg::IDC_EXPORT_PDF)->click();
+    ASSERT_TRUE(WaitFor([&] { return boxes_.Tips().size() == before + 1; }, 60000));
+    const QString saved = GetLangText("IDS_EXPORT_PDF_SAVED");
+    ASSERT_TRUE(boxes_.Tips().back().startsWith(saved)) << boxes_.Tips().back().toStdString();
+    const std::string path = boxes_.Tips().back().mid(saved.size()).toStdString();
+    if (const QString album = qEnvironmentVariable("MIRENDO_SCREENSHOT_DIR"); !album.isEmpty()) {
+        const QString name = album + (GetParam() == 0 ? "/rated_visit_zh-Hans" : "/rated_visit_en");
+        QDir().mkpath(album);
+        QFile::remove(name + ".pdf");
+        QFile::copy(QString::fromStdString(path), name + ".pdf");
+    }
+    if (!HaveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils missing";
+    // pdftotext -layout keeps each table row on one line.
+    const ToolResult layout = RunTool("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+    ASSERT_EQ(layout.exitCode, 0) << layout.output;
+    const QStringList lines = QString::fromStdString(layout.output).split('\n');
+    const auto rowOf = [&](const std::string& figure) {
+        for (const QString& line : lines)
+            if (line.contains(QString::fromStdString(figure)))
+                return line.simplified();
+        return QString();
+    };
+    const QString borderline = GetLangText("IDS_RATING_BORDERLINE");
+    for (const Case& c : cases) {
+        const QString row = rowOf(c.figure);
+        SCOPED_TRACE(row.toStdString());
+        const QString rating = GetLangText(c.key);
+        const QString worded = c.borderline ? borderline.arg(rating) : rating;
+        // The last column: the rating, with its borderline mark or without.
+        EXPECT_TRUE(row.endsWith(worded.simplified())) << c.key;
+        EXPECT_EQ(row.contains(borderline.arg(QString()).simplified()), c.borderline) << c.key;
+        // As the figure is rated again by the program's bands.
+        const auto again = report::RateFigure(c.m.kind, {c.m.value, c.m.uncertainty});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->key, c.key);
+        EXPECT_EQ(again->borderline, c.borderline);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HistoryRatingTest, ::testing::Values(0, 2),
+                         [](const auto& info) { return info.param == 0 ? "ZhHans" : "En"; });
