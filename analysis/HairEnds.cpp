@@ -36,6 +36,15 @@ constexpr double kShaftEnd = 0.7;
 // A line carries on beyond an end when the stretch there carries at least
 // this share of the hair's own ink.
 constexpr double kCarryShare = 0.5;
+// The darkness around a root in the open, against its shaft's, read on a
+// ring a little wider than the hair (OpeningAround): below kBareOpening it
+// is bare skin (no root); from kClearOpening an opening (a root, when the
+// end keeps kOpeningInk of its ink); an end lying along another hair needs
+// kAlongsideOpening, as that hair's edge darkens the ring too.
+constexpr double kBareOpening = 0.03;
+constexpr double kClearOpening = 0.2;
+constexpr double kAlongsideOpening = 0.35;
+constexpr double kOpeningInk = 0.3;
 
 cv::Point2f Unit(cv::Point2f v) {
     const float n = std::hypot(v.x, v.y);
@@ -290,9 +299,12 @@ public:
             const double centre = std::clamp(reach, 0.0, across);
             site.root = ownPoint + outward * static_cast<float>(centre);
             // Or the shaft ends short of that hair, its opening in the open
-            // before it: the trace bridged the skin between.
-            if (const auto shaftEnd = ShaftEndBefore(h, end, site.own, body.darkness))
+            // before it: the trace bridged the skin between (and the opening
+            // can be read there).
+            if (const auto shaftEnd = ShaftEndBefore(h, end, site.own, body.darkness)) {
                 site.root = *shaftEnd;
+                site.reading.opening = OpeningAround(h, site.root, outward);
+            }
             const double far = centre + 0.5 * across + 1.0;
             site.reading.carriesOn = LineThere(h, ownPoint, outward, far + 0.5 * hair.widthPx,
                                                far + 2.5 * hair.widthPx + 2.0);
@@ -301,12 +313,39 @@ public:
             site.reading.carriesOn =
                 LineThere(h, ownPoint, outward, 2.0 * hair.widthPx + 2.0, 4.0 * hair.widthPx + 3.0);
         }
-        site.open = open;
+        if (open)
+            site.reading.opening = OpeningAround(h, site.root, outward);
         site.reading.underFlake = site.meets < 0 && UnderFlake(ownPoint, outward, hair.widthPx);
         site.reading.candidate = (open || !site.reading.alongside) && !site.reading.carriesOn &&
                                  !site.reading.underFlake && site.reading.ink >= kBluntInk;
+        // The follicle opening settles an end in the open the shaft's ink
+        // leaves in doubt: bare skin around it (in the open, or where the
+        // shaft ends before a hair it runs onto) is a tip or a broken trace, an
+        // opening's darkness is a root even where the end looks thinner or a
+        // line seems to carry on (a hair of the same opening lying on), and
+        // an end lying along another hair whose root is not close by is
+        // still a root when its own opening shows.
+        if (site.reading.opening >= 0 && site.reading.opening < kBareOpening)
+            site.reading.candidate = false;
+        if (open && !site.reading.candidate && !site.reading.underFlake &&
+            site.reading.opening >= kClearOpening && site.reading.ink >= kOpeningInk)
+            site.reading.candidate = true;
+        if (!open && site.reading.alongside && site.reading.ink >= kOpeningInk) {
+            const cv::Point2f root = OpenRootPoint(hair, ownPoint, outward, smooth_, body.darkness);
+            const double opening = OpeningAround(h, root, outward);
+            if (opening >= kAlongsideOpening &&
+                !LineThere(h, ownPoint, outward, 2.0 * hair.widthPx + 2.0,
+                           4.0 * hair.widthPx + 3.0)) {
+                site.reading.candidate = true;
+                site.reading.opening = opening;
+                site.root = root;
+                open = true;
+            }
+        }
+        site.open = open;
         if (site.reading.candidate)
             site.score = site.reading.ink + (open ? 0.1 : 0.0);
+
         return site;
     }
 
@@ -336,6 +375,33 @@ public:
             i = next;
         }
         return std::nullopt;
+    }
+
+    // How dark the skin is around a root in the open, against the shaft:
+    // a follicle opening is a dark disc a little wider than its hair,
+    // centred on the root; a tip or a shaft broken off by the trace has
+    // bare skin there. Read on a ring beside and beyond the root, where no
+    // other traced hair lies; the lesser of the two sides and the way on.
+    double OpeningAround(size_t h, cv::Point2f root, cv::Point2f outward) const {
+        const TracedHair& hair = hairs_[h];
+        const cv::Point2f across(-outward.y, outward.x);
+        const double radius = 0.7 * hair.widthPx + 0.5;
+        std::array<std::vector<double>, 3> sides; // left, beyond, right
+        for (const double deg : {-100.0, -75.0, -45.0, -15.0, 15.0, 45.0, 75.0, 100.0}) {
+            const double a = deg * kPi / 180.0;
+            const cv::Point2f p = root + outward * static_cast<float>(radius * std::cos(a)) +
+                                  across * static_cast<float>(radius * std::sin(a));
+            if (p.x < 0 || p.y < 0 || p.x > smooth_.cols - 1 || p.y > smooth_.rows - 1 ||
+                grid_.OnOther(p, static_cast<int>(h), 1.0))
+                continue;
+            sides[deg < -60 ? 0 : deg > 60 ? 2 : 1].push_back(Bilinear(smooth_, p.x, p.y));
+        }
+        double least = 1e9;
+        for (const auto& side : sides)
+            if (!side.empty())
+                least = std::min(least, Median(side));
+        const double body = std::max(1e-3, bodies_[h].darkness);
+        return least < 1e8 ? least / body : -1.0;
     }
 
     // Whether the hair runs on under a flake beyond its end: the skin just

@@ -30,6 +30,7 @@ struct EndReading {
     bool carriesOn = false;  // a line its way beyond: a trace lost
     bool underFlake = false; // it runs on under a flake: a trace lost
     bool candidate = false;  // could be the root
+    double opening = -1;     // darkness around an open root against the shaft's (-1: unread)
 };
 
 struct RootFinding {
