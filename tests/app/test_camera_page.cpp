@@ -65,11 +65,11 @@ std::string Stored(const char* section, const char* key) {
 
 TEST_F(CameraPageTest, ShowsAndSavesTheSettingsTheCamerasRead) {
     ASSERT_TRUE(platform::WriteIniString(theApp.SetupIniPath(), kCameraSection, kWifiAddressKey,
-                                         "192.168.1.1"));
+                                         "203.0.113.7"));
     {
         CSetup_CameraDlg page(cameras_);
         // As stored, not as a loopback-only run would use it.
-        EXPECT_EQ(page.WifiField()->text(), "192.168.1.1");
+        EXPECT_EQ(page.WifiField()->text(), "203.0.113.7");
         EXPECT_EQ(page.HttpField()->text(), kUnusedLoopbackCamera);
         EXPECT_EQ(page.GreetingField()->text(), "MJP");
         EXPECT_EQ(page.UsbFormat()->currentIndex(), 0);
@@ -147,10 +147,11 @@ TEST_F(CameraPageTest, TriesTheAddressGivenAndSaysWhatAnswered) {
          "HTTP camera at 127.0.27.12: no connection"},
         {CameraKind::Wifi, "127.0.27.13", "MJP", GetLangText("IDS_CAM_TRY_OK").arg("127.0.27.13"),
          nullptr},
-        // The factory address is never tried by a loopback-only run.
-        {CameraKind::Http, "192.168.1.1", "MJP",
-         GetLangText("IDS_CAM_TRY_NOT_TRIED").arg("192.168.1.1"),
-         "HTTP camera at 192.168.1.1 not tried"},
+        // An address off this machine (a documentation address, routed nowhere)
+        // is never tried by a loopback-only run.
+        {CameraKind::Http, "203.0.113.7", "MJP",
+         GetLangText("IDS_CAM_TRY_NOT_TRIED").arg("203.0.113.7"),
+         "HTTP camera at 203.0.113.7 not tried"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address + std::string(" ") + c.greeting);

@@ -66,17 +66,18 @@ TEST(CameraTry, TheWifiCameraIsKnownByItsFirstPicture) {
 }
 
 // Tests, demos and benchmarks run with MIRENDO_LOOPBACK_ONLY=1: the
-// factory address is refused before anything is sent, and logged.
+// address off this machine (a documentation address, routed nowhere) is
+// refused before anything is sent, and logged.
 TEST(CameraTry, ALoopbackOnlyRunNeverTriesAnAddressOffThisMachine) {
     TestDataFolder data;
     ASSERT_STREQ(std::getenv("MIRENDO_LOOPBACK_ONLY"), "1");
     CRelayKit bridge;
-    EXPECT_EQ(capture::TryHttpCamera("192.168.1.1", "MJP", 2s), TryResult::NotTried);
-    EXPECT_EQ(capture::TryWifiCamera(bridge, "192.168.1.1", 2s), TryResult::NotTried);
+    EXPECT_EQ(capture::TryHttpCamera("203.0.113.7", "MJP", 2s), TryResult::NotTried);
+    EXPECT_EQ(capture::TryWifiCamera(bridge, "203.0.113.7", 2s), TryResult::NotTried);
     EXPECT_EQ(bridge.isActive(), 0);
     const std::string log = data.ReadFile("error.log");
-    EXPECT_NE(log.find("HTTP camera at 192.168.1.1 not tried: MIRENDO_LOOPBACK_ONLY=1"),
+    EXPECT_NE(log.find("HTTP camera at 203.0.113.7 not tried: MIRENDO_LOOPBACK_ONLY=1"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Wi-Fi camera at 192.168.1.1 not tried"), std::string::npos) << log;
+    EXPECT_NE(log.find("Wi-Fi camera at 203.0.113.7 not tried"), std::string::npos) << log;
 }
