@@ -25,6 +25,9 @@ SMOKE_FUZZ_SECONDS ?= 20
 # A report of either sanitizer ends the program under test, so its test
 # fails. The emulated USB camera is preloaded ahead of the sanitizer's run
 # time (it is built with the sanitizers as well).
+# The album again on the small screens checks layouts, which the plain run
+# does; the sanitizer run takes the same code on the default screen.
+SMALL_SCREEN_TESTS = ^(1366x768|1920x1080-2x):
 SANITIZER_ENV = ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -55,7 +58,7 @@ test-sanitize: deps
 		-DMIRENDO_SANITIZE=address,undefined $(WERROR)
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	cd $(ASAN_BUILD_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
-		ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
+		ctest --output-on-failure -j $(TEST_JOBS) --timeout 600 -E '$(SMALL_SCREEN_TESTS)'
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
