@@ -153,8 +153,9 @@ TEST_F(ArchiveSend, SettingsThatNameNoUsableArchiveAreRefusedBeforeAnyConnection
         {DicomSettings{}, SendOutcome::Kind::NotSet, "IDS_EXPORT_DICOM_NO_ARCHIVE"},
         {ArchiveAt("ARCHIVE127.0.0.1:104"), SendOutcome::Kind::Invalid,
          "IDS_EXPORT_DICOM_BAD_ARCHIVE"},
-        // The tests run with MIRENDO_LOOPBACK_ONLY=1: never off this machine.
-        {ArchiveAt("PACS@192.0.2.10:104"), SendOutcome::Kind::NotAllowed,
+        // The tests run with MIRENDO_LOOPBACK_ONLY=1: never off this machine (a
+        // documentation address, routed nowhere).
+        {ArchiveAt("PACS@203.0.113.10:104"), SendOutcome::Kind::NotAllowed,
          "IDS_EXPORT_DICOM_BAD_ARCHIVE"},
     };
     for (const auto& c : cases) {

@@ -174,15 +174,16 @@ TEST_F(IniProfileTest, ConcurrentReadersSeeConsistentValues) {
 TEST_F(IniProfileTest, ALineBreakInAValueInjectsNoKey) {
     std::string path = Path("Setup.ini");
     ASSERT_TRUE(WriteIniString(path, "camera", "wifi_address", "127.0.0.1"));
-    ASSERT_TRUE(WriteIniString(path, "camera", "http_greeting", "MJP\nwifi_address=10.9.9.9"));
+    ASSERT_TRUE(WriteIniString(path, "camera", "http_greeting", "MJP\nwifi_address=127.9.9.9"));
     EXPECT_EQ(ReadIniString(path, "camera", "wifi_address", "", 100), "127.0.0.1");
-    EXPECT_EQ(ReadIniString(path, "camera", "http_greeting", "", 100), "MJP wifi_address=10.9.9.9");
+    EXPECT_EQ(ReadIniString(path, "camera", "http_greeting", "", 100),
+              "MJP wifi_address=127.9.9.9");
     EXPECT_EQ(Read(path), "[camera]\nwifi_address=127.0.0.1\nhttp_greeting=MJP "
-                          "wifi_address=10.9.9.9\n");
+                          "wifi_address=127.9.9.9\n");
 
     const std::string before = Read(path);
-    EXPECT_FALSE(WriteIniString(path, "camera", "x\nwifi_address", "10.9.9.9"));
-    EXPECT_FALSE(WriteIniString(path, "camera]\n[camera", "wifi_address", "10.9.9.9"));
+    EXPECT_FALSE(WriteIniString(path, "camera", "x\nwifi_address", "127.9.9.9"));
+    EXPECT_FALSE(WriteIniString(path, "camera]\n[camera", "wifi_address", "127.9.9.9"));
     EXPECT_EQ(Read(path), before);
 }
 
